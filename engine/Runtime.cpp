@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 
@@ -166,6 +167,32 @@ struct Earlier {  // a function object, so sort and merge inline the comparison
     }
 };
 constexpr Earlier earlier{};
+
+// Sorts keys given in scheduling order by due time, keeping that order among equal times.
+// Large batches use a stable LSD radix sort on the due time (11-bit digits).
+template <class K>
+void sortBatch(std::vector<K>& keys) {
+    if (keys.size() < 2048) {
+        std::sort(keys.begin(), keys.end(), earlier);
+        return;
+    }
+    auto [lo, hi] = std::minmax_element(keys.begin(), keys.end(),
+                                        [](const K& a, const K& b) { return a.due < b.due; });
+    const std::int64_t base = lo->due;
+    const auto range = static_cast<std::uint64_t>(hi->due - base);
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    std::vector<K> out(keys.size());
+    std::vector<std::size_t> count(kBuckets);
+    for (int shift = 0; shift < 64 && (range >> shift) != 0; shift += kBits) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const K& k : keys) ++count[(static_cast<std::uint64_t>(k.due - base) >> shift) & (kBuckets - 1)];
+        std::size_t sum = 0;
+        for (std::size_t& c : count) sum += std::exchange(c, sum);
+        for (const K& k : keys) out[count[(static_cast<std::uint64_t>(k.due - base) >> shift) & (kBuckets - 1)]++] = k;
+        keys.swap(out);
+    }
+}
 }  // namespace
 
 void Runtime::runDelayedCalls() {
@@ -175,7 +202,7 @@ void Runtime::runDelayedCalls() {
         // frame and a zero delay cannot loop.
         const std::size_t sortedLeft = delaySorted_.size() - delaySortedHead_;
         if (incoming_.size() >= 256 && incoming_.size() * 4 >= sortedLeft) {
-            std::sort(incoming_.begin(), incoming_.end(), earlier);
+            sortBatch(incoming_);  // incoming_ is in scheduling order
             if (sortedLeft == 0) {
                 delaySorted_.swap(incoming_);
             } else {

@@ -74,6 +74,37 @@ TEST_F(EngineFixture, DueCallsRunEarliestFirstThenInSchedulingOrder) {
     EXPECT_EQ(trace, (Trace{"c", "b", "a", "c"}));
 }
 
+// Records (due, scheduling order) of each call it runs.
+class Stamped : public Component {
+public:
+    std::vector<std::pair<std::int64_t, int>>* ran{nullptr};
+    void schedule(double delay, int order) {
+        const std::int64_t due = runtime().gameTicks() + detail::secondsToTicks(delay);
+        invoke([this, due, order] { ran->push_back({due, order}); }, delay);
+    }
+};
+
+TEST_F(EngineFixture, ABigBatchAndSingleCallsInterleaveInDueOrder) {
+    std::vector<std::pair<std::int64_t, int>> ran;
+    auto& s = rt.createObject("s").addComponent<Stamped>();
+    s.ran = &ran;
+    SeededRandom random(5);
+    int order = 0;
+    for (int i = 0; i < 1000; ++i) s.schedule(random.range(0, 50) * 0.01, order++);  // one large batch
+    driver.frames(10);
+    for (int i = 0; i < 20; ++i) s.schedule(random.range(0, 30) * 0.01, order++);    // a few at a time
+    driver.frames(1);
+    s.schedule(0.05, order++);
+    driver.advance(1.0);
+    ASSERT_EQ(static_cast<int>(ran.size()), order);
+    for (std::size_t i = 1; i < ran.size(); ++i) {
+        EXPECT_LE(ran[i - 1].first, ran[i].first) << i;  // earliest first
+        if (ran[i - 1].first == ran[i].first) {
+            EXPECT_LT(ran[i - 1].second, ran[i].second) << i;  // ties in scheduling order
+        }
+    }
+}
+
 TEST_F(EngineFixture, ACallRunsWhileItsObjectIsInactive) {
     GameObject& obj = rt.createObject("t");
     auto& t = obj.addComponent<Ticker>();
