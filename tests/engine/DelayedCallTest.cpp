@@ -90,7 +90,7 @@ TEST_F(EngineFixture, ABigBatchAndSingleCallsInterleaveInDueOrder) {
     s.ran = &ran;
     SeededRandom random(5);
     int order = 0;
-    for (int i = 0; i < 1000; ++i) s.schedule(random.range(0, 50) * 0.01, order++);  // one large batch
+    for (int i = 0; i < 3000; ++i) s.schedule(random.range(0, 50) * 0.01, order++);  // one large batch
     driver.frames(10);
     for (int i = 0; i < 20; ++i) s.schedule(random.range(0, 30) * 0.01, order++);    // a few at a time
     driver.frames(1);
