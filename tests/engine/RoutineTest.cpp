@@ -112,6 +112,28 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"zeroWaitTakesAFrame", false, 0.0, 1, 0.01, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class Both : public Component {
+public:
+    bool delayedRan{false};
+    bool realWaitDone{false};
+    void delayed() { delayedRan = true; }
+    Routine wait() {
+        co_await realSeconds(0.5);
+        realWaitDone = true;
+    }
+};
+
+TEST_F(EngineFixture, TimeScaleZeroFreezesDelaysWhileARealTimeWaitFinishes) {
+    auto& b = rt.createObject("b").addComponent<Both>();
+    rt.setTimeScale(0);
+    b.invoke(&Both::delayed, 0.5);
+    b.startRoutine(b.wait());
+    driver.advance(0.5);
+    EXPECT_TRUE(b.realWaitDone);
+    EXPECT_FALSE(b.delayedRan);
+    EXPECT_EQ(rt.time(), 0.0);
+}
+
 TEST_F(EngineFixture, NextFrameResumesOncePerFrameAndNotInTheFrameItWasStarted) {
     auto& w = rt.createObject("w").addComponent<Worker>();
     w.startRoutine(w.everyFrame());

@@ -162,6 +162,11 @@ TEST_F(EngineFixture, ServicesAreReplaceableAndReachedThroughTheRuntime) {
     EXPECT_EQ(rt.random().range(0, 1000), same.range(0, 1000));
 }
 
+TEST_F(EngineFixture, ANullServiceIsRefusedAndTheOldOneKept) {
+    EXPECT_THROW(rt.setRandom(std::unique_ptr<SeededRandom>{}), std::invalid_argument);
+    EXPECT_EQ(rt.random().range(4, 5), 4);
+}
+
 TEST(MemoryLogSink, KeepsTheLatestLines) {
     MemoryLogSink sink(false, 3);
     for (const char* l : {"a", "b", "c", "d"}) sink.write(LogLevel::Info, l);
