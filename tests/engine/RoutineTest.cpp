@@ -281,9 +281,19 @@ TEST_F(EngineFixture, ArgumentsPassedByValueOutliveTheFirstSuspension) {
     }  // the caller's string is gone; the routine holds its own copy
     int counted = 0;
     rt.startRoutine(freeCounter(3, &counted));
+    // A lambda routine is safe when it captures nothing and takes its inputs as parameters.
+    int lambdaCounted = 0;
+    {
+        auto make = [](std::string label, int* out) -> Routine {
+            co_await nextFrame();
+            *out = static_cast<int>(label.size());
+        };
+        rt.startRoutine(make(std::string("eleven char"), &lambdaCounted));
+    }  // the closure object is gone
     driver.frames(4);
     EXPECT_EQ(w.steps, 7);
     EXPECT_EQ(counted, 3);
+    EXPECT_EQ(lambdaCounted, 11);
 }
 
 TEST_F(EngineFixture, AFetchResumesWithTheTransferResult) {

@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest,
                                            LocaleCase{"en_US.UTF-8", Language::English},
                                            LocaleCase{"es", Language::Spanish}, LocaleCase{"de_DE", Language::Other},
                                            LocaleCase{"C", Language::Unknown},
+                                           LocaleCase{"C.UTF-8", Language::Unknown},
+                                           LocaleCase{"TR_tr", Language::Turkish},
                                            LocaleCase{"POSIX", Language::Unknown}));
 
 TEST_F(EngineFixture, ServicesAreReplaceableAndReachedThroughTheRuntime) {
