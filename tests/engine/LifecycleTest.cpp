@@ -142,6 +142,42 @@ public:
     void update() override { throw std::runtime_error("update failed"); }
 };
 
+enum class Hook { Awake, Start, OnEnable, OnDestroy };
+
+class HookThrower : public Component {
+public:
+    explicit HookThrower(Hook h = Hook::Awake) : hook(h) {}
+    Hook hook;
+    int updates{0};
+    void awake() override { maybeThrow(Hook::Awake); }
+    void onEnable() override { maybeThrow(Hook::OnEnable); }
+    void start() override { maybeThrow(Hook::Start); }
+    void update() override { ++updates; }
+    void onDestroy() override { maybeThrow(Hook::OnDestroy); }
+    void maybeThrow(Hook h) const {
+        if (h == hook) throw std::runtime_error("hook failed");
+    }
+};
+
+class HookThrowTest : public EngineFixture, public ::testing::WithParamInterface<Hook> {};
+
+TEST_P(HookThrowTest, IsLoggedAndTheComponentLivesOn) {
+    GameObject& obj = rt.createObject("thrower");
+    auto& t = obj.addComponent<HookThrower>(GetParam());
+    Recorder& other = addRecorder(rt.createObject("other"), trace, "o");
+    driver.frames(2);
+    EXPECT_EQ(t.updates, 2);
+    EXPECT_EQ(other.updates, 2);
+    rt.destroy(obj);
+    driver.frames(1);
+    EXPECT_EQ(logs.count("hook failed"), 1u);
+    EXPECT_TRUE(logs.contains("\"thrower\""));
+    EXPECT_EQ(rt.objectCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hooks, HookThrowTest,
+                         ::testing::Values(Hook::Awake, Hook::Start, Hook::OnEnable, Hook::OnDestroy));
+
 TEST_F(EngineFixture, AnUpdateThatThrowsIsLoggedAndTheOthersStillUpdate) {
     rt.createObject("bad").addComponent<Thrower>();
     Recorder& rec = addRecorder(rt.createObject("good"), trace, "g");
