@@ -134,12 +134,27 @@ TEST_F(EngineFixture, TimeScaleZeroFreezesDelaysWhileARealTimeWaitFinishes) {
     EXPECT_EQ(rt.time(), 0.0);
 }
 
+class StartsInUpdate : public Worker {
+public:
+    void update() override {
+        if (!started) startRoutine(everyFrame());
+        started = true;
+    }
+    bool started{false};
+};
+
 TEST_F(EngineFixture, NextFrameResumesOncePerFrameAndNotInTheFrameItWasStarted) {
     auto& w = rt.createObject("w").addComponent<Worker>();
     w.startRoutine(w.everyFrame());
     EXPECT_EQ(w.steps, 0);
     driver.frames(3);
     EXPECT_EQ(w.steps, 3);
+    auto& late = rt.createObject("late").addComponent<StartsInUpdate>();
+    driver.frames(1);  // started in step 5: step 6 of the same frame leaves it alone
+    EXPECT_TRUE(late.started);
+    EXPECT_EQ(late.steps, 0);
+    driver.frames(2);
+    EXPECT_EQ(late.steps, 2);
 }
 
 // Keeps its counters outside, so they can be read after the component is gone.
