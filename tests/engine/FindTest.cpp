@@ -15,6 +15,7 @@ struct FindCase {
     Hide hide;
     Query query;
     bool found;
+    friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FindTest : public EngineFixture, public ::testing::WithParamInterface<FindCase> {};

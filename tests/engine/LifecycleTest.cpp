@@ -38,6 +38,7 @@ TEST_F(EngineFixture, HooksRunInOrderAndStartComesOnceBeforeTheFirstUpdate) {
 struct InactiveCase {
     const char* name;
     bool hideSelf;  // otherwise the parent is hidden
+    friend void PrintTo(const InactiveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InactiveAtBuildTest : public EngineFixture, public ::testing::WithParamInterface<InactiveCase> {};

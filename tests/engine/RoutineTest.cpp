@@ -88,6 +88,7 @@ struct WaitCase {
     double timeScale;
     double advance;
     bool done;
+    friend void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WaitTest : public EngineFixture, public ::testing::WithParamInterface<WaitCase> {};
@@ -175,6 +176,7 @@ public:
 struct StopCase {
     const char* name;
     void (*stop)(Runtime&, GameObject& obj, GameObject& parent, Looper& w);
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StopTest : public EngineFixture, public ::testing::WithParamInterface<StopCase> {};

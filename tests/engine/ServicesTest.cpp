@@ -35,6 +35,7 @@ struct TextCase {
     std::string resource;
     std::optional<std::string> text;
     const char* error;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextResourceTest : public ::testing::TestWithParam<TextCase> {};
@@ -77,6 +78,7 @@ struct RangeCase {
     const char* name;
     int min;
     int maxExclusive;
+    friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RandomRangeTest : public ::testing::TestWithParam<RangeCase> {};

@@ -13,6 +13,7 @@ struct ClickCase {
     bool selfActive;
     bool parentActive;
     int clicks;
+    friend void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ButtonClickTest : public EngineFixture, public ::testing::WithParamInterface<ClickCase> {};
@@ -67,6 +68,7 @@ struct SliderCase {
     float set;
     float expected;
     int notifications;
+    friend void PrintTo(const SliderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SliderTest : public EngineFixture, public ::testing::WithParamInterface<SliderCase> {};
@@ -135,6 +137,7 @@ struct EntryCase {
     std::string typed;
     std::string after;
     int valueChanges;
+    friend void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InputFieldTest : public EngineFixture, public ::testing::WithParamInterface<EntryCase> {};
