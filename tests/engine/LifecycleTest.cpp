@@ -138,6 +138,41 @@ TEST_F(EngineFixture, OnDestroyRunsOnceAndOnlyForAwokenComponents) {
     for (const std::string& t : trace) EXPECT_EQ(t.rfind("never.", 0), std::string::npos) << t;
 }
 
+class Forever : public Component {
+public:
+    int* framesDestroyed{nullptr};
+    struct Guard {
+        int* n;
+        ~Guard() { ++*n; }
+    };
+    void awake() override { startRoutine(loop()); }
+    Routine loop() {
+        Guard g{framesDestroyed};
+        for (;;) co_await nextFrame();
+    }
+};
+
+TEST(RuntimeShutdown, DestroysEveryObjectAndRoutine) {
+    Trace trace;
+    int framesDestroyed = 0;
+    {
+        Runtime rt;
+        GameObject& a = rt.createObject("a");
+        addRecorder(a, trace, "a");
+        addRecorder(rt.createObject("child", &a), trace, "child");
+        GameObject& r = rt.createObject("r");
+        {
+            Runtime::BuildScope build(rt);
+            r.addComponent<Forever>().framesDestroyed = &framesDestroyed;
+        }
+        rt.frame(0.01);
+        trace.clear();
+    }
+    EXPECT_EQ(framesDestroyed, 1);
+    EXPECT_EQ(countOf(trace, "a.onDestroy"), 1);
+    EXPECT_EQ(countOf(trace, "child.onDestroy"), 1);
+}
+
 class Thrower : public Component {
 public:
     void update() override { throw std::runtime_error("update failed"); }
