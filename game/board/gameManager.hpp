@@ -16,6 +16,7 @@
 #include "engine/Component.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Routine.hpp"
+#include "engine/Audio.hpp"
 #include "engine/Widgets.hpp"
 
 class RegisterPlayer;
