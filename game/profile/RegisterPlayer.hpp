@@ -20,6 +20,8 @@
 
 #include "engine/Component.hpp"
 #include "engine/Ref.hpp"
+#include "engine/Audio.hpp"
+#include "engine/Screens.hpp"
 #include "engine/Widgets.hpp"
 #include "game/profile/ProfileStart.hpp"
 #include "platform/ads/Advertising.hpp"

@@ -2,13 +2,13 @@
 // Volume sliders to the audio mixer and back onto every slider.
 #include "engine/Component.hpp"
 #include "engine/Ref.hpp"
-#include "engine/Widgets.hpp"
+#include "engine/Audio.hpp"
 
 class RegisterPlayer;
 
 class audioManager : public engine::Component {
  public:
-  engine::Ref<engine::AudioMixer> audioM;
+  engine::AudioMixer* audioM{nullptr};  // the runtime's mixer unless the screen names another
   engine::Ref<RegisterPlayer> gameController;  // "GameController"
 
   void start() override;

@@ -14,6 +14,8 @@
 #include "engine/Component.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Routine.hpp"
+#include "engine/Audio.hpp"
+#include "engine/Screens.hpp"
 #include "engine/Widgets.hpp"
 
 class RegisterPlayer;
@@ -94,6 +96,14 @@ class Soal : public engine::Component {
   void timerBegin();        // board clock from lvlTime, without starting it
 
  private:
-  engine::Routine yükle();  // optional web transfer, parse, draw
+  void yüklemeyiBaşlat();   // the web transfer when filePath is a web address, else at once
+  engine::Routine yükle();  // web transfer, then parse and draw
+  void ayrıştırVeÇek();     // parse jsonString, check it, draw the entry
+  void dosyadanKoy();       // entry numberSoal onto the board and the solution lines
+  void çek();               // a drawn puzzle onto the board
+  static void satırYaz(engine::ObjectRef& satır, const std::string& yazı);
+
+  std::string dosyaAdı_;         // the file named in log lines: resource name or web address
+  bool dosyaEksik_{false};       // the text resource was not found
   bool girişlerGeçerli_{false};  // soalData holds ten usable entries
 };
