@@ -50,19 +50,21 @@ private:
     std::map<ListenerId, Fn> table_;
 };
 
-class HouseInterstitial : public Interstitial {
+// Queued events hold the advert weakly and keep it alive while its listeners run: a closed
+// listener commonly drops the advert it is listening to and makes the next one.
+class HouseInterstitial : public Interstitial, public std::enable_shared_from_this<HouseInterstitial> {
 public:
     HouseInterstitial(std::weak_ptr<HouseAdvertClient::Core> core, std::string adUnitId)
-        : core_(std::move(core)), adUnitId_(std::move(adUnitId)), self_(std::make_shared<int>(0)) {}
+        : core_(std::move(core)), adUnitId_(std::move(adUnitId)) {}
 
     void load() override {
         auto core = core_.lock();
         if (!core || destroyed_) return;
         state_ = LoadState::loading;
-        std::weak_ptr<int> self = self_;
-        core->queue.push_back([this, self, fill = core->fill] {
-            if (self.expired() || destroyed_ || state_ != LoadState::loading) return;
-            state_ = fill ? LoadState::loaded : LoadState::idle;
+        core->queue.push_back([weak = weak_from_this(), fill = core->fill] {
+            auto self = weak.lock();
+            if (!self || self->destroyed_ || self->state_ != LoadState::loading) return;
+            self->state_ = fill ? LoadState::loaded : LoadState::idle;
         });
     }
     bool isLoaded() const override { return !destroyed_ && state_ == LoadState::loaded; }
@@ -71,10 +73,10 @@ public:
         if (!core || !isLoaded()) return;
         state_ = LoadState::idle;  // an advert is shown once
         core->presented("interstitial", adUnitId_);
-        std::weak_ptr<int> self = self_;
-        core->queue.push_back([this, self] {
-            if (self.expired() || destroyed_) return;
-            closed_.call();
+        core->queue.push_back([weak = weak_from_this()] {
+            auto self = weak.lock();
+            if (!self || self->destroyed_) return;
+            self->closed_.call();
         });
     }
     void destroy() override { destroyed_ = true; }
@@ -86,7 +88,6 @@ public:
 private:
     std::weak_ptr<HouseAdvertClient::Core> core_;
     std::string adUnitId_;
-    std::shared_ptr<int> self_;  // queued events test it: the game may drop the advert meanwhile
     LoadState state_{LoadState::idle};
     bool destroyed_{false};
     ListenerId nextId_{1};

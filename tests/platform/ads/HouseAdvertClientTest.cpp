@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,26 @@ TEST(HouseAdvertClient, InterstitialClosesAfterShowAndADestroyedOneStaysSilent) 
     client.deliverEvents();
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(inter->isLoaded());
+}
+
+TEST(HouseAdvertClient, AClosedListenerMayReplaceTheAdvertItListensTo) {
+    HouseAdvertClient client;
+    std::shared_ptr<ads::Interstitial> current;
+    int made = 0;
+    std::function<void()> make = [&] {
+        if (current) current->destroy();
+        current = client.createInterstitial("i");  // drops the advert whose listener is running
+        ++made;
+        current->addClosedListener(make);
+        current->load();
+    };
+    make();
+    client.deliverEvents();
+    current->show();
+    client.deliverEvents();
+    EXPECT_EQ(made, 2);
+    client.deliverEvents();
+    EXPECT_TRUE(current->isLoaded());
 }
 
 TEST(HouseAdvertClient, DroppingAnAdvertWithEventsQueuedIsSafe) {
