@@ -40,6 +40,12 @@ bool store(const engine::Component& owner, std::string_view file, const save::Re
     owner.logWarning("Save file " + std::string(file) + " not written: " + bytes.error());
     return false;
   }
+  // The data folder is made on the first save; without one, nothing is written.
+  const std::string folder = owner.runtime().dataFolder().path();
+  if (auto made = save::ensureFolder(folder); !made) {
+    owner.logWarning("Save file " + std::string(file) + " not written: " + made.error());
+    return false;
+  }
   if (auto written = save::writeFileAtomic(pathOf(owner, file), bytes.value()); !written) {
     owner.logWarning("Save file " + std::string(file) + " not written: " + written.error());
     return false;

@@ -285,6 +285,27 @@ TEST_F(PlayerSaves, FailedSaveKeepsThePreviousFile) {
   }
 }
 
+TEST_F(PlayerSaves, FirstSaveCreatesTheDataFolder) {
+  std::filesystem::remove_all(dataFolder());
+  RegisterPlayer& p = player();
+  write(p, kValues);
+  p.SaveOtm();
+  ASSERT_TRUE(exists(saves::kSettingsFile));
+  RegisterPlayer& q = player();
+  q.LoadOtm();
+  EXPECT_EQ(q.mus, kValues.mus);
+}
+
+// With no data folder configured nothing is written (least of all at the file system root).
+TEST_F(PlayerSaves, NoDataFolderMeansNothingWritten) {
+  rt().setDataFolder(std::make_unique<engine::FixedDataFolder>(""));
+  const bool wasThere = std::filesystem::exists(saves::kSettingsFile);
+  RegisterPlayer& p = player();
+  p.SaveOtm();
+  EXPECT_EQ(logs().count("not written"), 1u);
+  EXPECT_EQ(std::filesystem::exists(saves::kSettingsFile), wasThere);
+}
+
 TEST_F(PlayerSaves, PasswordIsStoredProtectedAndReadBack) {
   RegisterPlayer& p = player();
   write(p, kValues);
