@@ -10,12 +10,12 @@ std::string pathOf(const engine::Component& owner, std::string_view file) {
   return owner.runtime().dataFolder().path() + std::string(file);
 }
 
-save::Record fresh(std::string_view className, std::span<const save::MemberSpec> members) {
+save::Record fresh(std::string_view className, std::span<const save::MemberShape> members) {
   return save::makeRecord(kLibraryName, className, members);
 }
 
 std::optional<save::Record> load(const engine::Component& owner, std::string_view file, std::string_view className,
-                                 std::span<const save::MemberSpec> members) {
+                                 std::span<const save::MemberShape> members) {
   auto bytes = save::readFile(pathOf(owner, file), save::kMaxRecordBytes);
   if (!bytes.ok()) {
     owner.logWarning("Save file " + std::string(file) + " not read: " + bytes.error());
