@@ -1,0 +1,692 @@
+#include "solver/Solver.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace solver {
+
+std::optional<std::int32_t> applyRules(Rules rules, Op op, std::int32_t a, std::int32_t b) {
+  if (rules == Rules::board) return apply(op, a, b);
+  const std::int64_t x = a, y = b;
+  std::int64_t r = 0;
+  switch (op) {
+    case Op::add: r = x + y; break;
+    case Op::sub: r = x - y; break;
+    case Op::mul: r = x * y; break;
+    case Op::div:
+      if (y == 0 || x % y != 0) return std::nullopt;
+      r = x / y;
+      break;
+  }
+  if (r < 0 || r > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trees
+
+namespace {
+
+void collectMoves(const Tree& t, int i, std::vector<Move>& out) {
+  const Node& n = t[static_cast<std::size_t>(i)];
+  if (n.leaf()) return;
+  collectMoves(t, n.left, out);
+  collectMoves(t, n.right, out);
+  out.push_back({t[static_cast<std::size_t>(n.left)].value, n.op,
+                 t[static_cast<std::size_t>(n.right)].value, n.value});
+}
+
+void writeExpr(const Tree& t, int i, bool nested, std::string& out) {
+  const Node& n = t[static_cast<std::size_t>(i)];
+  if (n.leaf()) {
+    out += std::to_string(n.value);
+    return;
+  }
+  if (nested) out += '(';
+  writeExpr(t, n.left, true, out);
+  out += ' ';
+  out += sign(n.op);
+  out += ' ';
+  writeExpr(t, n.right, true, out);
+  if (nested) out += ')';
+}
+
+bool evalNode(Tree& t, int i, Rules rules) {
+  Node& n = t[static_cast<std::size_t>(i)];
+  if (n.leaf()) return true;
+  if (!evalNode(t, n.left, rules) || !evalNode(t, n.right, rules)) return false;
+  auto r = applyRules(rules, n.op, t[static_cast<std::size_t>(n.left)].value,
+                      t[static_cast<std::size_t>(n.right)].value);
+  if (!r) return false;
+  t[static_cast<std::size_t>(i)].value = *r;
+  return true;
+}
+
+}  // namespace
+
+std::vector<Move> movesOf(const Tree& tree) {
+  std::vector<Move> out;
+  if (!tree.empty()) collectMoves(tree, static_cast<int>(tree.size()) - 1, out);
+  return out;
+}
+
+bool evaluateTree(Tree& tree, Rules rules) {
+  return tree.empty() ? false : evalNode(tree, static_cast<int>(tree.size()) - 1, rules);
+}
+
+std::string expressionText(const Tree& tree) {
+  std::string out;
+  if (!tree.empty()) writeExpr(tree, static_cast<int>(tree.size()) - 1, false, out);
+  return out;
+}
+
+namespace {
+
+struct ExprParser {
+  std::string_view s;
+  Rules rules;
+  std::vector<std::int32_t>* used;
+
+  bool eat(char c) {
+    if (s.empty() || s[0] != c) return false;
+    s.remove_prefix(1);
+    return true;
+  }
+  std::optional<std::int32_t> number() {
+    std::int32_t v = 0;
+    if (s.empty() || !(s[0] == '-' || (s[0] >= '0' && s[0] <= '9'))) return std::nullopt;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{}) return std::nullopt;
+    s.remove_prefix(static_cast<std::size_t>(p - s.data()));
+    if (used) used->push_back(v);
+    return v;
+  }
+  std::optional<std::int32_t> operand() {
+    if (eat('(')) {
+      auto v = binary(true);
+      if (!v || !eat(')')) return std::nullopt;
+      return v;
+    }
+    return number();
+  }
+  // operand [" " sign " " operand]; inside parentheses the operation is required.
+  std::optional<std::int32_t> binary(bool required) {
+    auto a = operand();
+    if (!a) return std::nullopt;
+    if (s.empty() || s[0] == ')') {
+      if (required) return std::nullopt;
+      return a;
+    }
+    if (!eat(' ') || s.empty()) return std::nullopt;
+    auto op = opFromSign(s.substr(0, 1));
+    if (!op) return std::nullopt;
+    s.remove_prefix(1);
+    if (!eat(' ')) return std::nullopt;
+    auto b = operand();
+    if (!b) return std::nullopt;
+    return applyRules(rules, *op, *a, *b);
+  }
+};
+
+}  // namespace
+
+std::optional<std::int32_t> evaluateExpression(std::string_view text, Rules rules,
+                                               std::vector<std::int32_t>* used) {
+  if (used) used->clear();
+  ExprParser p{text, rules, used};
+  auto v = p.binary(false);
+  if (!v || !p.s.empty()) return std::nullopt;
+  return v;
+}
+
+std::optional<std::int32_t> replayMoves(std::span<const std::int32_t> numbers,
+                                        std::span<const Move> moves, Rules rules) {
+  std::vector<std::int32_t> pool(numbers.begin(), numbers.end());
+  auto take = [&pool](std::int32_t v) {
+    auto it = std::find(pool.begin(), pool.end(), v);
+    if (it == pool.end()) return false;
+    pool.erase(it);
+    return true;
+  };
+  std::optional<std::int32_t> last;
+  for (const Move& m : moves) {
+    if (!take(m.a) || !take(m.b)) return std::nullopt;
+    auto r = applyRules(rules, m.op, m.a, m.b);
+    if (!r || *r != m.result) return std::nullopt;
+    pool.push_back(*r);
+    last = *r;
+  }
+  return last;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared helpers
+
+namespace {
+
+std::int64_t distanceTo(std::int32_t v, std::int32_t target) {
+  return std::llabs(static_cast<std::int64_t>(v) - target);
+}
+
+// Ranking of candidates for the closest value: distance, then numbers used, then value.
+struct Rank {
+  std::int64_t dist = INT64_MAX;
+  int count = 0;
+  std::int32_t value = 0;
+  bool better(std::int64_t d, int c, std::int32_t v) const {
+    if (d != dist) return d < dist;
+    if (c != count) return c < count;
+    return v < value;
+  }
+};
+
+// Subsets in order of size, then value: a subset comes after all of its parts.
+const std::array<std::uint8_t, 64>& bySize() {
+  static const std::array<std::uint8_t, 64> order = [] {
+    std::array<std::uint8_t, 64> o{};
+    for (int i = 0; i < 64; ++i) o[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    std::stable_sort(o.begin(), o.end(), [](std::uint8_t a, std::uint8_t b) {
+      return std::popcount(a) < std::popcount(b);
+    });
+    return o;
+  }();
+  return order;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Plain exhaustive search
+
+std::optional<PlainResult> solvePlain(std::span<const std::int32_t> numbers, std::int32_t target,
+                                      Rules rules) {
+  const std::size_t n = numbers.size();
+  if (n == 0 || n > kMaxNumbers) return std::nullopt;
+  const unsigned full = (1u << n) - 1;
+  std::vector<std::vector<std::int32_t>> V(full + 1);
+  for (unsigned S = 1; S <= full; ++S) {
+    auto& out = V[S];
+    if (std::popcount(S) == 1) {
+      out.push_back(numbers[static_cast<std::size_t>(std::countr_zero(S))]);
+      continue;
+    }
+    for (unsigned A = (S - 1) & S; A; A = (A - 1) & S) {
+      const unsigned B = S ^ A;
+      for (std::int32_t a : V[A])
+        for (std::int32_t b : V[B])
+          for (Op op : kOps)
+            if (auto r = applyRules(rules, op, a, b)) out.push_back(*r);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+  PlainResult res;
+  Rank best;
+  for (unsigned S = 1; S <= full; ++S) {
+    const int c = std::popcount(S);
+    for (std::int32_t v : V[S]) {
+      res.reachable.push_back(v);
+      const auto d = distanceTo(v, target);
+      if (best.better(d, c, v)) best = {d, c, v};
+    }
+  }
+  std::sort(res.reachable.begin(), res.reachable.end());
+  res.reachable.erase(std::unique(res.reachable.begin(), res.reachable.end()),
+                      res.reachable.end());
+  res.closest = best.value;
+  res.distance = best.dist;
+  res.exact = best.dist == 0;
+  res.minMoves = best.count - 1;
+  return res;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fast solver
+//
+// Values are kept per subset of the numbers, but each subset keeps only the values that none
+// of its proper parts reaches already: anything built from a value that a smaller part reaches
+// can be built from that part instead, so the union of reachable values stays the same while
+// the sets shrink several-fold. It also means the first subset (by size) holding a value is
+// the one with the fewest numbers, i.e. the shortest chain. Subsets with the same multiset of
+// numbers share one set. 0 and moves by 1 are left out when all numbers are positive: they
+// give back a value a part already has. The whole set of numbers is not stored at all: its
+// values go straight into the reachable bitmap.
+
+namespace {
+
+constexpr std::uint32_t kDense = 1u << 23;  // values below this live in bitmaps
+
+struct Prov {
+  std::uint8_t first = 0, second = 0;  // subsets holding the two operands
+  Op op = Op::add;
+  std::uint32_t i1 = 0, i2 = 0;  // their positions in those subsets' sets
+};
+
+}  // namespace
+
+struct Solver::Work {
+  std::vector<std::uint64_t> seen = std::vector<std::uint64_t>(kDense / 64);
+  std::vector<std::uint64_t> reach = std::vector<std::uint64_t>(kDense / 64);
+  std::vector<std::uint64_t> summary = std::vector<std::uint64_t>(kDense / 64 / 64);
+  std::array<std::vector<std::int32_t>, 64> vals;
+  std::array<std::vector<Prov>, 64> prov;
+  std::vector<std::int32_t> bigSeen;   // values >= kDense seen by the current subset
+  std::vector<std::int32_t> bigReach;  // values >= kDense reached
+  std::array<std::uint8_t, 64> canon{};
+
+  void markReach(std::int32_t v) {
+    if (v < 0) return;  // only a puzzle number can be negative; added separately
+    const auto u = static_cast<std::uint32_t>(v);
+    if (u >= kDense) {
+      bigReach.push_back(v);
+      return;
+    }
+    reach[u >> 6] |= 1ull << (u & 63);
+    summary[u >> 12] |= 1ull << ((u >> 6) & 63);
+  }
+};
+
+Solver::Solver() : work_(std::make_unique<Work>()) {}
+Solver::~Solver() = default;
+
+namespace {
+
+struct Run {
+  Solver::Work& w;
+  std::span<const std::int32_t> num;
+  std::int32_t target;
+  Options opt;
+  unsigned full = 0;
+  bool positive = true;  // every number > 0: the reduced pair expansion applies
+  bool zero = false;     // 0 is reachable (kept out of the sets when `positive`)
+  Rank best;
+  // where the best value lives: a subset's set, or a move kept aside (on the whole set, or 0)
+  bool bestIsMove = false;
+  unsigned bestSet = 0;
+  std::uint32_t bestIdx = 0;
+  Prov bestProv;
+  bool stop = false;
+
+  // ---- the current subset
+  unsigned S = 0;
+  int count = 0;
+  bool isFull = false;
+
+  bool seenTestSet(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    if (u < kDense) {
+      std::uint64_t& word = w.seen[u >> 6];
+      const std::uint64_t bit = 1ull << (u & 63);
+      if (word & bit) return true;
+      word |= bit;
+      return false;
+    }
+    if (std::find(w.bigSeen.begin(), w.bigSeen.end(), v) != w.bigSeen.end()) return true;
+    w.bigSeen.push_back(v);
+    return false;
+  }
+  void seenClear(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    if (u < kDense) w.seen[u >> 6] = 0;
+  }
+
+  void emit(std::int32_t v, Op op, unsigned s1, std::uint32_t i1, unsigned s2, std::uint32_t i2) {
+    if (isFull) {
+      if (opt.reachable) w.markReach(v);
+      const auto d = distanceTo(v, target);
+      if (best.better(d, count, v)) {
+        best = {d, count, v};
+        bestIsMove = true;
+        bestProv = {static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), op, i1, i2};
+        if (d == 0 && !opt.reachable) stop = true;
+      }
+      return;
+    }
+    if (!positive && v == 0) {
+      zero = true;
+    }
+    if (seenTestSet(v)) return;
+    auto& vs = w.vals[S];
+    const auto d = distanceTo(v, target);
+    if (best.better(d, count, v)) {
+      best = {d, count, v};
+      bestIsMove = false;
+      bestSet = S;
+      bestIdx = static_cast<std::uint32_t>(vs.size());
+      if (d == 0 && !opt.reachable) stop = true;
+    }
+    vs.push_back(v);
+    w.prov[S].push_back({static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), op, i1, i2});
+  }
+
+  // 0 stays out of the sets of positive numbers (it only gives back values or 0), but it is
+  // reachable and may be the closest value; the first subset to reach it is the smallest.
+  void zeroFound(unsigned s1, std::uint32_t i1, unsigned s2, std::uint32_t i2) {
+    zero = true;
+    const auto d = distanceTo(0, target);
+    if (best.better(d, count, 0)) {
+      best = {d, count, 0};
+      bestIsMove = true;
+      bestProv = {static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), Op::sub, i1, i2};
+      if (d == 0 && !opt.reachable) stop = true;
+    }
+  }
+
+  template <Rules R>
+  void pairsPositive(unsigned ca, unsigned cb) {
+    const auto& va = w.vals[ca];
+    const auto& vb = w.vals[cb];
+    for (std::uint32_t i = 0; i < va.size() && !stop; ++i) {
+      const std::int64_t a = va[i];
+      for (std::uint32_t j = 0; j < vb.size(); ++j) {
+        const std::int64_t b = vb[j];
+        unsigned sh = ca, sl = cb;
+        std::uint32_t ih = i, il = j;
+        std::int64_t hi = a, lo = b;
+        if (b > a) {
+          std::swap(hi, lo);
+          std::swap(sh, sl);
+          std::swap(ih, il);
+        }
+        const std::int64_t sum = hi + lo;
+        if (sum <= INT32_MAX) emit(static_cast<std::int32_t>(sum), Op::add, sh, ih, sl, il);
+        if (hi > lo) {
+          emit(static_cast<std::int32_t>(hi - lo), Op::sub, sh, ih, sl, il);
+          if (R == Rules::board && !zero) zeroFound(sl, il, sh, ih);  // lo - hi
+        } else if (!zero) {
+          zeroFound(sh, ih, sl, il);  // equal values
+        }
+        if (lo > 1) {
+          const std::int64_t p = hi * lo;
+          if (p <= INT32_MAX) emit(static_cast<std::int32_t>(p), Op::mul, sh, ih, sl, il);
+          if (R == Rules::board || hi % lo == 0)
+            emit(static_cast<std::int32_t>(hi / lo), Op::div, sh, ih, sl, il);
+        }
+      }
+    }
+  }
+
+  void pairsGeneric(unsigned ca, unsigned cb) {
+    const auto& va = w.vals[ca];
+    const auto& vb = w.vals[cb];
+    for (std::uint32_t i = 0; i < va.size() && !stop; ++i)
+      for (std::uint32_t j = 0; j < vb.size(); ++j)
+        for (Op op : kOps) {
+          if (auto r = applyRules(opt.rules, op, va[i], vb[j])) emit(*r, op, ca, i, cb, j);
+          if (auto r = applyRules(opt.rules, op, vb[j], va[i])) emit(*r, op, cb, j, ca, i);
+        }
+  }
+
+  void subset(unsigned s) {
+    S = s;
+    count = std::popcount(s);
+    isFull = s == full;
+    w.vals[s].clear();
+    w.prov[s].clear();
+    // Values of the proper parts are already known: mark them so they are not kept again.
+    std::uint64_t parts = 0;
+    if (!isFull) {
+      w.bigSeen.clear();
+      for (unsigned T = (s - 1) & s; T; T = (T - 1) & s) {
+        const unsigned c = w.canon[T];
+        if (parts >> c & 1) continue;
+        parts |= 1ull << c;
+        for (std::int32_t v : w.vals[c]) seenTestSet(v);
+      }
+    }
+    const unsigned low = s & (~s + 1);
+    std::array<std::uint16_t, 32> done{};
+    std::size_t ndone = 0;
+    for (unsigned A = (s - 1) & s; A && !stop; A = (A - 1) & s) {
+      if (!(A & low)) continue;
+      unsigned ca = w.canon[A], cb = w.canon[s ^ A];
+      if (ca > cb) std::swap(ca, cb);
+      const auto key = static_cast<std::uint16_t>(ca << 8 | cb);
+      if (std::find(done.begin(), done.begin() + static_cast<std::ptrdiff_t>(ndone), key) !=
+          done.begin() + static_cast<std::ptrdiff_t>(ndone))
+        continue;
+      done[ndone++] = key;
+      if (!positive)
+        pairsGeneric(ca, cb);
+      else if (opt.rules == Rules::board)
+        pairsPositive<Rules::board>(ca, cb);
+      else
+        pairsPositive<Rules::classic>(ca, cb);
+    }
+    if (!isFull) {
+      for (unsigned c = 0; c < 64; ++c)
+        if (parts >> c & 1)
+          for (std::int32_t v : w.vals[c]) seenClear(v);
+      for (std::int32_t v : w.vals[s]) seenClear(v);
+    }
+  }
+
+  int build(Tree& t, unsigned set, std::uint32_t idx) {
+    if (std::popcount(set) == 1) {
+      t.push_back({w.vals[set][idx], Op::add, -1, -1});
+      return static_cast<int>(t.size()) - 1;
+    }
+    return buildMove(t, w.vals[set][idx], w.prov[set][idx]);
+  }
+  int buildMove(Tree& t, std::int32_t value, const Prov& p) {
+    const int l = build(t, p.first, p.i1);
+    const int r = build(t, p.second, p.i2);
+    t.push_back({value, p.op, l, r});
+    return static_cast<int>(t.size()) - 1;
+  }
+};
+
+}  // namespace
+
+std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::int32_t target,
+                                    const Options& options) {
+  const std::size_t n = numbers.size();
+  if (n == 0 || n > kMaxNumbers) return std::nullopt;
+  Work& w = *work_;
+  // Sorted numbers put equal values side by side, so a multiset's representative subset is
+  // "the first k of each run of equal values".
+  std::array<std::int32_t, kMaxNumbers> sorted{};
+  std::copy(numbers.begin(), numbers.end(), sorted.begin());
+  std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n));
+  const std::span<const std::int32_t> num(sorted.data(), n);
+
+  Run run{w, num, target, options};
+  run.full = (1u << n) - 1;
+  for (std::int32_t v : num) run.positive = run.positive && v > 0;
+
+  std::array<unsigned, kMaxNumbers> runMask{};
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t start = i;
+    while (start > 0 && num[start - 1] == num[i]) --start;
+    for (std::size_t j = start; j < n && num[j] == num[i]; ++j) runMask[i] |= 1u << j;
+  }
+  for (unsigned m = 0; m <= run.full; ++m) {
+    unsigned c = 0;
+    for (std::size_t i = 0; i < n;) {
+      const unsigned r = runMask[i];
+      const unsigned k = static_cast<unsigned>(std::popcount(m & r));
+      c |= ((1u << k) - 1) << i;
+      i += static_cast<std::size_t>(std::popcount(r));
+    }
+    w.canon[m] = static_cast<std::uint8_t>(c);
+  }
+
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned m = 1u << i;
+    w.vals[m].clear();
+    w.prov[m].clear();
+    if (w.canon[m] != m) continue;
+    if (num[i] == 0 && run.positive) continue;  // (not reached: positive excludes 0)
+    w.vals[m].push_back(num[i]);
+    w.prov[m].push_back({});
+    if (num[i] == 0) run.zero = true;
+    const auto d = distanceTo(num[i], target);
+    if (run.best.better(d, 1, num[i])) {
+      run.best = {d, 1, num[i]};
+      run.bestSet = m;
+      run.bestIdx = 0;
+    }
+  }
+  if (run.best.dist == 0 && !options.reachable) run.stop = true;
+  for (unsigned s : bySize()) {
+    if (run.stop) break;
+    if (s > run.full || std::popcount(s) < 2 || w.canon[s] != s) continue;
+    run.subset(s);
+  }
+
+  Result res;
+  res.closest = run.best.value;
+  res.distance = run.best.dist;
+  res.exact = res.distance == 0;
+  if (options.moves) {
+    if (run.bestIsMove)
+      run.buildMove(res.tree, run.best.value, run.bestProv);
+    else
+      run.build(res.tree, run.bestSet, run.bestIdx);
+    res.moves = movesOf(res.tree);
+  }
+  if (options.reachable) {
+    if (run.zero) w.markReach(0);
+    for (unsigned s = 1; s <= run.full; ++s)
+      if (w.canon[s] == s && (s != run.full || n == 1))
+        for (std::int32_t v : w.vals[s]) w.markReach(v);
+    auto& out = res.reachable;
+    out.reserve(8192);
+    for (std::size_t si = 0; si < w.summary.size(); ++si) {
+      std::uint64_t sw = w.summary[si];
+      if (!sw) continue;
+      w.summary[si] = 0;
+      while (sw) {
+        const std::size_t wi = si * 64 + static_cast<std::size_t>(std::countr_zero(sw));
+        sw &= sw - 1;
+        std::uint64_t bits = w.reach[wi];
+        w.reach[wi] = 0;
+        while (bits) {
+          out.push_back(static_cast<std::int32_t>(wi * 64 +
+                                                  static_cast<std::size_t>(std::countr_zero(bits))));
+          bits &= bits - 1;
+        }
+      }
+    }
+    std::sort(w.bigReach.begin(), w.bigReach.end());
+    w.bigReach.erase(std::unique(w.bigReach.begin(), w.bigReach.end()), w.bigReach.end());
+    // Negative numbers (odd puzzle files) are reachable only as themselves.
+    std::vector<std::int32_t> neg;
+    for (std::int32_t v : num)
+      if (v < 0) neg.push_back(v);
+    std::sort(neg.begin(), neg.end());
+    neg.erase(std::unique(neg.begin(), neg.end()), neg.end());
+    out.insert(out.begin(), neg.begin(), neg.end());
+    out.insert(out.end(), w.bigReach.begin(), w.bigReach.end());
+    w.bigReach.clear();
+  } else {
+    w.bigReach.clear();
+  }
+  return res;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Distinct solutions
+
+namespace {
+
+struct SolutionSearch {
+  std::span<const std::int32_t> num;
+  Rules rules;
+  std::size_t cap;
+  std::vector<std::vector<std::int32_t>> V;  // values by non-padding moves, using all of S
+  std::map<std::pair<unsigned, std::int32_t>, std::set<std::string>> memo;
+
+  static bool padding(std::int32_t r, std::int32_t a, std::int32_t b) {
+    return r == 0 || r == a || r == b;
+  }
+
+  void values(unsigned full) {
+    V.assign(full + 1, {});
+    for (unsigned S = 1; S <= full; ++S) {
+      auto& out = V[S];
+      if (std::popcount(S) == 1) {
+        out.push_back(num[static_cast<std::size_t>(std::countr_zero(S))]);
+        continue;
+      }
+      for (unsigned A = (S - 1) & S; A; A = (A - 1) & S)
+        for (std::int32_t a : V[A])
+          for (std::int32_t b : V[S ^ A])
+            for (Op op : kOps)
+              if (auto r = applyRules(rules, op, a, b); r && !padding(*r, a, b)) out.push_back(*r);
+      std::sort(out.begin(), out.end());
+      out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+  }
+
+  static std::string wrap(const std::string& e, bool compound) {
+    return compound ? "(" + e + ")" : e;
+  }
+
+  const std::set<std::string>& exprs(unsigned S, std::int32_t v) {
+    auto key = std::make_pair(S, v);
+    if (auto it = memo.find(key); it != memo.end()) return it->second;
+    std::set<std::string> out;
+    if (std::popcount(S) == 1) {
+      out.insert(std::to_string(v));
+    } else {
+      for (unsigned A = (S - 1) & S; A && out.size() < cap; A = (A - 1) & S) {
+        const unsigned B = S ^ A;
+        for (std::int32_t a : V[A]) {
+          for (std::int32_t b : V[B]) {
+            for (Op op : kOps) {
+              auto r = applyRules(rules, op, a, b);
+              if (!r || *r != v || padding(*r, a, b)) continue;
+              // a copy: the recursive calls may add to memo
+              const std::set<std::string> la = exprs(A, a);
+              const std::set<std::string>& lb = exprs(B, b);
+              const bool ca = std::popcount(A) > 1, cb = std::popcount(B) > 1;
+              for (const auto& x : la)
+                for (const auto& y : lb) {
+                  std::string l = wrap(x, ca), rr = wrap(y, cb);
+                  if ((op == Op::add || op == Op::mul) && rr > l) std::swap(l, rr);
+                  out.insert(l + " " + std::string(sign(op)) + " " + rr);
+                  if (out.size() >= cap) break;
+                }
+            }
+          }
+        }
+      }
+    }
+    return memo.emplace(key, std::move(out)).first->second;
+  }
+};
+
+}  // namespace
+
+Solutions distinctSolutions(std::span<const std::int32_t> numbers, std::int32_t target,
+                            Rules rules, std::size_t limit, std::size_t cap) {
+  Solutions res;
+  const std::size_t n = numbers.size();
+  if (n == 0 || n > kMaxNumbers || cap == 0) return res;
+  SolutionSearch search{numbers, rules, cap, {}, {}};
+  const unsigned full = (1u << n) - 1;
+  search.values(full);
+  std::set<std::string> all;
+  for (unsigned S = 1; S <= full && all.size() < cap; ++S) {
+    if (!std::binary_search(search.V[S].begin(), search.V[S].end(), target)) continue;
+    for (const auto& e : search.exprs(S, target)) {
+      all.insert(e);
+      if (all.size() >= cap) break;
+    }
+  }
+  res.count = all.size();
+  for (const auto& e : all) {
+    if (res.list.size() >= limit) break;
+    res.list.push_back(e);
+  }
+  return res;
+}
+
+}  // namespace solver
