@@ -268,27 +268,100 @@ struct Prov {
   std::uint32_t i1 = 0, i2 = 0;  // their positions in those subsets' sets
 };
 
+// Reached values. Small ones go straight into a bitmap that stays in the first-level cache;
+// larger ones are appended to buckets by range and deduplicated once at the end, so the hot
+// loop writes memory in order instead of hitting a large bitmap at random.
+class ReachSet {
+ public:
+  static constexpr std::uint32_t kSmall = 1u << 15;
+  static constexpr std::uint32_t kBucketShift = 15;
+  static constexpr std::uint32_t kBuckets = kDense >> kBucketShift;  // 256
+  static constexpr std::uint32_t kBucketCap = 2048;
+
+  ReachSet() : small_(kSmall / 64), buckets_(kBuckets * kBucketCap), counts_(kBuckets),
+               scratch_(kSmall / 64) {}
+
+  void add(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    if (u < kSmall) {
+      small_[u >> 6] |= 1ull << (u & 63);
+      return;
+    }
+    if (u < kDense) {
+      const std::uint32_t b = u >> kBucketShift;
+      std::uint32_t& c = counts_[b];
+      if (c < kBucketCap) {
+        buckets_[b * kBucketCap + c++] = u;
+        return;
+      }
+    }
+    overflow_.push_back(v);  // only pathological inputs get here
+  }
+
+  // Appends every value, ascending and once each, and empties the set.
+  void drain(std::vector<std::int32_t>& out) {
+    for (std::size_t i = 0; i < small_.size(); ++i) {
+      std::uint64_t bits = small_[i];
+      small_[i] = 0;
+      while (bits) {
+        out.push_back(static_cast<std::int32_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+        bits &= bits - 1;
+      }
+    }
+    for (std::uint32_t b = 0; b < kBuckets; ++b) {
+      const std::uint32_t c = counts_[b];
+      if (!c) continue;
+      counts_[b] = 0;
+      const std::size_t first = out.size();
+      const std::uint32_t* vs = &buckets_[b * kBucketCap];
+      for (std::uint32_t k = 0; k < c; ++k) {
+        const std::uint32_t off = vs[k] & (kSmall - 1);
+        std::uint64_t& word = scratch_[off >> 6];
+        const std::uint64_t bit = 1ull << (off & 63);
+        if (word & bit) continue;
+        word |= bit;
+        out.push_back(static_cast<std::int32_t>(vs[k]));
+      }
+      for (std::uint32_t k = 0; k < c; ++k) scratch_[(vs[k] & (kSmall - 1)) >> 6] = 0;
+      std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    }
+    if (!overflow_.empty()) {
+      const std::size_t mid = out.size();
+      out.insert(out.end(), overflow_.begin(), overflow_.end());
+      overflow_.clear();
+      std::sort(out.begin() + static_cast<std::ptrdiff_t>(mid), out.end());
+      std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(mid), out.end());
+      out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+  }
+
+  void clear() {
+    std::fill(small_.begin(), small_.end(), 0);
+    std::fill(counts_.begin(), counts_.end(), 0);
+    overflow_.clear();
+  }
+
+ private:
+  std::vector<std::uint64_t> small_;
+  std::vector<std::uint32_t> buckets_;
+  std::vector<std::uint32_t> counts_;
+  std::vector<std::uint64_t> scratch_;
+  std::vector<std::int32_t> overflow_;
+};
+
 }  // namespace
 
 struct Solver::Work {
   std::vector<std::uint64_t> seen = std::vector<std::uint64_t>(kDense / 64);
-  std::vector<std::uint64_t> reach = std::vector<std::uint64_t>(kDense / 64);
-  std::vector<std::uint64_t> summary = std::vector<std::uint64_t>(kDense / 64 / 64);
+  ReachSet reach;
   std::array<std::vector<std::int32_t>, 64> vals;
   std::array<std::vector<Prov>, 64> prov;
+  std::array<std::vector<double>, 64> inv;  // 1 / value, for the quotient
   std::vector<std::int32_t> bigSeen;   // values >= kDense seen by the current subset
-  std::vector<std::int32_t> bigReach;  // values >= kDense reached
   std::array<std::uint8_t, 64> canon{};
 
   void markReach(std::int32_t v) {
-    if (v < 0) return;  // only a puzzle number can be negative; added separately
-    const auto u = static_cast<std::uint32_t>(v);
-    if (u >= kDense) {
-      bigReach.push_back(v);
-      return;
-    }
-    reach[u >> 6] |= 1ull << (u & 63);
-    summary[u >> 12] |= 1ull << ((u >> 6) & 63);
+    if (v >= 0) reach.add(v);  // only a puzzle number can be negative; added separately
   }
 };
 
@@ -318,7 +391,7 @@ struct Run {
   int count = 0;
   bool isFull = false;
 
-  bool seenTestSet(std::int32_t v) {
+  __attribute__((always_inline)) bool seenTestSet(std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
     if (u < kDense) {
       std::uint64_t& word = w.seen[u >> 6];
@@ -327,6 +400,9 @@ struct Run {
       word |= bit;
       return false;
     }
+    return bigSeenTestSet(v);
+  }
+  bool bigSeenTestSet(std::int32_t v) {
     if (std::find(w.bigSeen.begin(), w.bigSeen.end(), v) != w.bigSeen.end()) return true;
     w.bigSeen.push_back(v);
     return false;
@@ -336,33 +412,39 @@ struct Run {
     if (u < kDense) w.seen[u >> 6] = 0;
   }
 
-  void emit(std::int32_t v, Op op, unsigned s1, std::uint32_t i1, unsigned s2, std::uint32_t i2) {
-    if (isFull) {
+#define TEBRUN_HOT inline __attribute__((always_inline))
+
+  void noteBest(std::int64_t d, std::int32_t v, bool aside, Op op, unsigned s1, std::uint32_t i1,
+                unsigned s2, std::uint32_t i2) {
+    best = {d, count, v};
+    bestIsMove = aside;
+    if (aside) {
+      bestProv = {static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), op, i1, i2};
+    } else {
+      bestSet = S;
+      bestIdx = static_cast<std::uint32_t>(w.vals[S].size());
+    }
+    if (d == 0 && !opt.reachable) stop = true;
+  }
+
+  template <bool Full>
+  TEBRUN_HOT void emit(std::int32_t v, Op op, unsigned s1, std::uint32_t i1, unsigned s2,
+                       std::uint32_t i2) {
+    if constexpr (Full) {
       if (opt.reachable) w.markReach(v);
       const auto d = distanceTo(v, target);
-      if (best.better(d, count, v)) {
-        best = {d, count, v};
-        bestIsMove = true;
-        bestProv = {static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), op, i1, i2};
-        if (d == 0 && !opt.reachable) stop = true;
-      }
+      if (d <= best.dist && best.better(d, count, v)) noteBest(d, v, true, op, s1, i1, s2, i2);
       return;
+    } else {
+      if (!positive && v == 0) zero = true;
+      if (seenTestSet(v)) return;
+      const auto d = distanceTo(v, target);
+      if (d <= best.dist && best.better(d, count, v)) noteBest(d, v, false, op, s1, i1, s2, i2);
+      w.vals[S].push_back(v);
+      w.inv[S].push_back(1.0 / v);
+      w.prov[S].push_back(
+          {static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), op, i1, i2});
     }
-    if (!positive && v == 0) {
-      zero = true;
-    }
-    if (seenTestSet(v)) return;
-    auto& vs = w.vals[S];
-    const auto d = distanceTo(v, target);
-    if (best.better(d, count, v)) {
-      best = {d, count, v};
-      bestIsMove = false;
-      bestSet = S;
-      bestIdx = static_cast<std::uint32_t>(vs.size());
-      if (d == 0 && !opt.reachable) stop = true;
-    }
-    vs.push_back(v);
-    w.prov[S].push_back({static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), op, i1, i2});
   }
 
   // 0 stays out of the sets of positive numbers (it only gives back values or 0), but it is
@@ -370,57 +452,78 @@ struct Run {
   void zeroFound(unsigned s1, std::uint32_t i1, unsigned s2, std::uint32_t i2) {
     zero = true;
     const auto d = distanceTo(0, target);
-    if (best.better(d, count, 0)) {
-      best = {d, count, 0};
-      bestIsMove = true;
-      bestProv = {static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), Op::sub, i1, i2};
-      if (d == 0 && !opt.reachable) stop = true;
-    }
+    if (best.better(d, count, 0)) noteBest(d, 0, true, Op::sub, s1, i1, s2, i2);
   }
 
-  template <Rules R>
+  // All numbers positive: for each unordered pair only the moves that can give something new
+  // (sum, larger minus smaller, product and quotient by a divisor above 1). The quotient uses
+  // the stored reciprocal and one correction step: integer division is the slowest step here.
+  template <Rules R, bool Full>
   void pairsPositive(unsigned ca, unsigned cb) {
-    const auto& va = w.vals[ca];
-    const auto& vb = w.vals[cb];
-    for (std::uint32_t i = 0; i < va.size() && !stop; ++i) {
+    const std::int32_t* va = w.vals[ca].data();
+    const double* ia_inv = w.inv[ca].data();
+    const std::uint32_t na = static_cast<std::uint32_t>(w.vals[ca].size());
+    const std::int32_t* vb = w.vals[cb].data();
+    const double* ib_inv = w.inv[cb].data();
+    const std::uint32_t nb = static_cast<std::uint32_t>(w.vals[cb].size());
+    for (std::uint32_t i = 0; i < na; ++i) {
+      if (stop) return;
       const std::int64_t a = va[i];
-      for (std::uint32_t j = 0; j < vb.size(); ++j) {
+      for (std::uint32_t j = 0; j < nb; ++j) {
         const std::int64_t b = vb[j];
-        unsigned sh = ca, sl = cb;
-        std::uint32_t ih = i, il = j;
-        std::int64_t hi = a, lo = b;
-        if (b > a) {
-          std::swap(hi, lo);
-          std::swap(sh, sl);
-          std::swap(ih, il);
-        }
+        // Branch-free ordering: which side is larger is a coin toss the predictor loses.
+        const bool swap = b > a;
+        const std::int64_t hi = swap ? b : a, lo = swap ? a : b;
+        const unsigned sh = swap ? cb : ca, sl = swap ? ca : cb;
+        const std::uint32_t ih = swap ? j : i, il = swap ? i : j;
+        const double invLo = swap ? ia_inv[i] : ib_inv[j];
         const std::int64_t sum = hi + lo;
-        if (sum <= INT32_MAX) emit(static_cast<std::int32_t>(sum), Op::add, sh, ih, sl, il);
+        if (sum <= INT32_MAX) emit<Full>(static_cast<std::int32_t>(sum), Op::add, sh, ih, sl, il);
         if (hi > lo) {
-          emit(static_cast<std::int32_t>(hi - lo), Op::sub, sh, ih, sl, il);
+          emit<Full>(static_cast<std::int32_t>(hi - lo), Op::sub, sh, ih, sl, il);
           if (R == Rules::board && !zero) zeroFound(sl, il, sh, ih);  // lo - hi
         } else if (!zero) {
           zeroFound(sh, ih, sl, il);  // equal values
         }
         if (lo > 1) {
           const std::int64_t p = hi * lo;
-          if (p <= INT32_MAX) emit(static_cast<std::int32_t>(p), Op::mul, sh, ih, sl, il);
-          if (R == Rules::board || hi % lo == 0)
-            emit(static_cast<std::int32_t>(hi / lo), Op::div, sh, ih, sl, il);
+          if (p <= INT32_MAX) emit<Full>(static_cast<std::int32_t>(p), Op::mul, sh, ih, sl, il);
+          auto q = static_cast<std::int64_t>(static_cast<double>(hi) * invLo);
+          std::int64_t r = hi - q * lo;
+          if (r < 0) {
+            --q;
+            r += lo;
+          } else if (r >= lo) {
+            ++q;
+            r -= lo;
+          }
+          if (R == Rules::board || r == 0)
+            emit<Full>(static_cast<std::int32_t>(q), Op::div, sh, ih, sl, il);
         }
       }
     }
   }
 
+  template <bool Full>
   void pairsGeneric(unsigned ca, unsigned cb) {
     const auto& va = w.vals[ca];
     const auto& vb = w.vals[cb];
     for (std::uint32_t i = 0; i < va.size() && !stop; ++i)
       for (std::uint32_t j = 0; j < vb.size(); ++j)
         for (Op op : kOps) {
-          if (auto r = applyRules(opt.rules, op, va[i], vb[j])) emit(*r, op, ca, i, cb, j);
-          if (auto r = applyRules(opt.rules, op, vb[j], va[i])) emit(*r, op, cb, j, ca, i);
+          if (auto r = applyRules(opt.rules, op, va[i], vb[j])) emit<Full>(*r, op, ca, i, cb, j);
+          if (auto r = applyRules(opt.rules, op, vb[j], va[i])) emit<Full>(*r, op, cb, j, ca, i);
         }
+  }
+
+  template <bool Full>
+  void pairs(unsigned ca, unsigned cb) {
+    if (!positive)
+      pairsGeneric<Full>(ca, cb);
+    else if (opt.rules == Rules::board)
+      pairsPositive<Rules::board, Full>(ca, cb);
+    else
+      pairsPositive<Rules::classic, Full>(ca, cb);
   }
 
   void subset(unsigned s) {
@@ -429,6 +532,7 @@ struct Run {
     isFull = s == full;
     w.vals[s].clear();
     w.prov[s].clear();
+    w.inv[s].clear();
     // Values of the proper parts are already known: mark them so they are not kept again.
     std::uint64_t parts = 0;
     if (!isFull) {
@@ -452,12 +556,10 @@ struct Run {
           done.begin() + static_cast<std::ptrdiff_t>(ndone))
         continue;
       done[ndone++] = key;
-      if (!positive)
-        pairsGeneric(ca, cb);
-      else if (opt.rules == Rules::board)
-        pairsPositive<Rules::board>(ca, cb);
+      if (isFull)
+        pairs<true>(ca, cb);
       else
-        pairsPositive<Rules::classic>(ca, cb);
+        pairs<false>(ca, cb);
     }
     if (!isFull) {
       for (unsigned c = 0; c < 64; ++c)
@@ -521,10 +623,12 @@ std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::
     const unsigned m = 1u << i;
     w.vals[m].clear();
     w.prov[m].clear();
+    w.inv[m].clear();
     if (w.canon[m] != m) continue;
     if (num[i] == 0 && run.positive) continue;  // (not reached: positive excludes 0)
     w.vals[m].push_back(num[i]);
     w.prov[m].push_back({});
+    w.inv[m].push_back(1.0 / num[i]);
     if (num[i] == 0) run.zero = true;
     const auto d = distanceTo(num[i], target);
     if (run.best.better(d, 1, num[i])) {
@@ -558,24 +662,7 @@ std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::
         for (std::int32_t v : w.vals[s]) w.markReach(v);
     auto& out = res.reachable;
     out.reserve(8192);
-    for (std::size_t si = 0; si < w.summary.size(); ++si) {
-      std::uint64_t sw = w.summary[si];
-      if (!sw) continue;
-      w.summary[si] = 0;
-      while (sw) {
-        const std::size_t wi = si * 64 + static_cast<std::size_t>(std::countr_zero(sw));
-        sw &= sw - 1;
-        std::uint64_t bits = w.reach[wi];
-        w.reach[wi] = 0;
-        while (bits) {
-          out.push_back(static_cast<std::int32_t>(wi * 64 +
-                                                  static_cast<std::size_t>(std::countr_zero(bits))));
-          bits &= bits - 1;
-        }
-      }
-    }
-    std::sort(w.bigReach.begin(), w.bigReach.end());
-    w.bigReach.erase(std::unique(w.bigReach.begin(), w.bigReach.end()), w.bigReach.end());
+    w.reach.drain(out);
     // Negative numbers (odd puzzle files) are reachable only as themselves.
     std::vector<std::int32_t> neg;
     for (std::int32_t v : num)
@@ -583,10 +670,8 @@ std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::
     std::sort(neg.begin(), neg.end());
     neg.erase(std::unique(neg.begin(), neg.end()), neg.end());
     out.insert(out.begin(), neg.begin(), neg.end());
-    out.insert(out.end(), w.bigReach.begin(), w.bigReach.end());
-    w.bigReach.clear();
   } else {
-    w.bigReach.clear();
+    w.reach.clear();
   }
   return res;
 }
