@@ -261,6 +261,8 @@ std::optional<PlainResult> solvePlain(std::span<const std::int32_t> numbers, std
 namespace {
 
 constexpr std::uint32_t kDense = 1u << 23;  // values below this live in bitmaps
+constexpr std::uint8_t kLeaf = 4;            // kind of a puzzle number
+constexpr std::uint8_t kAdd = 0, kSub = 1, kMul = 2, kDiv = 3;
 
 struct Prov {
   std::uint8_t first = 0, second = 0;  // subsets holding the two operands
@@ -357,6 +359,7 @@ struct Solver::Work {
   std::array<std::vector<std::int32_t>, 64> vals;
   std::array<std::vector<Prov>, 64> prov;
   std::array<std::vector<double>, 64> inv;  // 1 / value, for the quotient
+  std::array<std::vector<std::uint8_t>, 64> kind;  // the move that made the value, kLeaf for a number
   std::vector<std::int32_t> bigSeen;   // values >= kDense seen by the current subset
   std::array<std::uint8_t, 64> canon{};
 
@@ -442,6 +445,7 @@ struct Run {
       if (d <= best.dist && best.better(d, count, v)) noteBest(d, v, false, op, s1, i1, s2, i2);
       w.vals[S].push_back(v);
       w.inv[S].push_back(1.0 / v);
+      w.kind[S].push_back(static_cast<std::uint8_t>(op));
       w.prov[S].push_back(
           {static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), op, i1, i2});
     }
@@ -465,6 +469,8 @@ struct Run {
     const std::uint32_t na = static_cast<std::uint32_t>(w.vals[ca].size());
     const std::int32_t* vb = w.vals[cb].data();
     const double* ib_inv = w.inv[cb].data();
+    const std::uint8_t* ka = w.kind[ca].data();
+    const std::uint8_t* kb = w.kind[cb].data();
     const std::uint32_t nb = static_cast<std::uint32_t>(w.vals[cb].size());
     for (std::uint32_t i = 0; i < na; ++i) {
       if (stop) return;
@@ -477,17 +483,28 @@ struct Run {
         const unsigned sh = swap ? cb : ca, sl = swap ? ca : cb;
         const std::uint32_t ih = swap ? j : i, il = swap ? i : j;
         const double invLo = swap ? ia_inv[i] : ib_inv[j];
+        const std::uint8_t kHi = swap ? kb[j] : ka[i], kLo = swap ? ka[i] : kb[j];
+        // Moves that only regroup a calculation another subset split already makes:
+        //   (x + y) + (z + w)   and  (x - y) + z, x + (y - z)  and  (x - y) - z, x - (y - z)
+        //   (x y) (z w)         and  (x / y) / z  (= x / (y z), also with truncation)
+        // All values here are positive and exact (a difference is never raised from below 0),
+        // so the regrouped forms give the same value from the same numbers.
+        const bool anyDiff = kHi == kSub || kLo == kSub;
+        const bool addOk = !anyDiff && !(kHi == kAdd && kLo == kAdd);
+        const bool mulOk = !(kHi == kMul && kLo == kMul);
+        const bool divOk = kHi != kDiv;
         const std::int64_t sum = hi + lo;
-        if (sum <= INT32_MAX) emit<Full>(static_cast<std::int32_t>(sum), Op::add, sh, ih, sl, il);
+        if (addOk && sum <= INT32_MAX) emit<Full>(static_cast<std::int32_t>(sum), Op::add, sh, ih, sl, il);
         if (hi > lo) {
-          emit<Full>(static_cast<std::int32_t>(hi - lo), Op::sub, sh, ih, sl, il);
+          if (!anyDiff) emit<Full>(static_cast<std::int32_t>(hi - lo), Op::sub, sh, ih, sl, il);
           if (R == Rules::board && !zero) zeroFound(sl, il, sh, ih);  // lo - hi
         } else if (!zero) {
           zeroFound(sh, ih, sl, il);  // equal values
         }
         if (lo > 1) {
           const std::int64_t p = hi * lo;
-          if (p <= INT32_MAX) emit<Full>(static_cast<std::int32_t>(p), Op::mul, sh, ih, sl, il);
+          if (mulOk && p <= INT32_MAX)
+            emit<Full>(static_cast<std::int32_t>(p), Op::mul, sh, ih, sl, il);
           auto q = static_cast<std::int64_t>(static_cast<double>(hi) * invLo);
           std::int64_t r = hi - q * lo;
           if (r < 0) {
@@ -497,7 +514,7 @@ struct Run {
             ++q;
             r -= lo;
           }
-          if (R == Rules::board || r == 0)
+          if (divOk && (R == Rules::board || r == 0))
             emit<Full>(static_cast<std::int32_t>(q), Op::div, sh, ih, sl, il);
         }
       }
@@ -533,6 +550,7 @@ struct Run {
     w.vals[s].clear();
     w.prov[s].clear();
     w.inv[s].clear();
+    w.kind[s].clear();
     // Values of the proper parts are already known: mark them so they are not kept again.
     std::uint64_t parts = 0;
     if (!isFull) {
@@ -624,11 +642,13 @@ std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::
     w.vals[m].clear();
     w.prov[m].clear();
     w.inv[m].clear();
+    w.kind[m].clear();
     if (w.canon[m] != m) continue;
     if (num[i] == 0 && run.positive) continue;  // (not reached: positive excludes 0)
     w.vals[m].push_back(num[i]);
     w.prov[m].push_back({});
     w.inv[m].push_back(1.0 / num[i]);
+    w.kind[m].push_back(kLeaf);
     if (num[i] == 0) run.zero = true;
     const auto d = distanceTo(num[i], target);
     if (run.best.better(d, 1, num[i])) {
