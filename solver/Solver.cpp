@@ -543,7 +543,7 @@ struct Run {
       pairsPositive<Rules::classic, Full>(ca, cb);
   }
 
-  void subset(unsigned s) {
+  __attribute__((flatten)) void subset(unsigned s) {
     S = s;
     count = std::popcount(s);
     isFull = s == full;
@@ -585,6 +585,106 @@ struct Run {
           for (std::int32_t v : w.vals[c]) seenClear(v);
       for (std::int32_t v : w.vals[s]) seenClear(v);
     }
+  }
+
+  // ---- Looking the target up instead of building a level (no reachable set wanted).
+  // Whether the target is x op y for x, y in the sets of two parts of a subset needs only the
+  // smaller part's values and a search in the larger one's, so a level that holds the target
+  // is never built.
+
+  // Target as a move on x (from set cx) and some y of set cy; fills `found` with the move.
+  // The values of cy are marked in the (otherwise empty) `seen` bitmap for the look-ups.
+  bool findPair(unsigned cx, unsigned cy, Prov& found) {
+    const auto& yv = w.vals[cy];
+    if (yv.empty() || w.vals[cx].empty()) return false;
+    std::int64_t ymin = INT64_MAX, ymax = 0;
+    bool dense = true;
+    for (std::int32_t y : yv) {
+      ymin = std::min<std::int64_t>(ymin, y);
+      ymax = std::max<std::int64_t>(ymax, y);
+      if (static_cast<std::uint32_t>(y) >= kDense) dense = false;
+      else w.seen[static_cast<std::uint32_t>(y) >> 6] |= 1ull << (y & 63);
+    }
+    auto within = [&](std::int64_t lo, std::int64_t hi) -> std::optional<std::int32_t> {
+      lo = std::max(lo, ymin);
+      hi = std::min(hi, ymax);
+      if (hi < lo) return std::nullopt;
+      if (dense && hi - lo < 4096) {
+        for (std::int64_t wi = lo >> 6; wi <= hi >> 6; ++wi) {
+          std::uint64_t bits = w.seen[static_cast<std::size_t>(wi)];
+          if (wi == lo >> 6) bits &= ~0ull << (lo & 63);
+          if (wi == hi >> 6 && (hi & 63) != 63) bits &= (1ull << ((hi & 63) + 1)) - 1;
+          if (bits) return static_cast<std::int32_t>(wi * 64 + std::countr_zero(bits));
+        }
+        return std::nullopt;
+      }
+      for (std::int32_t y : yv)
+        if (y >= lo && y <= hi) return y;
+      return std::nullopt;
+    };
+    const std::int64_t t = target;
+    const bool board = opt.rules == Rules::board;
+    const auto& xs = w.vals[cx];
+    bool hit = false;
+    for (std::uint32_t ix = 0; ix < xs.size() && !hit; ++ix) {
+      const std::int64_t x = xs[ix];
+      struct Try {
+        Op op;
+        std::int64_t lo, hi;
+        bool xFirst;
+      };
+      std::array<Try, 7> tries{};
+      std::size_t n = 0;
+      tries[n++] = {Op::add, t - x, t - x, true};
+      tries[n++] = {Op::sub, x - t, x - t, true};
+      tries[n++] = {Op::sub, t + x, t + x, false};
+      if (t % x == 0) tries[n++] = {Op::mul, t / x, t / x, true};
+      if (board) {
+        tries[n++] = {Op::div, x / (t + 1) + 1, x / t, true};
+        tries[n++] = {Op::div, t * x, t * x + x - 1, false};
+      } else {
+        if (x % t == 0) tries[n++] = {Op::div, x / t, x / t, true};
+        tries[n++] = {Op::div, t * x, t * x, false};
+      }
+      for (std::size_t k = 0; k < n && !hit; ++k) {
+        const Try& tr = tries[k];
+        auto y = within(std::max<std::int64_t>(tr.lo, 1), std::min<std::int64_t>(tr.hi, INT32_MAX));
+        if (!y) continue;
+        const std::int32_t xv = static_cast<std::int32_t>(x);
+        const std::int32_t first = tr.xFirst ? xv : *y, second = tr.xFirst ? *y : xv;
+        if (applyRules(opt.rules, tr.op, first, second) != target) continue;
+        const auto iy = static_cast<std::uint32_t>(std::find(yv.begin(), yv.end(), *y) - yv.begin());
+        if (tr.xFirst)
+          found = {static_cast<std::uint8_t>(cx), static_cast<std::uint8_t>(cy), tr.op, ix, iy};
+        else
+          found = {static_cast<std::uint8_t>(cy), static_cast<std::uint8_t>(cx), tr.op, iy, ix};
+        hit = true;
+      }
+    }
+    for (std::int32_t y : yv) seenClear(y);
+    return hit;
+  }
+
+  // Whether some subset of k numbers reaches the target, all smaller subsets being built.
+  bool findAtLevel(int k) {
+    for (unsigned s : bySize()) {
+      if (s > full || std::popcount(s) != k || w.canon[s] != s) continue;
+      const unsigned low = s & (~s + 1);
+      for (unsigned A = (s - 1) & s; A; A = (A - 1) & s) {
+        if (!(A & low)) continue;
+        unsigned ca = w.canon[A], cb = w.canon[s ^ A];
+        if (w.vals[ca].size() > w.vals[cb].size()) std::swap(ca, cb);
+        Prov p;
+        if (findPair(ca, cb, p)) {
+          count = k;
+          best = {0, k, target};
+          bestIsMove = true;
+          bestProv = p;
+          return true;
+        }
+      }
+    }
+    return false;
   }
 
   int build(Tree& t, unsigned set, std::uint32_t idx) {
@@ -658,9 +758,15 @@ std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::
     }
   }
   if (run.best.dist == 0 && !options.reachable) run.stop = true;
+  const bool lookUp = !options.reachable && run.positive && target > 0;
+  int level = 1;
   for (unsigned s : bySize()) {
     if (run.stop) break;
     if (s > run.full || std::popcount(s) < 2 || w.canon[s] != s) continue;
+    if (lookUp && std::popcount(s) != level) {
+      level = std::popcount(s);
+      if (run.best.dist != 0 && run.findAtLevel(level)) break;
+    }
     run.subset(s);
   }
 
