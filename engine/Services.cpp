@@ -99,6 +99,8 @@ Language EnvironmentLanguage::fromLocaleName(std::string_view locale) {
     if (two == "tr") return Language::Turkish;
     if (two == "en") return Language::English;
     if (two == "es") return Language::Spanish;
+    if (two == "ca") return Language::Catalan;
+    if (two == "eu") return Language::Basque;
     return Language::Other;
 }
 
