@@ -22,8 +22,9 @@ endfunction()
 
 # Warnings as errors for our own code.
 function(tebrun_warnings target)
+  # -Wrestrict: GCC 12 reports false positives inside std::string's operator+ at -O2 (GCC bug 105329).
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers -Wno-restrict)
 endfunction()
 
 # A GoogleTest executable: tebrun_test(NAME sources... LIBS libs...)
