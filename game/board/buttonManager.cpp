@@ -6,11 +6,14 @@ namespace {
 constexpr float kKapanmaSüresi = 0.2f;  // the pressed button hides after its closing clip
 }
 
-void buttonManager::start() {
+void buttonManager::start() { tahtayıBul(); }
+
+void buttonManager::tahtayıBul() {
   if (auto o = findWithTag("HesapPanel")) gameController = o->getComponent<gameManager>();
 }
 
 void buttonManager::click() {
+  if (!gameController) tahtayıBul();  // shown and pressed before its first frame
   gameManager* tahta = gameController.get();
   if (!tahta) return;
   // While a first number waits for its operation the barrier covers every number button.
@@ -40,6 +43,7 @@ void buttonManager::butonKapat() {
 }
 
 void buttonManager::clickOperator() {
+  if (!gameController) tahtayıBul();
   gameManager* tahta = gameController.get();
   if (!tahta) return;
   tahta->satırRakamDeğeri = değer;

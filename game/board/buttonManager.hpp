@@ -16,4 +16,7 @@ class buttonManager : public engine::Component {
   void click();          // number button
   void butonKapat();     // hides the button once its value has been used
   void clickOperator();  // operation button
+
+ private:
+  void tahtayıBul();
 };
