@@ -30,16 +30,29 @@ void buttonManager::click() {
     if (!tahta->seçim1) return;  // no row left to start a move on
   }
   // A used value cannot be pressed again while its button closes.
-  if (auto b = gameObject().getComponent<engine::Button>()) b->interactable = false;
-  gameObject().play("KapanButon");
+  if (engine::Button* b = düğme()) b->interactable = false;
+  if (engine::Animator* a = anim_.get()) {
+    a->play("KapanButon");
+  } else {
+    gameObject().play("KapanButon");
+    anim_ = gameObject().getComponent<engine::Animator>();
+  }
   invoke(&buttonManager::butonKapat, kKapanmaSüresi);
 }
 
 void buttonManager::butonKapat() {
   // A clear or a new puzzle in the meantime has shown the button again with a fresh value.
-  auto b = gameObject().getComponent<engine::Button>();
-  if (b && b->interactable) return;
+  engine::Button* b = düğme();
+  if (b != nullptr && b->interactable) return;
   gameObject().setActive(false);
+}
+
+engine::Button* buttonManager::düğme() {
+  if (!arandı_) {
+    düğme_ = gameObject().getComponent<engine::Button>();
+    arandı_ = true;
+  }
+  return düğme_.get();
 }
 
 void buttonManager::clickOperator() {
