@@ -132,9 +132,9 @@ TEST_P(LevelHits, EachHitShowsTheNextPuzzleAndTheLastFinishesTheLevel) {
   EXPECT_EQ(s.text("hakPaneller[0]"), "3");
   EXPECT_EQ(s.oyuncu().currentLevel, 5);
   EXPECT_EQ(s.tahta().timeLimit, 0.0f);
-  const std::vector<std::string> sent = s.events();
-  ASSERT_FALSE(sent.empty());
-  EXPECT_EQ(sent.front(), "addPre pre=int:1");
+  // Level 5 reached for the first time: 10 x 5 - 10 level points, which are all of bp here.
+  EXPECT_EQ(s.events(), (std::vector<std::string>{"addPre pre=int:1", "levelLed lvl=int:5 levelPuan=int:40",
+                                                  "bp p=int:40"}));
   s.driver.advance(2.0);
   EXPECT_FALSE(s.shown("süreDolduPanel"));
 }
@@ -192,6 +192,25 @@ TEST(LevelPath, TimeUpRestartsTheLevelFromItsFirstPuzzle) {
   EXPECT_TRUE(s.shown("süreDolduPanel"));
   EXPECT_EQ(s.oyuncu().soruSayıInd, 3);
   EXPECT_EQ(s.text("timer"), "0");
+}
+
+struct Banner {
+  int sceneNo;
+  const char* text;
+};
+
+TEST(LevelPath, TheLevelBannerNamesTheLevelInTheScreensLanguage) {
+  for (const Banner& c : {Banner{0, "Level 7"}, Banner{1, "Level 7"}, Banner{2, "Nivel 7"}}) {
+    BoardScreen s(1);
+    s.oyuncu().sceneNo = c.sceneNo;
+    s.oyuncu().currentLevel = 7;
+    s.obj("Açıl2")->setActive(true);
+    s.tahta().levelAçılText();
+    EXPECT_TRUE(s.shown("Açıl1"));
+    EXPECT_FALSE(s.shown("Açıl2"));
+    EXPECT_EQ(s.text("açılT1"), c.text);
+    EXPECT_EQ(s.clip("Açıl1"), "LevelAçılKapan");
+  }
 }
 
 // [SECTION] duel

@@ -117,6 +117,7 @@ TEST_P(RefusedMove, KeepsTheBoardWaitingForAnotherSecondNumber) {
   s.driver.advance(0.5);
 
   EXPECT_TRUE(s.pressable(c.refused));
+  EXPECT_EQ(s.clip(c.refused), "AçılButon");  // no closing clip: the number was not used
   EXPECT_EQ(s.text(cell(row, 2)), "");
   EXPECT_FALSE(s.shown(cell(row, 3)));
   EXPECT_FALSE(s.shown(cell(row, 4)));
