@@ -16,6 +16,7 @@
 #include "solver/Arithmetic.hpp"
 
 // [SECTION] widget helpers
+// [SECTION] widget parts
 // [SECTION] start and puzzle
 // [SECTION] moves
 // [SECTION] clearing, solution panel, banner
