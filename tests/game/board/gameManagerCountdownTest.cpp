@@ -299,6 +299,29 @@ TEST(Duel, AFailedQuerySendsNothing) {
   EXPECT_TRUE(s.events().empty());
 }
 
+TEST(Duel, ARoundFromItsStartToTheTimeUpReport) {
+  BoardScreen s(2);
+  s.oyuncu().lvlTime = 60.0f;
+  s.soal().challengeid = "ch-3";
+  s.tahta().opponentid = "u_rival";
+  gameManager& t = s.tahta();
+  t.r1 = 6; t.r2 = 1; t.r3 = 2; t.r4 = 5; t.r5 = 3; t.r6 = 90; t.rMain = 100;
+  t.temizle();
+  s.soal().düelloBaşla();
+  s.driver.advance(0.2);
+  EXPECT_EQ(s.text("mainNumber"), "100");
+  EXPECT_EQ(s.text("timer"), "60");
+
+  s.move("numaralar[5]", 0, "numaralar[0]");    // 96
+  s.move("yedekNumaralar[0]", 0, "numaralar[3]");  // 101
+  s.driver.advance(60.0);
+  s.answerEntries("chalP", backend::Data{{"rank", std::int64_t{2}}, {"p", std::int64_t{4}}});
+  s.driver.frames(1);
+  EXPECT_EQ(s.events(), (std::vector<std::string>{"chalP p=int:4", "chalP p=int:1",
+                                                  "chalEv challengeid=string:ch-3 kacY=int:1 kacS=int:0"}));
+  EXPECT_EQ(s.lastEntriesQuery()->playerId, std::optional<std::string>("u_rival"));
+}
+
 // [SECTION] practice
 
 TEST(Practice, AHitShowsTheWonPanelAndNoLossFollows) {
