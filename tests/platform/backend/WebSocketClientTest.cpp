@@ -180,7 +180,8 @@ TEST_F(WebSocketClientTest, ReconnectsAfterADropAndResumesTheSessionFirst) {
 }
 
 TEST_F(WebSocketClientTest, AnswersServerPings) {
-  ASSERT_TRUE(pumpUntil([&] { return transport->connected(); }));
+  // The peer's side of the handshake may finish after the client's; ping once it has.
+  ASSERT_TRUE(pumpUntil([&] { return transport->connected() && peer.accepted() >= 1; }));
   peer.pingAll();
   EXPECT_TRUE(pumpUntil([&] { return peer.pongs() >= 1; }));
 }

@@ -114,8 +114,8 @@ class WebSocketPeer {
       });
       s->ws.async_accept([this, s](boost::beast::error_code ec2) {
         if (ec2) return;
-        ++accepted_;
         sessions_.push_back(s);
+        ++accepted_;  // after the session is listed: a ping or push posted from now reaches it
         read(s);
       });
       accept();
