@@ -513,7 +513,7 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
   Impl& s = *impl_;
   if (s.started) return makeError("internal", "server already started");
   std::string error;
-  s.storage = SqliteStorage::open(s.config.dbPath, error);
+  s.storage = SqliteStorage::open(s.config.dbPath, s.config.service.clock(), error);
   if (!s.storage) return makeError("internal", error);
   s.service = std::make_unique<GameService>(*s.storage, s.config.service);
   if (!s.service->load(error)) {
