@@ -585,7 +585,9 @@ void Server::stop() {
   s.threads.clear();
   s.service->stop();
   s.storage->close();
-  logLine("info", {{"what", "stopped"}, {"requests", std::to_string(s.requests.load())}});
+  StorageStats written = s.storage->stats();
+  logLine("info", {{"what", "stopped"}, {"requests", std::to_string(s.requests.load())},
+                   {"writes", std::to_string(written.writes)}, {"commits", std::to_string(written.commits)}});
 }
 
 std::uint16_t Server::port() const { return impl_->boundPort; }

@@ -43,6 +43,7 @@ struct Options {
   I maxEvents = 2'000'000;  // over all players
   int idle = 0;
   int threads = 2;
+  int depth = 1;  // custom events each player keeps in flight
   int serverPid = 0;
   int serverCores = 2;
   std::string password = "load-pw";
@@ -136,7 +137,8 @@ class Player : public std::enable_shared_from_this<Player> {
       }
       // the invited player acts on the issued message
     } else if (phase == Phase::Events) {
-      nextEvent();
+      chains_ = shared_.opt.depth;
+      for (int i = 0; i < shared_.opt.depth; ++i) nextEvent();
     }
   }
 
@@ -172,10 +174,10 @@ class Player : public std::enable_shared_from_this<Player> {
   }
 
   void nextEvent() {
-    if (shared_.stopEvents) return phaseFinished();
+    if (shared_.stopEvents) return chainFinished();
     if (shared_.events.fetch_add(1) >= shared_.opt.maxEvents) {
       shared_.stopEvents = true;
-      return phaseFinished();
+      return chainFinished();
     }
     ++counter_;
     I v = counter_ % 1000;
@@ -194,6 +196,9 @@ class Player : public std::enable_shared_from_this<Player> {
   }
 
   void phaseFinished() { shared_.phaseDone.fetch_add(1); }
+  void chainFinished() {
+    if (--chains_ == 0) phaseFinished();
+  }
 
   void request(protocol::RequestBody body, const char* phaseName, Handler handler) {
     I id = nextId_++;
@@ -281,6 +286,7 @@ class Player : public std::enable_shared_from_this<Player> {
   I nextId_ = 1;
   I counter_ = 0;
   int errors_ = 0;
+  int chains_ = 0;
   bool failedOnce_ = false;
   std::string userId_, challengeId_;
   Clock::time_point duelStart_;
@@ -343,11 +349,12 @@ int main(int argc, char** argv) {
       else if (a == "--max-events") opt.maxEvents = std::stoll(next());
       else if (a == "--idle") opt.idle = std::clamp(std::stoi(next()), 0, 60000);
       else if (a == "--threads") opt.threads = std::clamp(std::stoi(next()), 1, 64);
+      else if (a == "--depth") opt.depth = std::clamp(std::stoi(next()), 1, 32);
       else if (a == "--server-pid") opt.serverPid = std::stoi(next());
       else if (a == "--server-cores") opt.serverCores = std::max(1, std::stoi(next()));
       else {
         std::fprintf(stderr, "usage: tebrun-load [--port N] [--clients N] [--seconds S] [--max-events N] [--idle N]\n"
-                             "                   [--threads N] [--server-pid PID] [--server-cores N]\n"
+                             "                   [--threads N] [--depth N] [--server-pid PID] [--server-cores N]\n"
                              "Connects to 127.0.0.1 only.\n");
         return 2;
       }
@@ -437,9 +444,9 @@ int main(int argc, char** argv) {
     std::lock_guard lock(shared.latencyMutex);
     events = shared.latencyUs["events"].size();
   }
-  std::printf("custom events: %zu in %.2f s = %.0f events/s with %d clients (%.0f per server core of %d)\n", events,
-              elapsed, static_cast<double>(events) / elapsed, n, static_cast<double>(events) / elapsed / opt.serverCores,
-              opt.serverCores);
+  std::printf("custom events: %zu in %.2f s = %.0f events/s with %d clients, %d in flight each (%.0f per server core of %d)\n",
+              events, elapsed, static_cast<double>(events) / elapsed, n, opt.depth,
+              static_cast<double>(events) / elapsed / opt.serverCores, opt.serverCores);
   if (opt.serverPid && cpu > 0)
     std::printf("server CPU %.2f s: %.0f events per server CPU second\n", cpu, static_cast<double>(events) / cpu);
   std::printf("latency:\n");
