@@ -15,18 +15,18 @@ namespace {
 // [SECTION] Event declarations: every custom event the game sends, with its attributes.
 
 enum class AttrType { Int, Long, String };
-struct AttrSpec {
+struct AttrDecl {
   std::string_view name;
   AttrType type;
 };
-struct EventSpec {
+struct EventDecl {
   std::string_view key;
-  std::vector<AttrSpec> attrs;
+  std::vector<AttrDecl> attrs;
 };
 
-const std::vector<EventSpec>& eventSpecs() {
+const std::vector<EventDecl>& eventDecls() {
   using enum AttrType;
-  static const std::vector<EventSpec> specs{
+  static const std::vector<EventDecl> decls{
       {"dene", {{"g", Int}}},
       {"dene2", {{"g", Int}}},
       {"update", {{"updt", String}}},
@@ -50,23 +50,23 @@ const std::vector<EventSpec>& eventSpecs() {
       {"chalEv", {{"challengeid", String}, {"kacS", Int}, {"kacY", Int}}},
       {"chalDraw", {{"challengeID", String}}},
   };
-  return specs;
+  return decls;
 }
 
 constexpr std::size_t kMaxStringAttribute = 4096;
 
 const char* typeName(AttrType t) { return t == AttrType::Int ? "an int" : t == AttrType::Long ? "a long" : "a string"; }
 
-Result<Unit> validate(const EventSpec& spec, const Attributes& attributes) {
+Result<Unit> validate(const EventDecl& decl, const Attributes& attributes) {
   for (std::size_t i = 0; i < attributes.size(); ++i) {
     const NamedValue& a = attributes[i];
-    auto declared = std::find_if(spec.attrs.begin(), spec.attrs.end(), [&](const AttrSpec& s) { return s.name == a.name; });
-    if (declared == spec.attrs.end())
-      return makeError("bad_attribute", "attribute \"" + a.name + "\" is not one of event \"" + std::string(spec.key) + "\"");
+    auto declared = std::find_if(decl.attrs.begin(), decl.attrs.end(), [&](const AttrDecl& s) { return s.name == a.name; });
+    if (declared == decl.attrs.end())
+      return makeError("bad_attribute", "attribute \"" + a.name + "\" is not one of event \"" + std::string(decl.key) + "\"");
     for (std::size_t j = 0; j < i; ++j)
       if (attributes[j].name == a.name) return makeError("bad_attribute", "attribute \"" + a.name + "\" given twice");
   }
-  for (const AttrSpec& s : spec.attrs) {
+  for (const AttrDecl& s : decl.attrs) {
     const Value* v = findValue(attributes, s.name);
     std::string name(s.name);
     if (!v) return makeError("bad_attribute", "attribute \"" + name + "\" is missing");
@@ -339,9 +339,9 @@ void GameService::submitEntry(std::optional<EntryRecord> record, Writes& writes)
 
 Result<Values> GameService::handleEvent(Account& account, const std::string& key, const Attributes& attrs,
                                         Writes& writes, std::vector<Push>& pushes) {
-  const auto& spec = eventSpecs();
-  auto it = std::find_if(spec.begin(), spec.end(), [&](const EventSpec& s) { return s.key == key; });
-  if (it == spec.end()) return makeError("unknown_event", "unknown event \"" + key + "\"");
+  const auto& decl = eventDecls();
+  auto it = std::find_if(decl.begin(), decl.end(), [&](const EventDecl& s) { return s.key == key; });
+  if (it == decl.end()) return makeError("unknown_event", "unknown event \"" + key + "\"");
   if (auto valid = validate(*it, attrs); !valid.ok()) return valid.error();
 
   const std::string& userId = account.record.userId;

@@ -1,9 +1,66 @@
 #include "server/RankIndex.hpp"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace server {
+
+// Nodes of one index, carved from chunks (up to 2 MiB, which the kernel may back with huge pages): with a
+// million scattered entries the walk is bound by cache and TLB misses, and fewer, larger pages
+// halve the latter. Freed nodes go to a free list per height and are reused.
+class RankIndex::NodePool {
+ public:
+  NodePool() = default;
+  NodePool(const NodePool&) = delete;
+  NodePool& operator=(const NodePool&) = delete;
+  ~NodePool() {
+    for (void* c : chunks_) std::free(c);
+  }
+
+  void* allocate(std::size_t bytes, int height) {
+    auto& list = free_[static_cast<std::size_t>(height)];
+    if (list) {
+      void* p = list;
+      list = *static_cast<void**>(p);
+      return p;
+    }
+    bytes = (bytes + 15) & ~std::size_t{15};
+    if (left_ < bytes) {
+      // small boards (a new day's board) stay small: chunks grow from 16 KiB to 2 MiB
+      void* chunk = std::aligned_alloc(chunkSize_, chunkSize_);
+      if (!chunk) throw std::bad_alloc();
+      if (chunkSize_ == kHugeChunk) madvise(chunk, chunkSize_, MADV_HUGEPAGE);  // a hint only
+      chunks_.push_back(chunk);
+      next_ = static_cast<char*>(chunk);
+      left_ = chunkSize_;
+      chunkSize_ = std::min(chunkSize_ * 2, kHugeChunk);
+    }
+    void* p = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return p;
+  }
+
+  void release(void* p, int height) {
+    auto& list = free_[static_cast<std::size_t>(height)];
+    *static_cast<void**>(p) = list;
+    list = p;
+  }
+
+ private:
+  static constexpr std::size_t kHugeChunk = 2 * 1024 * 1024;
+  std::size_t chunkSize_ = 16 * 1024;
+  std::vector<void*> chunks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+  std::array<void*, kMaxLevel + 1> free_{};
+};
 
 struct RankIndex::Node {
   struct Link {
@@ -15,8 +72,8 @@ struct RankIndex::Node {
   int height;
   Link links[1];  // `height` links, allocated with the node
 
-  static Node* make(int height, Member member, const RankKey& key) {
-    void* p = ::operator new(sizeof(Node) + sizeof(Link) * static_cast<std::size_t>(height - 1));
+  static Node* make(NodePool& pool, int height, Member member, const RankKey& key) {
+    void* p = pool.allocate(sizeof(Node) + sizeof(Link) * static_cast<std::size_t>(height - 1), height);
     Node* n = static_cast<Node*>(p);
     n->key = key;
     n->member = member;
@@ -24,38 +81,31 @@ struct RankIndex::Node {
     for (int i = 0; i < height; ++i) n->links[i] = Link{nullptr, 0};
     return n;
   }
-  static void destroy(Node* n) { ::operator delete(n); }
+  static void destroy(NodePool& pool, Node* n) { pool.release(n, n->height); }
 };
 
-RankIndex::RankIndex() { head_ = Node::make(kMaxLevel, 0, RankKey{}); }
+RankIndex::RankIndex() : pool_(std::make_unique<NodePool>()) { head_ = Node::make(*pool_, kMaxLevel, 0, RankKey{}); }
 
-RankIndex::~RankIndex() { release(); }
+RankIndex::~RankIndex() = default;  // the pool frees every node at once
 
 RankIndex::RankIndex(RankIndex&& other) noexcept
-    : head_(std::exchange(other.head_, nullptr)), level_(other.level_), rng_(other.rng_), keys_(std::move(other.keys_)) {
-  other.head_ = Node::make(kMaxLevel, 0, RankKey{});
+    : pool_(std::move(other.pool_)), head_(std::exchange(other.head_, nullptr)), level_(other.level_),
+      rng_(other.rng_), keys_(std::move(other.keys_)) {
+  other.pool_ = std::make_unique<NodePool>();
+  other.head_ = Node::make(*other.pool_, kMaxLevel, 0, RankKey{});
   other.level_ = 1;
   other.keys_.clear();
 }
 
 RankIndex& RankIndex::operator=(RankIndex&& other) noexcept {
   if (this != &other) {
+    std::swap(pool_, other.pool_);
     std::swap(head_, other.head_);
     std::swap(level_, other.level_);
     std::swap(rng_, other.rng_);
     std::swap(keys_, other.keys_);
   }
   return *this;
-}
-
-void RankIndex::release() {
-  Node* n = head_;
-  while (n) {
-    Node* next = n->links[0].next;
-    Node::destroy(n);
-    n = next;
-  }
-  head_ = nullptr;
 }
 
 bool RankIndex::before(const RankKey& a, const RankKey& b) {
@@ -101,7 +151,7 @@ void RankIndex::insertNode(Member member, const RankKey& key) {
     }
     level_ = height;
   }
-  Node* n = Node::make(height, member, key);
+  Node* n = Node::make(*pool_, height, member, key);
   for (int i = 0; i < height; ++i) {
     n->links[i].next = update[i]->links[i].next;
     update[i]->links[i].next = n;
@@ -129,7 +179,7 @@ void RankIndex::eraseNode(Member member, const RankKey& key) {
     }
   }
   while (level_ > 1 && head_->links[level_ - 1].next == nullptr) --level_;
-  Node::destroy(target);
+  Node::destroy(*pool_, target);
 }
 
 void RankIndex::set(Member member, RankKey key) {

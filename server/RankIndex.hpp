@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -41,14 +42,15 @@ class RankIndex {
 
  private:
   struct Node;
+  class NodePool;
   static constexpr int kMaxLevel = 32;
 
   static bool before(const RankKey& a, const RankKey& b);
   int randomLevel();
   void insertNode(Member member, const RankKey& key);
   void eraseNode(Member member, const RankKey& key);
-  void release();
 
+  std::unique_ptr<NodePool> pool_;  // nodes live in large, huge-page-backed chunks
   Node* head_ = nullptr;
   int level_ = 1;
   std::uint64_t rng_ = 0x9E3779B97F4A7C15ull;
