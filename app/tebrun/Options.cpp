@@ -13,9 +13,9 @@ bool toInt(const std::string& s, long long& out) {
 }  // namespace
 
 std::string usage() {
-    return "usage: tebrun [--lang tr|en|es] [--data-dir DIR] [--assets DIR] [--server ws://HOST:PORT]\n"
+    return "usage: tebrun [--lang tr|en|es] [--data-dir DIR] [--assets DIR] [--text DIR] [--server ws://HOST:PORT]\n"
            "              [--headless] [--script FILE] [--seed N] [--screenshot FILE] [--frames N]\n"
-           "              [--size WxH]\n";
+           "              [--size WxH] [--stats]\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -47,6 +47,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) return r;
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) return r;
+        } else if (a == "--text") {
+            if (!value(o.textDir)) return r;
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "--server") {
             if (!value(o.server)) return r;
             if (o.server.rfind("ws://", 0) != 0 || o.server.size() <= 5) {
