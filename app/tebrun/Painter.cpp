@@ -114,6 +114,7 @@ void Painter::gradient(Rgba top, Rgba bottom) {
 void Painter::fill(const FRect& r, Rgba c) {
     if (c.a == 0) return;
     SDL_Rect p = toPixels(r);
+    if (p.w <= 0 || p.h <= 0) return;
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRect(renderer_, &p);
 }
@@ -195,7 +196,8 @@ void Painter::roundRect(const FRect& r, float radius, Rgba c) {
         {p.x, p.y + rad, p.w, p.h - 2 * rad},
         {p.x + rad, p.y + p.h - rad, p.w - 2 * rad, rad},
     };
-    SDL_RenderFillRects(renderer_, bands, 3);
+    for (const SDL_Rect& b : bands)  // an empty rectangle would still paint a line
+        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
 }
 
 void Painter::ring(const FRect& r, float radius, float thickness, Rgba c) {
@@ -222,7 +224,8 @@ void Painter::ring(const FRect& r, float radius, float thickness, Rgba c) {
         {p.x, p.y + rad, th, p.h - 2 * rad},
         {p.x + p.w - th, p.y + rad, th, p.h - 2 * rad},
     };
-    SDL_RenderFillRects(renderer_, edges, 4);
+    for (const SDL_Rect& e : edges)
+        if (e.w > 0 && e.h > 0) SDL_RenderFillRect(renderer_, &e);
 }
 
 TTF_Font* Painter::font(int px, bool bold) {

@@ -62,6 +62,8 @@ Look parseLook(const std::string& sprite) {
             l.ring = arg.empty() ? 3 : v;
         } else if (key == "icon") {
             l.icon = arg;
+        } else if (key == "gradient") {
+            l.gradientTo = parseColor(arg);
         }
     }
     return l;
@@ -157,6 +159,10 @@ void SceneDrawer::drawImage(const engine::Image& img, const FRect& r, float alph
     } else if (l.shadow && c.a > 0) {
         Rgba sh{0, 0, 0, static_cast<std::uint8_t>(std::min(255.0f, c.a * 0.30f))};
         painter_.roundRect(FRect{r.x, r.y + 2, r.w, r.h}, radius, sh);
+    }
+    if (l.gradientTo) {
+        painter_.gradient(c, *l.gradientTo);
+        return;
     }
     if (!l.icon.empty()) {
         drawIcon(l.icon, r, c);

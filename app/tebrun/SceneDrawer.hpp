@@ -6,6 +6,8 @@
 //   "" plain rectangle | "round" / "round:R" rounded corners | "pill" | "circle"
 //   "shadow" a soft drop shadow below | "ring:T" an outline of thickness T only
 //   "icon:lock" | "icon:check" | "icon:star" small drawn symbols
+//   "gradient:#RRGGBB" the whole canvas, from the image colour at the top to this one
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +38,7 @@ struct Look {
     bool shadow{false};
     float ring{0};
     std::string icon;
+    std::optional<Rgba> gradientTo;  // "gradient:#RRGGBB": vertical, from the image colour
 };
 
 Look parseLook(const std::string& sprite);
