@@ -1,0 +1,47 @@
+#include "game/board/buttonManager.hpp"
+
+#include "game/board/gameManager.hpp"
+
+namespace {
+constexpr float kKapanmaSüresi = 0.2f;  // the pressed button hides after its closing clip
+}
+
+void buttonManager::start() {
+  if (auto o = findWithTag("HesapPanel")) gameController = o->getComponent<gameManager>();
+}
+
+void buttonManager::click() {
+  gameManager* tahta = gameController.get();
+  if (!tahta) return;
+  // While a first number waits for its operation the barrier covers every number button.
+  if (tahta->seçim1 && tahta->tahtaEngel && tahta->tahtaEngel->activeSelf()) return;
+
+  if (tahta->seçim1) {
+    tahta->satırRakamDeğeri = değer;
+    tahta->ikinciRakam();
+    if (tahta->seçim1) return;  // the move was refused: this number stays on the board
+  } else {
+    tahta->seçim1 = true;
+    tahta->satırRakamDeğeri = değer;
+    tahta->birinciRakam();
+    if (!tahta->seçim1) return;  // no row left to start a move on
+  }
+  // A used value cannot be pressed again while its button closes.
+  if (auto b = gameObject().getComponent<engine::Button>()) b->interactable = false;
+  gameObject().play("KapanButon");
+  invoke(&buttonManager::butonKapat, kKapanmaSüresi);
+}
+
+void buttonManager::butonKapat() {
+  // A clear or a new puzzle in the meantime has shown the button again with a fresh value.
+  auto b = gameObject().getComponent<engine::Button>();
+  if (b && b->interactable) return;
+  gameObject().setActive(false);
+}
+
+void buttonManager::clickOperator() {
+  gameManager* tahta = gameController.get();
+  if (!tahta) return;
+  tahta->satırRakamDeğeri = değer;
+  tahta->birinciİşlem();
+}

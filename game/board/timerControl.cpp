@@ -1,0 +1,14 @@
+#include "game/board/timerControl.hpp"
+
+#include <string>
+
+#include "game/board/gameManager.hpp"
+
+void timerControl::awake() {
+  if (auto o = findWithTag("HesapPanel")) gameController = o->getComponent<gameManager>();
+}
+
+void timerControl::update() {
+  gameManager* tahta = gameController.get();
+  if (tahta && timer) timer->text = std::to_string(tahta->zamansayaç);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Volume sliders to the audio mixer and back onto every slider.
+#include "engine/Component.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Audio.hpp"
+
+class RegisterPlayer;
+
+class audioManager : public engine::Component {
+ public:
+  engine::AudioMixer* audioM{nullptr};  // the runtime's mixer unless the screen names another
+  engine::Ref<RegisterPlayer> gameController;  // "GameController"
+
+  void start() override;
+
+  void sesler(float vSes);  // effects slider changed
+  void müzik(float vMus);   // music slider changed
+};

@@ -1,0 +1,24 @@
+#include "game/rounds/LevelData.hpp"
+
+#include "engine/Runtime.hpp"
+#include "game/profile/RegisterPlayer.hpp"
+#include "game/rounds/levelManager.hpp"
+
+void LevelData::start() {
+  gameController = findWithTag("LevelManager")->getComponent<levelManager>();
+  gameController2 = findWithTag("GameController")->getComponent<RegisterPlayer>();
+}
+
+void LevelData::click() {
+  if (gameController2->hak <= 0) {
+    gameController2->hakYok();
+    return;
+  }
+  levelManager& seçim = *gameController;
+  seçim.LevelIndex = LevelIndex;
+  seçim.soruSayısıInd = soruSayısıInd;
+  seçim.süreInd = süreInd;
+  seçim.soruLevelIndex = soruLevelIndex;
+  seçim.soruSayı();
+  seçim.leveliAç();
+}

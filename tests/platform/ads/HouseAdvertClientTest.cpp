@@ -1,0 +1,132 @@
+#include "platform/ads/HouseAdvertClient.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ads::HouseAdvertClient;
+
+TEST(HouseAdvertClient, RewardedVideoIsFilledAtTheNextDeliveryThenRewardsAndCloses) {
+    HouseAdvertClient client;
+    std::vector<std::string> events;
+    auto& video = client.rewardedVideo();
+    video.addRewardedListener([&](const ads::Reward& r) { events.push_back("rewarded " + r.type); });
+    video.addClosedListener([&] { events.push_back("closed"); });
+
+    video.load("video-unit");
+    EXPECT_FALSE(video.isLoaded());
+    video.show();  // not loaded yet: nothing shown, no reward
+    client.deliverEvents();
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(client.shown().empty());
+    ASSERT_TRUE(video.isLoaded());
+
+    video.show();
+    EXPECT_TRUE(events.empty()) << "events wait for the main-thread delivery";
+    client.deliverEvents();
+    EXPECT_EQ(events, (std::vector<std::string>{"rewarded lives", "closed"}));
+    EXPECT_EQ(client.shown(), (std::vector<std::string>{"rewarded:video-unit"}));
+    EXPECT_FALSE(video.isLoaded()) << "a video is watched once";
+}
+
+TEST(HouseAdvertClient, LoadAskedForByAClosedHandlerIsFilledOneDeliveryLater) {
+    HouseAdvertClient client;
+    auto& video = client.rewardedVideo();
+    video.addClosedListener([&] { video.load("u"); });
+    video.load("u");
+    client.deliverEvents();
+    video.show();
+    client.deliverEvents();  // closed -> load
+    EXPECT_FALSE(video.isLoaded());
+    client.deliverEvents();
+    EXPECT_TRUE(video.isLoaded());
+}
+
+TEST(HouseAdvertClient, RemovedListenersAreNotCalled) {
+    HouseAdvertClient client;
+    int rewards = 0;
+    auto& video = client.rewardedVideo();
+    auto id = video.addRewardedListener([&](const ads::Reward&) { ++rewards; });
+    video.load("u");
+    client.deliverEvents();
+    video.show();
+    video.removeListener(id);
+    client.deliverEvents();
+    EXPECT_EQ(rewards, 0);
+}
+
+TEST(HouseAdvertClient, WithoutFillNothingLoadsAndNothingIsShown) {
+    HouseAdvertClient client;
+    client.setFill(false);
+    auto inter = client.createInterstitial("i");
+    inter->load();
+    client.rewardedVideo().load("v");
+    client.deliverEvents();
+    EXPECT_FALSE(inter->isLoaded());
+    EXPECT_FALSE(client.rewardedVideo().isLoaded());
+    inter->show();
+    client.rewardedVideo().show();
+    EXPECT_TRUE(client.shown().empty());
+}
+
+TEST(HouseAdvertClient, InterstitialClosesAfterShowAndADestroyedOneStaysSilent) {
+    HouseAdvertClient client;
+    int closed = 0;
+    auto inter = client.createInterstitial("i");
+    inter->addClosedListener([&] { ++closed; });
+    inter->load();
+    client.deliverEvents();
+    ASSERT_TRUE(inter->isLoaded());
+    inter->show();
+    client.deliverEvents();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(client.shown(), (std::vector<std::string>{"interstitial:i"}));
+
+    inter->load();
+    client.deliverEvents();
+    inter->show();
+    inter->destroy();
+    client.deliverEvents();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(inter->isLoaded());
+}
+
+TEST(HouseAdvertClient, AClosedListenerMayReplaceTheAdvertItListensTo) {
+    HouseAdvertClient client;
+    std::shared_ptr<ads::Interstitial> current;
+    int made = 0;
+    std::function<void()> make = [&] {
+        if (current) current->destroy();
+        current = client.createInterstitial("i");  // drops the advert whose listener is running
+        ++made;
+        current->addClosedListener(make);
+        current->load();
+    };
+    make();
+    client.deliverEvents();
+    current->show();
+    client.deliverEvents();
+    EXPECT_EQ(made, 2);
+    client.deliverEvents();
+    EXPECT_TRUE(current->isLoaded());
+}
+
+TEST(HouseAdvertClient, DroppingAnAdvertWithEventsQueuedIsSafe) {
+    HouseAdvertClient client;
+    {
+        auto inter = client.createInterstitial("i");
+        inter->load();
+    }
+    client.deliverEvents();  // the queued fill finds its advert gone (ASan reports a use after free)
+    auto next = client.createInterstitial("i");
+    next->load();
+    client.deliverEvents();
+    EXPECT_TRUE(next->isLoaded());
+}
+
+}  // namespace
