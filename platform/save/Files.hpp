@@ -1,0 +1,29 @@
+#pragma once
+// Whole-file reads and crash-safe replacement of a file.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/save/Result.hpp"
+
+namespace save {
+
+// Result of reading a file that may legitimately be absent.
+struct FileBytes {
+  bool exists = false;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Reads the whole file; a missing file is not an error (exists == false). Files larger than
+// `maxBytes` are refused rather than read.
+Result<FileBytes> readFile(const std::string& path, std::size_t maxBytes);
+
+// Replaces `path` with `bytes`: writes a temporary file next to it (mode 0600), flushes it to
+// disk, renames it over the old file and flushes the folder. On any failure the temporary file
+// is removed, the previous file is left as it was and the reason is returned.
+Status writeFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace save
