@@ -16,21 +16,17 @@
 #include "game/screens/Screens.hpp"
 #include "game/screens/Style.hpp"
 
-#if TEBRUN_HAVE_BOARD
 #include "game/board/buttonManager.hpp"
 #include "game/board/gameManager.hpp"
 #include "game/board/timerControl.hpp"
-#endif
-#if TEBRUN_HAVE_ROUNDS
+#include "game/profile/RegisterPlayer.hpp"
+#include "game/profile/SesiAcKapa.hpp"
+#include "game/profile/audioManager.hpp"
+#include "game/profile/languageHolder.hpp"
 #include "game/rounds/LevelData.hpp"
 #include "game/rounds/Soal.hpp"
 #include "game/rounds/cdController.hpp"
 #include "game/rounds/levelManager.hpp"
-#endif
-#if TEBRUN_HAVE_PROFILE
-#include "game/profile/RegisterPlayer.hpp"
-#include "game/profile/audioManager.hpp"
-#endif
 
 namespace screens {
 
@@ -55,6 +51,7 @@ struct Main {
     const Captions& cap;
     const Config& config;
 
+    GameObject* volumes{nullptr};
     GameObject* player{nullptr};
     GameObject* core{nullptr};
     GameObject* levels{nullptr};
@@ -123,6 +120,11 @@ struct Main {
     GameObject* soundButton{nullptr};
     GameObject* ses1{nullptr};
     GameObject* ses2{nullptr};
+    GameObject* imageA{nullptr};
+    GameObject* imageK{nullptr};
+    GameObject* sliderSes2{nullptr};
+    GameObject* sliderMus2{nullptr};
+    GameObject* boardSound{nullptr};
     // Audio
     GameObject* music1{nullptr};
     GameObject* music2{nullptr};
@@ -152,6 +154,14 @@ GameObject& boardDialog(Main& m, const std::string& name, float y, float h, Game
 
 engine::Color tint(engine::Color c, float a) { return engine::Color{c.r, c.g, c.b, a}; }
 
+// A number button shows its value with a Text on its own object (the board writes it there).
+void numberFace(GameObject& o, int size) {
+    auto& t = o.addComponent<engine::Text>();
+    t.fontSize = size;
+    t.bold = true;
+    t.color = kInk;
+}
+
 // [SECTION] board panel -------------------------------------------------------------------------
 
 void buildBoard(Main& m) {
@@ -164,14 +174,16 @@ void buildBoard(Main& m) {
 
     // Top bar: back to the menu, solution, the countdown.
     m.menuButton = &addControl(m, "board.menu",
-                               button(rt, &board, "menuButton", Rect{24, 40, 150, 80}, "‹ " + sv(cap.menu), kGlass,
+                               button(rt, &board, "menuButton", Rect{24, 40, 140, 80}, "‹ " + sv(cap.menu), kGlass,
                                       kOnDark, 30, "pill"))
                         .gameObject();
     m.çözümButton = &addControl(m, "board.solution",
-                                button(rt, &board, "çözümButton", Rect{190, 40, 190, 80}, cap.solution, kGlass,
-                                       kOnDark, 30, "pill"))
+                                button(rt, &board, "çözümButton", Rect{176, 40, 170, 80}, cap.solution, kGlass,
+                                       kOnDark, 28, "pill"))
                          .gameObject();
-    m.levelText = &label(rt, &board, "levelText", Rect{390, 40, 160, 80}, "", 34, kOnDark, true).gameObject();
+    addControl(m, "board.sound", button(rt, &board, "soundButton", Rect{358, 40, 80, 80}, "♪", kGlass, kOnDark, 40,
+                                        "circle"));
+    m.levelText = &label(rt, &board, "levelText", Rect{444, 40, 120, 80}, "", 30, kOnDark, true).gameObject();
     GameObject& timer = image(rt, &board, "timer", Rect{566, 22, 130, 130}, kCard, "circle shadow");
     auto& timerText = timer.addComponent<engine::Text>();
     timerText.fontSize = 58;
@@ -210,7 +222,7 @@ void buildBoard(Main& m) {
         auto& spare = button(rt, &board, indexed("yedekNumaralar", i),
                              Rect{24 + 420, rowY + i * rowStep + 4, 236, rowH - 8}, "", kSpare, kInk, 40,
                              "round:22 shadow");
-        label(rt, &spare.gameObject(), "value", Rect{0, 0, 236, rowH - 8}, "", 42, kInk, true);
+        numberFace(spare.gameObject(), 44);
         m.yedekNumaralar[i] = &spare.gameObject();
     }
 
@@ -221,7 +233,7 @@ void buildBoard(Main& m) {
         float x = 24 + i * (96 + 12);
         auto& b = button(rt, &board, indexed("numaralar", i), Rect{x, numY, w, 116}, "", kTile, kInk, 48,
                          "round:26 shadow");
-        label(rt, &b.gameObject(), "value", Rect{0, 0, w, 116}, "", i == 5 ? 50 : 54, kInk, true);
+        numberFace(b.gameObject(), i == 5 ? 50 : 56);
         m.numaralar[i] = &b.gameObject();
     }
 
@@ -368,6 +380,18 @@ void buildBoard(Main& m) {
         m.çözümTexts[i] = &label(rt, &sol, indexed("çözümTexts", i), Rect{60, 120.0f + i * 72, 500, 64}, "", 40,
                                  kInk, true).gameObject();
     addControl(m, "solution.close", button(rt, &sol, "close", Rect{50, 510, 520, 96}, cap.close, kPrimary));
+
+    // The second pair of volume sliders, reachable during a puzzle.
+    GameObject& snd = boardDialog(m, "boardSound", 400, 480, &layer);
+    m.boardSound = layer;
+    label(rt, &snd, "title", Rect{0, 30, 620, 70}, cap.sound, 48, kInk, true);
+    label(rt, &snd, "effects", Rect{50, 110, 520, 44}, cap.effects, 30, kInkSoft, true, TextAlign::Left);
+    m.sliderSes2 = &image(rt, &snd, "sliderSes2", Rect{50, 156, 520, 56}, tint(kViolet, 0.0f), "");
+    m.sliderSes2->addComponent<engine::Slider>();
+    label(rt, &snd, "music", Rect{50, 226, 520, 44}, cap.music, 30, kInkSoft, true, TextAlign::Left);
+    m.sliderMus2 = &image(rt, &snd, "sliderMus2", Rect{50, 272, 520, 56}, tint(kViolet, 0.0f), "");
+    m.sliderMus2->addComponent<engine::Slider>();
+    addControl(m, "boardSound.close", button(rt, &snd, "close", Rect{50, 360, 520, 90}, cap.close, kPrimary));
 }
 
 // [SECTION] menu, practice, level map, level panel, settings, dialogs -------------------------
@@ -459,14 +483,15 @@ void buildLevelMap(Main& m) {
 
     const int pages = kMapLevels / 10;
     for (int p = 0; p < pages; ++p) {
-        GameObject& page = object(rt, &map, indexed("levelPanels", p), Rect{0, 250, 720, 860});
+        // Pages sit at the map's origin: opening the map puts their offsets back to zero.
+        GameObject& page = object(rt, &map, indexed("levelPanels", p), Rect{0, 0, 720, 1280});
         m.levelPanels.push_back(&page);
         for (int k = 0; k < 10; ++k) {
             int level = p * 10 + k + 1;
             // Two columns that wind down the page like a path.
             int row = k / 2, col = (row % 2 == 0) ? k % 2 : 1 - k % 2;
             float x = col == 0 ? 70 : 380;
-            float y = 10.0f + row * 168;
+            float y = 260.0f + row * 168;
             auto& b = button(rt, &page, indexed("levelButtons", level - 1), Rect{x, y, 270, 146}, "", kCard, kInk,
                              40, "round:40 shadow");
             GameObject& bo = b.gameObject();
@@ -545,6 +570,8 @@ void buildSettings(Main& m) {
     label(rt, &off, "t", Rect{0, 0, 200, 80}, sv(cap.soundOff), 32, kOnDark, true);
     m.ses1 = &on;
     m.ses2 = &off;
+    m.imageA = &image(rt, m.soundButton, "imageA", Rect{-44, 26, 28, 28}, kGood, "circle");
+    m.imageK = &image(rt, m.soundButton, "imageK", Rect{-44, 26, 28, 28}, kInkSoft, "circle");
 
     label(rt, &card, "languageCaption", Rect{50, 570, 520, 60}, cap.language, 40, kInk, true, TextAlign::Left);
     const struct { const char* name; const char* caption; Lang lang; float x; } langs[] = {
@@ -582,6 +609,7 @@ void buildAudio(Main& m) {
         return &o;
     };
     m.music1 = source("music1", "music1", "vMus", true);
+    m.music1->getComponent<engine::AudioSource>()->playOnAwake = true;
     m.music2 = source("music2", "music2", "vMus", true);
     m.besDone = source("besDone", "done", "vSes", false);
     m.besFail = source("besFail", "fail", "vSes", false);
@@ -652,29 +680,241 @@ void wire(Main& m) {
             if (l != current) rtp->loadScreen(mainScreenName(l));
         });
     }
-    // Back to the menu from anywhere on the board.
-    auto toMenu = [=](std::function<void()> stopBoard) {
-        return [=] {
-            if (stopBoard) stopBoard();
-            for (const auto& d : dialogs) show(d, false);
-            show(board, false);
-            show(map, false);
-            show(levelPanel, false);
-            show(practice, false);
-            show(menu, true);
-        };
-    };
-    std::function<void()> stopBoard;
+    // The components, found by the tags their partners look for.
+    m.player->setTag("GameController");
+    m.core->setTag("Core");
+    m.levels->setTag("LevelManager");
+    // Components start in the order they are added: the volume component comes first, since the
+    // player component puts the volumes on the sliders when it starts.
+    auto& audio = m.volumes->addComponent<audioManager>();
+    auto& player = m.player->addComponent<RegisterPlayer>();
+    auto& soal = m.core->addComponent<Soal>();
+    auto& levels = m.levels->addComponent<levelManager>();
+    auto& gm = m.board->addComponent<gameManager>();
+    engine::Ref<RegisterPlayer> P(&player);
+    engine::Ref<Soal> S(&soal);
+    engine::Ref<levelManager> L(&levels);
+    engine::Ref<gameManager> G(&gm);
+    auto text = [](GameObject* o) { return o ? o->getComponent<engine::Text>() : engine::Ref<engine::Text>{}; };
 
-#if TEBRUN_HAVE_BOARD
-    (void)0;
-#endif
+    // Player profile: language, lives labels, panels, volumes, music, solution lines.
+    player.sceneNo = static_cast<int>(m.lang);
+    for (GameObject* h : m.hakPaneller) player.hakPaneller.push_back(text(h));
+    player.hakYokPanel = ref(m.noLives);
+    player.sliderSes = m.sliderSes->getComponent<engine::Slider>();
+    player.sliderMus = m.sliderMus->getComponent<engine::Slider>();
+    player.sliderSes2 = m.sliderSes2->getComponent<engine::Slider>();
+    player.sliderMus2 = m.sliderMus2->getComponent<engine::Slider>();
+    player.music1 = m.music1->getComponent<engine::AudioSource>();
+    player.music2 = m.music2->getComponent<engine::AudioSource>();
+    for (int i = 0; i < 5; ++i) player.çözümTexts[i] = ref(m.çözümTexts[i]);
+
+    // Round controller: the intro strip made at every puzzle start.
+    std::string go = sv(m.cap.start) + "!";
+    soal.soruPanel = engine::Template("soruPanel", [go](GameObject& root) {
+        root.setTag("GirişClone");
+        root.rect = Rect{0, 0, 720, 1280};
+        engine::Runtime& r = *root.runtime();
+        GameObject& strip = image(r, &root, "strip", Rect{160, 640, 400, 110}, kPrimary, "pill shadow");
+        label(r, &strip, "caption", Rect{0, 0, 400, 110}, go, 54, kOnDark, true);
+        root.addComponent<IntroStrip>();
+    });
+
+    // The board and its widgets.
+    for (int i = 0; i < 6; ++i) {
+        gm.numaralar[i] = ref(m.numaralar[i]);
+        auto& bm = m.numaralar[i]->addComponent<buttonManager>();
+        engine::Ref<buttonManager> B(&bm);
+        onClick(m.numaralar[i], [B] { B->click(); });
+    }
+    for (int i = 0; i < 5; ++i) {
+        for (int k = 0; k < 5; ++k) gm.satırlar[i][k] = ref(m.satırlar[i][k]);
+        m.satırlar[i][4]->addComponent<buttonManager>();  // carries the result; not pressable here
+        gm.yedekNumaralar[i] = ref(m.yedekNumaralar[i]);
+        auto& bm = m.yedekNumaralar[i]->addComponent<buttonManager>();
+        engine::Ref<buttonManager> B(&bm);
+        onClick(m.yedekNumaralar[i], [B] { B->click(); });
+    }
+    for (int i = 0; i < 4; ++i) {
+        gm.işlemButonları[i] = ref(m.işlemButonları[i]);
+        auto& bm = m.işlemButonları[i]->addComponent<buttonManager>();
+        bm.değer = i;
+        engine::Ref<buttonManager> B(&bm);
+        onClick(m.işlemButonları[i], [B] { B->clickOperator(); });
+    }
+    gm.mainNumber = text(m.mainNumber);
+    gm.temizleButton = m.temizleButton->getComponent<engine::Button>();
+    onClick(m.temizleButton, [G] { G->temizle(); });
+    gm.tahtaEngel = ref(m.tahtaEngel);
+    gm.Açıl1 = ref(m.Açıl1);
+    gm.açılT1 = text(m.açılT1);
+    gm.Açıl2 = ref(m.Açıl2);
+    gm.açılT2 = text(m.açılT2);
+    gm.levelText = text(m.levelText);
+    gm.çözümPanel = ref(m.çözümPanel);
+    onClick(m.çözümButton, [G] { G->çözümPanelAç(); });
+    gm.timer = ref(m.timer);
+    auto& tc = m.timer->addComponent<timerControl>();
+    tc.timer = text(m.timer);
+    gm.tebrikPanel = ref(m.tebrikPanel);
+    gm.tebrikDevamPanel = ref(m.tebrikDevamPanel);
+    gm.tebrikDevamText = text(m.tebrikDevamText);
+    gm.süreDolduPanel = ref(m.süreDolduPanel);
+    gm.çdSonPanel = ref(m.çdSonPanel);
+    gm.çdKazan = ref(m.çdKazan);
+    gm.çdKaybet = ref(m.çdKaybet);
+    gm.leveller = ref(m.levels);
+    for (int i = 0; i < 6; ++i) gm.beşSoruTexts[i] = text(m.beşSoruTexts[i]);
+    for (int i = 0; i < 3; ++i) gm.beşSoruGos[i] = ref(m.beşSoruGos[i]);
+    gm.beşSoruDevam = ref(m.beşSoruDevam);
+    gm.beşSoruSon = ref(m.beşSoruSon);
+    gm.besDone = m.besDone->getComponent<engine::AudioSource>();
+    gm.besFail = m.besFail->getComponent<engine::AudioSource>();
+    for (int i = 0; i < 2; ++i) gm.üçyüzSnTexts[i] = text(m.üçyüzSnTexts[i]);
+    gm.üçyüzSnDogru = ref(m.üçyüzSnDogru);
+    gm.üçyüzSnDevam = ref(m.üçyüzSnDevam);
+    gm.üçyüzSnSon = ref(m.üçyüzSnSon);
+
+    // Practice panel.
+    auto& cd = m.practice->addComponent<cdController>();
+    cd.zorluk = text(m.zorluk);
+    cd.süre = text(m.süre);
+    cd.çdPanel = ref(m.practice);
+    cd.hesapPanel = board;
+    cd.cdBaşlıyor = ref(m.cdBaşlıyor);
+    engine::Ref<cdController> CD(&cd);
+    onClick(m.control("practice.kolay"), [CD] { CD->kolayBaşla(); });
+    onClick(m.control("practice.normal"), [CD] { CD->normalBaşla(); });
+    onClick(m.control("practice.zor"), [CD] { CD->zorBaşla(); });
+
+    // Level map and level panel.
+    levels.levelPanel = levelPanel;
+    levels.hesapPanel = board;
+    for (GameObject* b : m.levelButtons) levels.levelButtons.push_back(ref(b));
+    for (GameObject* k : m.kilitler) levels.kilitler.push_back(ref(k));
+    for (GameObject* p : m.levelPanels) levels.levelPanels.push_back(ref(p));
+    levels.levelText1 = text(m.levelText1);
+    levels.levelText11 = text(m.levelText11);
+    levels.levelText2 = text(m.levelText2);
+    for (std::size_t i = 0; i < m.levelButtons.size(); ++i) {
+        auto& data = m.levelButtons[i]->addComponent<LevelData>();
+        if (i < m.config.levels.levels.size()) {
+            const LevelRow& row = m.config.levels.levels[i];
+            data.LevelIndex = row.LevelIndex;
+            data.soruSayısıInd = row.soruSayısıInd;
+            data.süreInd = row.süreInd;
+            data.soruLevelIndex = row.soruLevelIndex;
+        }
+        engine::Ref<LevelData> D(&data);
+        onClick(m.levelButtons[i], [D] { D->click(); });
+    }
+    onClick(m.control("menu.levels"), [=] {
+        show(menu, false);
+        show(map, true);
+        L->levelPanelAç();
+    });
+    onClick(m.control("levelPanel.start"), [=] {
+        show(levelPanel, false);
+        show(map, false);
+        G->timerBegin();
+    });
+    onClick(m.control("levelPanel.back"), [=] {
+        L->levelGeri();
+        show(levelPanel, false);
+    });
+    onClick(m.control("level.next"), [=, done = ref(m.tebrikPanel)] {
+        show(done, false);
+        show(map, true);
+        L->sonrakiLevel();
+    });
+    onClick(m.control("level.doneMap"), [=, done = ref(m.tebrikPanel)] {
+        show(done, false);
+        show(map, true);
+        L->levelPanelAç();
+    });
+    onClick(m.control("level.retry"), [=, over = ref(m.süreDolduPanel)] {
+        show(over, false);
+        L->levellerYenidenBaşla();
+    });
+    onClick(m.control("level.overMap"), [=, over = ref(m.süreDolduPanel)] {
+        show(over, false);
+        show(map, true);
+        L->levelPanelAç();
+    });
+
+    // The two series.
+    onClick(m.control("menu.fiveSeries"), [=] {
+        show(menu, false);
+        show(board, true);
+        S->beşSoruSoalBaşla();
+    });
+    onClick(m.control("five.again"), [=, end = ref(m.beşSoruSon)] {
+        show(end, false);
+        S->beşSoruSoalBaşla();
+    });
+    onClick(m.control("menu.timedSeries"), [=] {
+        show(menu, false);
+        show(board, true);
+        S->üçyüzSnBaşla();
+    });
+    onClick(m.control("timed.extend"), [G] { G->üçyüzSnDev(); });
+    onClick(m.control("timed.finish"), [=, offer = ref(m.üçyüzSnDevam)] {
+        show(offer, false);
+        G->üçyüzSnSo();
+    });
+    onClick(m.control("timed.again"), [=, end = ref(m.üçyüzSnSon)] {
+        show(end, false);
+        S->üçyüzSnBaşla();
+    });
+
+    // Settings: volumes through the mixer, the sound switch, the language choice.
+    engine::Ref<audioManager> A(&audio);
+    for (GameObject* s : {m.sliderSes, m.sliderSes2})
+        s->getComponent<engine::Slider>()->onValueChanged.addListener(&audio, [A](float v) { A->sesler(v); });
+    for (GameObject* s : {m.sliderMus, m.sliderMus2})
+        s->getComponent<engine::Slider>()->onValueChanged.addListener(&audio, [A](float v) { A->müzik(v); });
+    auto& sw = m.soundButton->addComponent<SesiAçKapa>();
+    sw.ses1 = ref(m.ses1);
+    sw.ses2 = ref(m.ses2);
+    sw.imageA = m.imageA->getComponent<engine::Image>();
+    sw.imageK = m.imageK->getComponent<engine::Image>();
+    engine::Ref<SesiAçKapa> SW(&sw);
+    onClick(m.soundButton, [SW] { SW->Click(); });
+    for (Lang l : {Lang::Tr, Lang::En, Lang::Es}) {
+        const char* key = l == Lang::Tr ? "settings.tr" : l == Lang::En ? "settings.en" : "settings.es";
+        engine::Runtime* rtp = &rt;
+        onClick(m.control(key), [rtp, l, current = m.lang] {
+            // The stored start screen: 1 the Turkish one, 2 the router by system language.
+            if (auto holder = rtp->findObjectOfType<languageHolder>(true)) {
+                holder->langIndex = l == Lang::Tr ? 1 : 2;
+                holder->SaveİlkGiriş();
+            }
+            if (l != current) rtp->loadScreen(mainScreenName(l));
+        });
+    }
+
+    // Back to the menu from anywhere on the board: the countdown stops, every panel closes.
+    auto toMenu = [=] {
+        G->timerStop();
+        for (const auto& d : dialogs) show(d, false);
+        show(board, false);
+        show(map, false);
+        show(levelPanel, false);
+        show(practice, false);
+        show(menu, true);
+    };
     for (const char* key : {"board.menu", "practice.menu", "five.menu", "timed.menu"})
-        onClick(m.control(key), toMenu(stopBoard));
+        onClick(m.control(key), toMenu);
     onClick(m.control("practice.again"), [=, result = ref(m.çdSonPanel)] {
         show(result, false);
         show(board, false);
         show(practice, true);
+    });
+    onClick(m.control("board.sound"), [sound = ref(m.boardSound)] {
+        if (sound) sound->setActive(true);
+    });
+    onClick(m.control("boardSound.close"), [sound = ref(m.boardSound)] {
+        if (sound) sound->setActive(false);
     });
 }
 
@@ -685,6 +925,12 @@ void wire(Main& m) {
 void buildMainScreen(engine::Runtime& rt, Lang lang, const Config& config) {
     engine::Runtime::BuildScope scope(rt);
     Main m{rt, lang, captions(lang), config};
+    // The volume component starts first: the player component puts the volumes on the sliders
+    // when it starts, and every slider change goes through the volume component.
+    m.volumes = &object(rt, nullptr, "audioManager", Rect{});
+    m.player = &object(rt, nullptr, "GameController", Rect{});
+    m.core = &object(rt, nullptr, "Core", Rect{});
+    m.levels = &object(rt, nullptr, "LevelManager", Rect{});
     buildAudio(m);
     buildBoard(m);
     buildMenu(m);

@@ -2,9 +2,14 @@
 
 #include <memory>
 
+#include "engine/Engine.hpp"
+#include "game/online/gsmanager.hpp"
+#include "game/profile/ilkGirisManager.hpp"
+#include "game/profile/languageHolder.hpp"
+
 namespace screens {
 
-const char* const kFirstScreen = "GirişMain";
+const char* const kFirstScreen = "Açılış";
 
 const char* mainScreenName(Lang lang) {
     switch (lang) {
@@ -30,8 +35,21 @@ void registerScreens(engine::Runtime& rt, Config config) {
     auto shared = std::make_shared<const Config>(std::move(config));
     for (Lang lang : {Lang::Tr, Lang::En, Lang::Es})
         rt.screens().add(mainScreenName(lang), [shared, lang](engine::Runtime& r) { buildMainScreen(r, lang, *shared); });
-    // Turkish start screen of the stored language choice.
+    // The first screen: the backend-client holder and the language router, both kept alive
+    // across loads. The router loads "Giriş 3" (the Turkish main screen) or "Giriş 4" (the
+    // router by system language) by the stored choice or the system language.
+    rt.screens().add(kFirstScreen, [shared](engine::Runtime& r) {
+        engine::Runtime::BuildScope scope(r);
+        engine::GameObject& backendHolder = r.createObject("gsmanager");
+        auto& gs = backendHolder.addComponent<gsmanager>();
+        if (shared->client) gs.bağla(shared->client);
+        r.createObject("languageHolder").addComponent<languageHolder>();
+    });
     rt.screens().add("Giriş 3", [shared](engine::Runtime& r) { buildMainScreen(r, Lang::Tr, *shared); });
+    rt.screens().add("Giriş 4", [](engine::Runtime& r) {
+        engine::Runtime::BuildScope scope(r);
+        r.createObject("ilkGirişManager").addComponent<ilkGirişManager>();
+    });
 }
 
 }  // namespace screens

@@ -1,17 +1,20 @@
 #pragma once
 // The game's named screens: the first-screen routers and one main screen per language, all
 // main screens made by one builder whose parameter is the language.
+#include <memory>
 #include <string>
 
 #include "engine/Runtime.hpp"
 #include "game/screens/Captions.hpp"
 #include "game/screens/LevelTable.hpp"
+#include "platform/backend/Client.hpp"
 
 namespace screens {
 
 struct Config {
     LevelTable levels;      // the 50 levels of the map
     std::string serverUrl;  // ws://HOST:PORT of the game backend; empty: none given
+    std::shared_ptr<backend::Client> client;  // the connection the backend-client holder keeps
 };
 
 // The screen the player loads first.
