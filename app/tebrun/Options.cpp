@@ -13,7 +13,7 @@ bool toInt(const std::string& s, long long& out) {
 }  // namespace
 
 std::string usage() {
-    return "usage: tebrun [--lang tr|en|es] [--data-dir DIR] [--assets DIR] [--text DIR] [--server ws://HOST:PORT]\n"
+    return "usage: tebrun [--lang tr|en|es] [--data-dir DIR] [--assets DIR] [--puzzles DIR] [--server ws://HOST:PORT]\n"
            "              [--headless] [--script FILE] [--seed N] [--screenshot FILE] [--frames N]\n"
            "              [--size WxH] [--stats]\n";
 }
@@ -47,8 +47,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) return r;
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) return r;
-        } else if (a == "--text") {
-            if (!value(o.textDir)) return r;
+        } else if (a == "--puzzles") {
+            if (!value(o.puzzlesDir)) return r;
         } else if (a == "--stats") {
             o.stats = true;
         } else if (a == "--server") {

@@ -11,7 +11,7 @@ struct Options {
     std::string lang;             // "tr", "en", "es"; empty: the system language decides
     std::string dataDir;          // persistent data folder; empty: the user's data folder
     std::string assetsDir;        // assets/ folder; empty: $TEBRUN_ASSETS or the source tree's
-    std::string textDir;          // text resources (puzzle files) from DIR/text/ instead of the assets'
+    std::string puzzlesDir;       // puzzle data (DIR/text/*.json, DIR/levels.json) instead of the assets'
     bool stats{false};            // print start, frame and memory figures at exit
     std::string server;           // ws://HOST:PORT; empty: the embedded server
     bool headless{false};         // software rendering to a surface, no window, fixed frames

@@ -181,7 +181,8 @@ bool Player::setUp() {
     rt_ = std::make_unique<engine::Runtime>();
     engine::Runtime& rt = *rt_;
     log_ = &rt.setLogSink(std::make_unique<engine::MemoryLogSink>(true));
-    rt.setTextResources(std::make_unique<engine::FileTextResources>(opt_.textDir.empty() ? assets_ : opt_.textDir));
+    const std::string puzzles = opt_.puzzlesDir.empty() ? assets_ : opt_.puzzlesDir;
+    rt.setTextResources(std::make_unique<engine::FileTextResources>(puzzles));
     rt.setDataFolder(std::make_unique<engine::FixedDataFolder>(dataDir_));
     if (opt_.lang == "tr") rt.setSystemLanguage(std::make_unique<engine::FixedLanguage>(engine::Language::Turkish));
     else if (opt_.lang == "en") rt.setSystemLanguage(std::make_unique<engine::FixedLanguage>(engine::Language::English));
@@ -200,8 +201,8 @@ bool Player::setUp() {
 
     screens::Config config;
     bool ok = false;
-    std::string table = readFile(assets_ + "/levels.json", ok);
-    config.levels = ok ? screens::parseLevelTable(table) : screens::LevelTable{{}, "cannot read " + assets_ + "/levels.json"};
+    std::string table = readFile(puzzles + "/levels.json", ok);
+    config.levels = ok ? screens::parseLevelTable(table) : screens::LevelTable{{}, "cannot read " + puzzles + "/levels.json"};
     if (!config.levels.error.empty()) {
         rt.logWarning("level table: " + config.levels.error + "; using the built-in table");
         config.levels = screens::builtInLevelTable();

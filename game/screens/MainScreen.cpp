@@ -277,7 +277,7 @@ void buildBoard(Main& m) {
     label(rt, &kaybet, "line", Rect{0, 240, 620, 50}, cap.lostLine, 32, kInkSoft);
     m.çdKaybet = &kaybet;
     addControl(m, "practice.again", button(rt, &result, "again", Rect{50, 320, 520, 96}, cap.again, kPrimary));
-    addControl(m, "practice.menu", button(rt, &result, "menu", Rect{50, 426, 520, 76}, cap.menu, kSoft, kInk, 32,
+    addControl(m, "practice.menu", button(rt, &result, "toMenu", Rect{50, 426, 520, 76}, cap.menu, kSoft, kInk, 32,
                                           "round:26"));
 
     // Level path: next puzzle, finished level, time over.
@@ -342,7 +342,7 @@ void buildBoard(Main& m) {
     m.beşSoruTexts[5] = &label(rt, &besEnd, indexed("beşSoruTexts", 5), Rect{310, 310, 270, 60}, "", 44, kInk, true,
                                TextAlign::Right).gameObject();
     addControl(m, "five.again", button(rt, &besEnd, "again", Rect{50, 420, 520, 100}, cap.again, kPrimary));
-    addControl(m, "five.menu", button(rt, &besEnd, "menu", Rect{50, 540, 520, 80}, cap.menu, kSoft, kInk, 34,
+    addControl(m, "five.menu", button(rt, &besEnd, "toMenu", Rect{50, 540, 520, 80}, cap.menu, kSoft, kInk, 34,
                                       "round:26"));
 
     // Timed series: the extension offer and the end.
@@ -369,7 +369,7 @@ void buildBoard(Main& m) {
     m.üçyüzSnTexts[1] = &label(rt, &timedEnd, indexed("üçyüzSnTexts", 1), Rect{310, 310, 270, 60}, "", 44, kInk, true,
                                TextAlign::Right).gameObject();
     addControl(m, "timed.again", button(rt, &timedEnd, "again", Rect{50, 420, 520, 100}, cap.again, kPrimary));
-    addControl(m, "timed.menu", button(rt, &timedEnd, "menu", Rect{50, 540, 520, 80}, cap.menu, kSoft, kInk, 34,
+    addControl(m, "timed.menu", button(rt, &timedEnd, "toMenu", Rect{50, 540, 520, 80}, cap.menu, kSoft, kInk, 34,
                                        "round:26"));
 
     // Solution lines.
@@ -433,7 +433,7 @@ void buildMenu(Main& m) {
         addControl(m, std::string("menu.") + e.name,
                    button(rt, &menu, e.name, Rect{90, e.y, 540, 124}, e.caption, e.color, kOnDark, 48,
                           "round:40 shadow"));
-    addControl(m, "menu.settings", button(rt, &menu, "settings", Rect{210, 1110, 300, 90}, "⚙ " + sv(cap.settings),
+    addControl(m, "menu.settings", button(rt, &menu, "openSettings", Rect{210, 1110, 300, 90}, "⚙ " + sv(cap.settings),
                                           kGlass, kOnDark, 34, "pill"));
 }
 
@@ -892,6 +892,9 @@ void wire(Main& m) {
             if (l != current) rtp->loadScreen(mainScreenName(l));
         });
     }
+
+    // The lives labels show the count from the first frame on, before any game event refreshes them.
+    setup.afterStart = [P] { P->haklar(); };
 
     // Back to the menu from anywhere on the board: the countdown stops, every panel closes.
     auto toMenu = [=] {
