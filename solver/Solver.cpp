@@ -1,0 +1,903 @@
+#include "solver/Solver.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace solver {
+
+std::optional<std::int32_t> applyRules(Rules rules, Op op, std::int32_t a, std::int32_t b) {
+  if (rules == Rules::board) return apply(op, a, b);
+  const std::int64_t x = a, y = b;
+  std::int64_t r = 0;
+  switch (op) {
+    case Op::add: r = x + y; break;
+    case Op::sub: r = x - y; break;
+    case Op::mul: r = x * y; break;
+    case Op::div:
+      if (y == 0 || x % y != 0) return std::nullopt;
+      r = x / y;
+      break;
+  }
+  if (r < 0 || r > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trees
+
+namespace {
+
+void collectMoves(const Tree& t, int i, std::vector<Move>& out) {
+  const Node& n = t[static_cast<std::size_t>(i)];
+  if (n.leaf()) return;
+  collectMoves(t, n.left, out);
+  collectMoves(t, n.right, out);
+  out.push_back({t[static_cast<std::size_t>(n.left)].value, n.op,
+                 t[static_cast<std::size_t>(n.right)].value, n.value});
+}
+
+void writeExpr(const Tree& t, int i, bool nested, std::string& out) {
+  const Node& n = t[static_cast<std::size_t>(i)];
+  if (n.leaf()) {
+    out += std::to_string(n.value);
+    return;
+  }
+  if (nested) out += '(';
+  writeExpr(t, n.left, true, out);
+  out += ' ';
+  out += sign(n.op);
+  out += ' ';
+  writeExpr(t, n.right, true, out);
+  if (nested) out += ')';
+}
+
+bool evalNode(Tree& t, int i, Rules rules) {
+  Node& n = t[static_cast<std::size_t>(i)];
+  if (n.leaf()) return true;
+  if (!evalNode(t, n.left, rules) || !evalNode(t, n.right, rules)) return false;
+  auto r = applyRules(rules, n.op, t[static_cast<std::size_t>(n.left)].value,
+                      t[static_cast<std::size_t>(n.right)].value);
+  if (!r) return false;
+  t[static_cast<std::size_t>(i)].value = *r;
+  return true;
+}
+
+}  // namespace
+
+std::vector<Move> movesOf(const Tree& tree) {
+  std::vector<Move> out;
+  if (!tree.empty()) collectMoves(tree, static_cast<int>(tree.size()) - 1, out);
+  return out;
+}
+
+bool evaluateTree(Tree& tree, Rules rules) {
+  return tree.empty() ? false : evalNode(tree, static_cast<int>(tree.size()) - 1, rules);
+}
+
+std::string expressionText(const Tree& tree) {
+  std::string out;
+  if (!tree.empty()) writeExpr(tree, static_cast<int>(tree.size()) - 1, false, out);
+  return out;
+}
+
+namespace {
+
+struct ExprParser {
+  std::string_view s;
+  Rules rules;
+  std::vector<std::int32_t>* used;
+
+  bool eat(char c) {
+    if (s.empty() || s[0] != c) return false;
+    s.remove_prefix(1);
+    return true;
+  }
+  std::optional<std::int32_t> number() {
+    std::int32_t v = 0;
+    if (s.empty() || !(s[0] == '-' || (s[0] >= '0' && s[0] <= '9'))) return std::nullopt;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{}) return std::nullopt;
+    s.remove_prefix(static_cast<std::size_t>(p - s.data()));
+    if (used) used->push_back(v);
+    return v;
+  }
+  std::optional<std::int32_t> operand() {
+    if (eat('(')) {
+      auto v = binary(true);
+      if (!v || !eat(')')) return std::nullopt;
+      return v;
+    }
+    return number();
+  }
+  // operand [" " sign " " operand]; inside parentheses the operation is required.
+  std::optional<std::int32_t> binary(bool required) {
+    auto a = operand();
+    if (!a) return std::nullopt;
+    if (s.empty() || s[0] == ')') {
+      if (required) return std::nullopt;
+      return a;
+    }
+    if (!eat(' ') || s.empty()) return std::nullopt;
+    auto op = opFromSign(s.substr(0, 1));
+    if (!op) return std::nullopt;
+    s.remove_prefix(1);
+    if (!eat(' ')) return std::nullopt;
+    auto b = operand();
+    if (!b) return std::nullopt;
+    return applyRules(rules, *op, *a, *b);
+  }
+};
+
+}  // namespace
+
+std::optional<std::int32_t> evaluateExpression(std::string_view text, Rules rules,
+                                               std::vector<std::int32_t>* used) {
+  if (used) used->clear();
+  ExprParser p{text, rules, used};
+  auto v = p.binary(false);
+  if (!v || !p.s.empty()) return std::nullopt;
+  return v;
+}
+
+std::optional<std::int32_t> replayMoves(std::span<const std::int32_t> numbers,
+                                        std::span<const Move> moves, Rules rules) {
+  std::vector<std::int32_t> pool(numbers.begin(), numbers.end());
+  auto take = [&pool](std::int32_t v) {
+    auto it = std::find(pool.begin(), pool.end(), v);
+    if (it == pool.end()) return false;
+    pool.erase(it);
+    return true;
+  };
+  std::optional<std::int32_t> last;
+  for (const Move& m : moves) {
+    if (!take(m.a) || !take(m.b)) return std::nullopt;
+    auto r = applyRules(rules, m.op, m.a, m.b);
+    if (!r || *r != m.result) return std::nullopt;
+    pool.push_back(*r);
+    last = *r;
+  }
+  return last;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared helpers
+
+namespace {
+
+std::int64_t distanceTo(std::int32_t v, std::int32_t target) {
+  return std::llabs(static_cast<std::int64_t>(v) - target);
+}
+
+// Ranking of candidates for the closest value: distance, then numbers used, then value.
+struct Rank {
+  std::int64_t dist = INT64_MAX;
+  int count = 0;
+  std::int32_t value = 0;
+  bool better(std::int64_t d, int c, std::int32_t v) const {
+    if (d != dist) return d < dist;
+    if (c != count) return c < count;
+    return v < value;
+  }
+};
+
+// Subsets in order of size, then value: a subset comes after all of its parts.
+const std::array<std::uint8_t, 64>& bySize() {
+  static const std::array<std::uint8_t, 64> order = [] {
+    std::array<std::uint8_t, 64> o{};
+    for (int i = 0; i < 64; ++i) o[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    std::stable_sort(o.begin(), o.end(), [](std::uint8_t a, std::uint8_t b) {
+      return std::popcount(a) < std::popcount(b);
+    });
+    return o;
+  }();
+  return order;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Plain exhaustive search
+
+std::optional<PlainResult> solvePlain(std::span<const std::int32_t> numbers, std::int32_t target,
+                                      Rules rules) {
+  const std::size_t n = numbers.size();
+  if (n == 0 || n > kMaxNumbers) return std::nullopt;
+  const unsigned full = (1u << n) - 1;
+  std::vector<std::vector<std::int32_t>> V(full + 1);
+  for (unsigned S = 1; S <= full; ++S) {
+    auto& out = V[S];
+    if (std::popcount(S) == 1) {
+      out.push_back(numbers[static_cast<std::size_t>(std::countr_zero(S))]);
+      continue;
+    }
+    for (unsigned A = (S - 1) & S; A; A = (A - 1) & S) {
+      const unsigned B = S ^ A;
+      for (std::int32_t a : V[A])
+        for (std::int32_t b : V[B])
+          for (Op op : kOps)
+            if (auto r = applyRules(rules, op, a, b)) out.push_back(*r);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+  PlainResult res;
+  Rank best;
+  for (unsigned S = 1; S <= full; ++S) {
+    const int c = std::popcount(S);
+    for (std::int32_t v : V[S]) {
+      res.reachable.push_back(v);
+      const auto d = distanceTo(v, target);
+      if (best.better(d, c, v)) best = {d, c, v};
+    }
+  }
+  std::sort(res.reachable.begin(), res.reachable.end());
+  res.reachable.erase(std::unique(res.reachable.begin(), res.reachable.end()),
+                      res.reachable.end());
+  res.closest = best.value;
+  res.distance = best.dist;
+  res.exact = best.dist == 0;
+  res.minMoves = best.count - 1;
+  return res;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fast solver
+//
+// Values are kept per subset of the numbers, but each subset keeps only the values that none
+// of its proper parts reaches already: anything built from a value that a smaller part reaches
+// can be built from that part instead, so the union of reachable values stays the same while
+// the sets shrink several-fold. It also means the first subset (by size) holding a value is
+// the one with the fewest numbers, i.e. the shortest chain. Subsets with the same multiset of
+// numbers share one set. 0 and moves by 1 are left out when all numbers are positive: they
+// give back a value a part already has. The whole set of numbers is not stored at all: its
+// values go straight into the reachable bitmap.
+
+namespace {
+
+constexpr std::uint32_t kDense = 1u << 23;  // values below this live in bitmaps
+constexpr std::uint8_t kLeaf = 4;            // kind of a puzzle number
+constexpr std::uint8_t kAdd = 0, kSub = 1, kMul = 2, kDiv = 3;
+
+struct Prov {
+  std::uint8_t first = 0, second = 0;  // subsets holding the two operands
+  Op op = Op::add;
+  std::uint32_t i1 = 0, i2 = 0;  // their positions in those subsets' sets
+};
+
+// Reached values. Small ones go straight into a bitmap that stays in the first-level cache;
+// larger ones are appended to buckets by range and deduplicated once at the end, so the hot
+// loop writes memory in order instead of hitting a large bitmap at random.
+class ReachSet {
+ public:
+  static constexpr std::uint32_t kSmall = 1u << 15;
+  static constexpr std::uint32_t kBucketShift = 15;
+  static constexpr std::uint32_t kBuckets = kDense >> kBucketShift;  // 256
+  static constexpr std::uint32_t kBucketCap = 2048;
+
+  ReachSet() : small_(kSmall / 64), buckets_(kBuckets * kBucketCap), counts_(kBuckets),
+               scratch_(kSmall / 64) {}
+
+  void add(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    if (u < kSmall) {
+      small_[u >> 6] |= 1ull << (u & 63);
+      return;
+    }
+    if (u < kDense) {
+      const std::uint32_t b = u >> kBucketShift;
+      std::uint32_t& c = counts_[b];
+      if (c < kBucketCap) {
+        buckets_[b * kBucketCap + c++] = u;
+        return;
+      }
+    }
+    overflow_.push_back(v);  // only pathological inputs get here
+  }
+
+  // Appends every value, ascending and once each, and empties the set.
+  void drain(std::vector<std::int32_t>& out) {
+    for (std::size_t i = 0; i < small_.size(); ++i) {
+      std::uint64_t bits = small_[i];
+      small_[i] = 0;
+      while (bits) {
+        out.push_back(static_cast<std::int32_t>(i * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+        bits &= bits - 1;
+      }
+    }
+    for (std::uint32_t b = 0; b < kBuckets; ++b) {
+      const std::uint32_t c = counts_[b];
+      if (!c) continue;
+      counts_[b] = 0;
+      const std::size_t first = out.size();
+      const std::uint32_t* vs = &buckets_[b * kBucketCap];
+      for (std::uint32_t k = 0; k < c; ++k) {
+        const std::uint32_t off = vs[k] & (kSmall - 1);
+        std::uint64_t& word = scratch_[off >> 6];
+        const std::uint64_t bit = 1ull << (off & 63);
+        if (word & bit) continue;
+        word |= bit;
+        out.push_back(static_cast<std::int32_t>(vs[k]));
+      }
+      for (std::uint32_t k = 0; k < c; ++k) scratch_[(vs[k] & (kSmall - 1)) >> 6] = 0;
+      std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    }
+    if (!overflow_.empty()) {
+      const std::size_t mid = out.size();
+      out.insert(out.end(), overflow_.begin(), overflow_.end());
+      overflow_.clear();
+      std::sort(out.begin() + static_cast<std::ptrdiff_t>(mid), out.end());
+      std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(mid), out.end());
+      out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+  }
+
+  void clear() {
+    std::fill(small_.begin(), small_.end(), 0);
+    std::fill(counts_.begin(), counts_.end(), 0);
+    overflow_.clear();
+  }
+
+ private:
+  std::vector<std::uint64_t> small_;
+  std::vector<std::uint32_t> buckets_;
+  std::vector<std::uint32_t> counts_;
+  std::vector<std::uint64_t> scratch_;
+  std::vector<std::int32_t> overflow_;
+};
+
+}  // namespace
+
+struct Solver::Work {
+  std::vector<std::uint64_t> seen = std::vector<std::uint64_t>(kDense / 64);
+  ReachSet reach;
+  std::array<std::vector<std::int32_t>, 64> vals;
+  std::array<std::vector<Prov>, 64> prov;
+  std::array<std::vector<double>, 64> inv;  // 1 / value, for the quotient
+  std::array<std::vector<std::uint8_t>, 64> kind;  // the move that made the value, kLeaf for a number
+  std::vector<std::int32_t> bigSeen;   // values >= kDense seen by the current subset
+  std::array<std::uint8_t, 64> canon{};
+
+  void markReach(std::int32_t v) {
+    if (v >= 0) reach.add(v);  // only a puzzle number can be negative; added separately
+  }
+};
+
+Solver::Solver() : work_(std::make_unique<Work>()) {}
+Solver::~Solver() = default;
+
+namespace {
+
+struct Run {
+  Solver::Work& w;
+  std::span<const std::int32_t> num;
+  std::int32_t target;
+  Options opt;
+  unsigned full = 0;
+  bool positive = true;  // every number > 0: the reduced pair expansion applies
+  bool zero = false;     // 0 is reachable (kept out of the sets when `positive`)
+  Rank best;
+  // where the best value lives: a subset's set, or a move kept aside (on the whole set, or 0)
+  bool bestIsMove = false;
+  unsigned bestSet = 0;
+  std::uint32_t bestIdx = 0;
+  Prov bestProv;
+  bool stop = false;
+
+  // ---- the current subset
+  unsigned S = 0;
+  int count = 0;
+  bool isFull = false;
+
+  __attribute__((always_inline)) bool seenTestSet(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    if (u < kDense) {
+      std::uint64_t& word = w.seen[u >> 6];
+      const std::uint64_t bit = 1ull << (u & 63);
+      if (word & bit) return true;
+      word |= bit;
+      return false;
+    }
+    return bigSeenTestSet(v);
+  }
+  bool bigSeenTestSet(std::int32_t v) {
+    if (std::find(w.bigSeen.begin(), w.bigSeen.end(), v) != w.bigSeen.end()) return true;
+    w.bigSeen.push_back(v);
+    return false;
+  }
+  void seenClear(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    if (u < kDense) w.seen[u >> 6] = 0;
+  }
+
+#define TEBRUN_HOT inline __attribute__((always_inline))
+
+  void noteBest(std::int64_t d, std::int32_t v, bool aside, Op op, unsigned s1, std::uint32_t i1,
+                unsigned s2, std::uint32_t i2) {
+    best = {d, count, v};
+    bestIsMove = aside;
+    if (aside) {
+      bestProv = {static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), op, i1, i2};
+    } else {
+      bestSet = S;
+      bestIdx = static_cast<std::uint32_t>(w.vals[S].size());
+    }
+    if (d == 0 && !opt.reachable) stop = true;
+  }
+
+  template <bool Full>
+  TEBRUN_HOT void emit(std::int32_t v, Op op, unsigned s1, std::uint32_t i1, unsigned s2,
+                       std::uint32_t i2) {
+    if constexpr (Full) {
+      if (opt.reachable) w.markReach(v);
+      const auto d = distanceTo(v, target);
+      if (d <= best.dist && best.better(d, count, v)) noteBest(d, v, true, op, s1, i1, s2, i2);
+      return;
+    } else {
+      if (!positive && v == 0) zero = true;
+      if (seenTestSet(v)) return;
+      const auto d = distanceTo(v, target);
+      if (d <= best.dist && best.better(d, count, v)) noteBest(d, v, false, op, s1, i1, s2, i2);
+      w.vals[S].push_back(v);
+      w.inv[S].push_back(1.0 / v);
+      w.kind[S].push_back(static_cast<std::uint8_t>(op));
+      w.prov[S].push_back(
+          {static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), op, i1, i2});
+    }
+  }
+
+  // 0 stays out of the sets of positive numbers (it only gives back values or 0), but it is
+  // reachable and may be the closest value; the first subset to reach it is the smallest.
+  void zeroFound(unsigned s1, std::uint32_t i1, unsigned s2, std::uint32_t i2) {
+    zero = true;
+    const auto d = distanceTo(0, target);
+    if (best.better(d, count, 0)) noteBest(d, 0, true, Op::sub, s1, i1, s2, i2);
+  }
+
+  // All numbers positive: for each unordered pair only the moves that can give something new
+  // (sum, larger minus smaller, product and quotient by a divisor above 1). The quotient uses
+  // the stored reciprocal and one correction step: integer division is the slowest step here.
+  template <Rules R, bool Full>
+  void pairsPositive(unsigned ca, unsigned cb) {
+    const std::int32_t* va = w.vals[ca].data();
+    const double* ia_inv = w.inv[ca].data();
+    const std::uint32_t na = static_cast<std::uint32_t>(w.vals[ca].size());
+    const std::int32_t* vb = w.vals[cb].data();
+    const double* ib_inv = w.inv[cb].data();
+    const std::uint8_t* ka = w.kind[ca].data();
+    const std::uint8_t* kb = w.kind[cb].data();
+    const std::uint32_t nb = static_cast<std::uint32_t>(w.vals[cb].size());
+    for (std::uint32_t i = 0; i < na; ++i) {
+      if (stop) return;
+      const std::int64_t a = va[i];
+      for (std::uint32_t j = 0; j < nb; ++j) {
+        const std::int64_t b = vb[j];
+        // Branch-free ordering: which side is larger is a coin toss the predictor loses.
+        const bool swap = b > a;
+        const std::int64_t hi = swap ? b : a, lo = swap ? a : b;
+        const unsigned sh = swap ? cb : ca, sl = swap ? ca : cb;
+        const std::uint32_t ih = swap ? j : i, il = swap ? i : j;
+        const double invLo = swap ? ia_inv[i] : ib_inv[j];
+        const std::uint8_t kHi = swap ? kb[j] : ka[i], kLo = swap ? ka[i] : kb[j];
+        // Moves that only regroup a calculation another subset split already makes:
+        //   (x + y) + (z + w)   and  (x - y) + z, x + (y - z)  and  (x - y) - z, x - (y - z)
+        //   (x y) (z w)         and  (x / y) / z  (= x / (y z), also with truncation)
+        // All values here are positive and exact (a difference is never raised from below 0),
+        // so the regrouped forms give the same value from the same numbers.
+        const bool anyDiff = kHi == kSub || kLo == kSub;
+        const bool addOk = !anyDiff && !(kHi == kAdd && kLo == kAdd);
+        const bool mulOk = !(kHi == kMul && kLo == kMul);
+        const bool divOk = kHi != kDiv;
+        const std::int64_t sum = hi + lo;
+        if (addOk && sum <= INT32_MAX) emit<Full>(static_cast<std::int32_t>(sum), Op::add, sh, ih, sl, il);
+        if (hi > lo) {
+          if (!anyDiff) emit<Full>(static_cast<std::int32_t>(hi - lo), Op::sub, sh, ih, sl, il);
+          if (R == Rules::board && !zero) zeroFound(sl, il, sh, ih);  // lo - hi
+        } else if (!zero) {
+          zeroFound(sh, ih, sl, il);  // equal values
+        }
+        if (lo > 1) {
+          const std::int64_t p = hi * lo;
+          if (mulOk && p <= INT32_MAX)
+            emit<Full>(static_cast<std::int32_t>(p), Op::mul, sh, ih, sl, il);
+          auto q = static_cast<std::int64_t>(static_cast<double>(hi) * invLo);
+          std::int64_t r = hi - q * lo;
+          if (r < 0) {
+            --q;
+            r += lo;
+          } else if (r >= lo) {
+            ++q;
+            r -= lo;
+          }
+          if (divOk && (R == Rules::board || r == 0))
+            emit<Full>(static_cast<std::int32_t>(q), Op::div, sh, ih, sl, il);
+        }
+      }
+    }
+  }
+
+  template <bool Full>
+  void pairsGeneric(unsigned ca, unsigned cb) {
+    const auto& va = w.vals[ca];
+    const auto& vb = w.vals[cb];
+    for (std::uint32_t i = 0; i < va.size() && !stop; ++i)
+      for (std::uint32_t j = 0; j < vb.size(); ++j)
+        for (Op op : kOps) {
+          if (auto r = applyRules(opt.rules, op, va[i], vb[j])) emit<Full>(*r, op, ca, i, cb, j);
+          if (auto r = applyRules(opt.rules, op, vb[j], va[i])) emit<Full>(*r, op, cb, j, ca, i);
+        }
+  }
+
+  template <bool Full>
+  void pairs(unsigned ca, unsigned cb) {
+    if (!positive)
+      pairsGeneric<Full>(ca, cb);
+    else if (opt.rules == Rules::board)
+      pairsPositive<Rules::board, Full>(ca, cb);
+    else
+      pairsPositive<Rules::classic, Full>(ca, cb);
+  }
+
+  __attribute__((flatten)) void subset(unsigned s) {
+    S = s;
+    count = std::popcount(s);
+    isFull = s == full;
+    w.vals[s].clear();
+    w.prov[s].clear();
+    w.inv[s].clear();
+    w.kind[s].clear();
+    // Values of the proper parts are already known: mark them so they are not kept again.
+    std::uint64_t parts = 0;
+    if (!isFull) {
+      w.bigSeen.clear();
+      for (unsigned T = (s - 1) & s; T; T = (T - 1) & s) {
+        const unsigned c = w.canon[T];
+        if (parts >> c & 1) continue;
+        parts |= 1ull << c;
+        for (std::int32_t v : w.vals[c]) seenTestSet(v);
+      }
+    }
+    const unsigned low = s & (~s + 1);
+    std::array<std::uint16_t, 32> done{};
+    std::size_t ndone = 0;
+    for (unsigned A = (s - 1) & s; A && !stop; A = (A - 1) & s) {
+      if (!(A & low)) continue;
+      unsigned ca = w.canon[A], cb = w.canon[s ^ A];
+      if (ca > cb) std::swap(ca, cb);
+      const auto key = static_cast<std::uint16_t>(ca << 8 | cb);
+      if (std::find(done.begin(), done.begin() + static_cast<std::ptrdiff_t>(ndone), key) !=
+          done.begin() + static_cast<std::ptrdiff_t>(ndone))
+        continue;
+      done[ndone++] = key;
+      if (isFull)
+        pairs<true>(ca, cb);
+      else
+        pairs<false>(ca, cb);
+    }
+    if (!isFull) {
+      for (unsigned c = 0; c < 64; ++c)
+        if (parts >> c & 1)
+          for (std::int32_t v : w.vals[c]) seenClear(v);
+      for (std::int32_t v : w.vals[s]) seenClear(v);
+    }
+  }
+
+  // ---- Looking the target up instead of building a level (no reachable set wanted).
+  // Whether the target is x op y for x, y in the sets of two parts of a subset needs only the
+  // smaller part's values and a search in the larger one's, so a level that holds the target
+  // is never built.
+
+  // Target as a move on x (from set cx) and some y of set cy; fills `found` with the move.
+  // The values of cy are marked in the (otherwise empty) `seen` bitmap for the look-ups.
+  bool findPair(unsigned cx, unsigned cy, Prov& found) {
+    const auto& yv = w.vals[cy];
+    if (yv.empty() || w.vals[cx].empty()) return false;
+    std::int64_t ymin = INT64_MAX, ymax = 0;
+    bool dense = true;
+    for (std::int32_t y : yv) {
+      ymin = std::min<std::int64_t>(ymin, y);
+      ymax = std::max<std::int64_t>(ymax, y);
+      if (static_cast<std::uint32_t>(y) >= kDense) dense = false;
+      else w.seen[static_cast<std::uint32_t>(y) >> 6] |= 1ull << (y & 63);
+    }
+    auto within = [&](std::int64_t lo, std::int64_t hi) -> std::optional<std::int32_t> {
+      lo = std::max(lo, ymin);
+      hi = std::min(hi, ymax);
+      if (hi < lo) return std::nullopt;
+      if (dense && hi - lo < 4096) {
+        for (std::int64_t wi = lo >> 6; wi <= hi >> 6; ++wi) {
+          std::uint64_t bits = w.seen[static_cast<std::size_t>(wi)];
+          if (wi == lo >> 6) bits &= ~0ull << (lo & 63);
+          if (wi == hi >> 6 && (hi & 63) != 63) bits &= (1ull << ((hi & 63) + 1)) - 1;
+          if (bits) return static_cast<std::int32_t>(wi * 64 + std::countr_zero(bits));
+        }
+        return std::nullopt;
+      }
+      for (std::int32_t y : yv)
+        if (y >= lo && y <= hi) return y;
+      return std::nullopt;
+    };
+    const std::int64_t t = target;
+    const bool board = opt.rules == Rules::board;
+    const auto& xs = w.vals[cx];
+    bool hit = false;
+    for (std::uint32_t ix = 0; ix < xs.size() && !hit; ++ix) {
+      const std::int64_t x = xs[ix];
+      struct Try {
+        Op op;
+        std::int64_t lo, hi;
+        bool xFirst;
+      };
+      std::array<Try, 7> tries{};
+      std::size_t n = 0;
+      tries[n++] = {Op::add, t - x, t - x, true};
+      tries[n++] = {Op::sub, x - t, x - t, true};
+      tries[n++] = {Op::sub, t + x, t + x, false};
+      if (t % x == 0) tries[n++] = {Op::mul, t / x, t / x, true};
+      if (board) {
+        tries[n++] = {Op::div, x / (t + 1) + 1, x / t, true};
+        tries[n++] = {Op::div, t * x, t * x + x - 1, false};
+      } else {
+        if (x % t == 0) tries[n++] = {Op::div, x / t, x / t, true};
+        tries[n++] = {Op::div, t * x, t * x, false};
+      }
+      for (std::size_t k = 0; k < n && !hit; ++k) {
+        const Try& tr = tries[k];
+        auto y = within(std::max<std::int64_t>(tr.lo, 1), std::min<std::int64_t>(tr.hi, INT32_MAX));
+        if (!y) continue;
+        const std::int32_t xv = static_cast<std::int32_t>(x);
+        const std::int32_t first = tr.xFirst ? xv : *y, second = tr.xFirst ? *y : xv;
+        if (applyRules(opt.rules, tr.op, first, second) != target) continue;
+        const auto iy = static_cast<std::uint32_t>(std::find(yv.begin(), yv.end(), *y) - yv.begin());
+        if (tr.xFirst)
+          found = {static_cast<std::uint8_t>(cx), static_cast<std::uint8_t>(cy), tr.op, ix, iy};
+        else
+          found = {static_cast<std::uint8_t>(cy), static_cast<std::uint8_t>(cx), tr.op, iy, ix};
+        hit = true;
+      }
+    }
+    for (std::int32_t y : yv) seenClear(y);
+    return hit;
+  }
+
+  // Whether some subset of k numbers reaches the target, all smaller subsets being built.
+  bool findAtLevel(int k) {
+    for (unsigned s : bySize()) {
+      if (s > full || std::popcount(s) != k || w.canon[s] != s) continue;
+      const unsigned low = s & (~s + 1);
+      for (unsigned A = (s - 1) & s; A; A = (A - 1) & s) {
+        if (!(A & low)) continue;
+        unsigned ca = w.canon[A], cb = w.canon[s ^ A];
+        if (w.vals[ca].size() > w.vals[cb].size()) std::swap(ca, cb);
+        Prov p;
+        if (findPair(ca, cb, p)) {
+          count = k;
+          best = {0, k, target};
+          bestIsMove = true;
+          bestProv = p;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  int build(Tree& t, unsigned set, std::uint32_t idx) {
+    if (std::popcount(set) == 1) {
+      t.push_back({w.vals[set][idx], Op::add, -1, -1});
+      return static_cast<int>(t.size()) - 1;
+    }
+    return buildMove(t, w.vals[set][idx], w.prov[set][idx]);
+  }
+  int buildMove(Tree& t, std::int32_t value, const Prov& p) {
+    const int l = build(t, p.first, p.i1);
+    const int r = build(t, p.second, p.i2);
+    t.push_back({value, p.op, l, r});
+    return static_cast<int>(t.size()) - 1;
+  }
+};
+
+}  // namespace
+
+std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::int32_t target,
+                                    const Options& options) {
+  const std::size_t n = numbers.size();
+  if (n == 0 || n > kMaxNumbers) return std::nullopt;
+  Work& w = *work_;
+  // Sorted numbers put equal values side by side, so a multiset's representative subset is
+  // "the first k of each run of equal values".
+  std::array<std::int32_t, kMaxNumbers> sorted{};
+  std::copy(numbers.begin(), numbers.end(), sorted.begin());
+  std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n));
+  const std::span<const std::int32_t> num(sorted.data(), n);
+
+  Run run{w, num, target, options};
+  run.full = (1u << n) - 1;
+  for (std::int32_t v : num) run.positive = run.positive && v > 0;
+
+  std::array<unsigned, kMaxNumbers> runMask{};
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t start = i;
+    while (start > 0 && num[start - 1] == num[i]) --start;
+    for (std::size_t j = start; j < n && num[j] == num[i]; ++j) runMask[i] |= 1u << j;
+  }
+  for (unsigned m = 0; m <= run.full; ++m) {
+    unsigned c = 0;
+    for (std::size_t i = 0; i < n;) {
+      const unsigned r = runMask[i];
+      const unsigned k = static_cast<unsigned>(std::popcount(m & r));
+      c |= ((1u << k) - 1) << i;
+      i += static_cast<std::size_t>(std::popcount(r));
+    }
+    w.canon[m] = static_cast<std::uint8_t>(c);
+  }
+
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned m = 1u << i;
+    w.vals[m].clear();
+    w.prov[m].clear();
+    w.inv[m].clear();
+    w.kind[m].clear();
+    if (w.canon[m] != m) continue;
+    if (num[i] == 0 && run.positive) continue;  // (not reached: positive excludes 0)
+    w.vals[m].push_back(num[i]);
+    w.prov[m].push_back({});
+    w.inv[m].push_back(1.0 / num[i]);
+    w.kind[m].push_back(kLeaf);
+    if (num[i] == 0) run.zero = true;
+    const auto d = distanceTo(num[i], target);
+    if (run.best.better(d, 1, num[i])) {
+      run.best = {d, 1, num[i]};
+      run.bestSet = m;
+      run.bestIdx = 0;
+    }
+  }
+  if (run.best.dist == 0 && !options.reachable) run.stop = true;
+  const bool lookUp = !options.reachable && run.positive && target > 0;
+  int level = 1;
+  for (unsigned s : bySize()) {
+    if (run.stop) break;
+    if (s > run.full || std::popcount(s) < 2 || w.canon[s] != s) continue;
+    if (lookUp && std::popcount(s) != level) {
+      level = std::popcount(s);
+      if (run.best.dist != 0 && run.findAtLevel(level)) break;
+    }
+    run.subset(s);
+  }
+
+  Result res;
+  res.closest = run.best.value;
+  res.distance = run.best.dist;
+  res.exact = res.distance == 0;
+  if (options.moves) {
+    if (run.bestIsMove)
+      run.buildMove(res.tree, run.best.value, run.bestProv);
+    else
+      run.build(res.tree, run.bestSet, run.bestIdx);
+    res.moves = movesOf(res.tree);
+  }
+  if (options.reachable) {
+    if (run.zero) w.markReach(0);
+    for (unsigned s = 1; s <= run.full; ++s)
+      if (w.canon[s] == s && (s != run.full || n == 1))
+        for (std::int32_t v : w.vals[s]) w.markReach(v);
+    auto& out = res.reachable;
+    out.reserve(8192);
+    w.reach.drain(out);
+    // Negative numbers (odd puzzle files) are reachable only as themselves.
+    std::vector<std::int32_t> neg;
+    for (std::int32_t v : num)
+      if (v < 0) neg.push_back(v);
+    std::sort(neg.begin(), neg.end());
+    neg.erase(std::unique(neg.begin(), neg.end()), neg.end());
+    out.insert(out.begin(), neg.begin(), neg.end());
+  } else {
+    w.reach.clear();
+  }
+  return res;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Distinct solutions
+
+namespace {
+
+struct SolutionSearch {
+  std::span<const std::int32_t> num;
+  Rules rules;
+  std::size_t cap;
+  std::vector<std::vector<std::int32_t>> V;  // values by non-padding moves, using all of S
+  std::map<std::pair<unsigned, std::int32_t>, std::set<std::string>> memo;
+
+  static bool padding(std::int32_t r, std::int32_t a, std::int32_t b) {
+    return r == 0 || r == a || r == b;
+  }
+
+  void values(unsigned full) {
+    V.assign(full + 1, {});
+    for (unsigned S = 1; S <= full; ++S) {
+      auto& out = V[S];
+      if (std::popcount(S) == 1) {
+        out.push_back(num[static_cast<std::size_t>(std::countr_zero(S))]);
+        continue;
+      }
+      for (unsigned A = (S - 1) & S; A; A = (A - 1) & S)
+        for (std::int32_t a : V[A])
+          for (std::int32_t b : V[S ^ A])
+            for (Op op : kOps)
+              if (auto r = applyRules(rules, op, a, b); r && !padding(*r, a, b)) out.push_back(*r);
+      std::sort(out.begin(), out.end());
+      out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+  }
+
+  static std::string wrap(const std::string& e, bool compound) {
+    return compound ? "(" + e + ")" : e;
+  }
+
+  const std::set<std::string>& exprs(unsigned S, std::int32_t v) {
+    auto key = std::make_pair(S, v);
+    if (auto it = memo.find(key); it != memo.end()) return it->second;
+    std::set<std::string> out;
+    if (std::popcount(S) == 1) {
+      out.insert(std::to_string(v));
+    } else {
+      for (unsigned A = (S - 1) & S; A && out.size() < cap; A = (A - 1) & S) {
+        const unsigned B = S ^ A;
+        for (std::int32_t a : V[A]) {
+          for (std::int32_t b : V[B]) {
+            for (Op op : kOps) {
+              auto r = applyRules(rules, op, a, b);
+              if (!r || *r != v || padding(*r, a, b)) continue;
+              // a copy: the recursive calls may add to memo
+              const std::set<std::string> la = exprs(A, a);
+              const std::set<std::string>& lb = exprs(B, b);
+              const bool ca = std::popcount(A) > 1, cb = std::popcount(B) > 1;
+              for (const auto& x : la)
+                for (const auto& y : lb) {
+                  std::string l = wrap(x, ca), rr = wrap(y, cb);
+                  if ((op == Op::add || op == Op::mul) && rr > l) std::swap(l, rr);
+                  out.insert(l + " " + std::string(sign(op)) + " " + rr);
+                  if (out.size() >= cap) break;
+                }
+            }
+          }
+        }
+      }
+    }
+    return memo.emplace(key, std::move(out)).first->second;
+  }
+};
+
+}  // namespace
+
+Solutions distinctSolutions(std::span<const std::int32_t> numbers, std::int32_t target,
+                            Rules rules, std::size_t limit, std::size_t cap) {
+  Solutions res;
+  const std::size_t n = numbers.size();
+  if (n == 0 || n > kMaxNumbers || cap == 0) return res;
+  SolutionSearch search{numbers, rules, cap, {}, {}};
+  const unsigned full = (1u << n) - 1;
+  search.values(full);
+  std::set<std::string> all;
+  for (unsigned S = 1; S <= full && all.size() < cap; ++S) {
+    if (!std::binary_search(search.V[S].begin(), search.V[S].end(), target)) continue;
+    for (const auto& e : search.exprs(S, target)) {
+      all.insert(e);
+      if (all.size() >= cap) break;
+    }
+  }
+  res.count = all.size();
+  for (const auto& e : all) {
+    if (res.list.size() >= limit) break;
+    res.list.push_back(e);
+  }
+  return res;
+}
+
+}  // namespace solver
