@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 
@@ -159,42 +160,99 @@ void Runtime::runPumps() {
 }
 
 namespace {
-bool later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.due && a.seq > b.seq); }
+struct Earlier {  // a function object, so sort and merge inline the comparison
+    template <class K>
+    bool operator()(const K& a, const K& b) const {
+        return a.due < b.due || (a.due == b.due && a.seq < b.seq);
+    }
+};
+constexpr Earlier earlier{};
+
+// Sorts keys given in scheduling order by due time, keeping that order among equal times.
+// Large batches use a stable LSD radix sort on the due time (11-bit digits).
+template <class K>
+void sortBatch(std::vector<K>& keys) {
+    if (keys.size() < 2048) {
+        std::sort(keys.begin(), keys.end(), earlier);
+        return;
+    }
+    auto [lo, hi] = std::minmax_element(keys.begin(), keys.end(),
+                                        [](const K& a, const K& b) { return a.due < b.due; });
+    const std::int64_t base = lo->due;
+    const auto range = static_cast<std::uint64_t>(hi->due - base);
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    std::vector<K> out(keys.size());
+    std::vector<std::size_t> count(kBuckets);
+    for (int shift = 0; shift < 64 && (range >> shift) != 0; shift += kBits) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const K& k : keys) ++count[(static_cast<std::uint64_t>(k.due - base) >> shift) & (kBuckets - 1)];
+        std::size_t sum = 0;
+        for (std::size_t& c : count) sum += std::exchange(c, sum);
+        for (const K& k : keys) out[count[(static_cast<std::uint64_t>(k.due - base) >> shift) & (kBuckets - 1)]++] = k;
+        keys.swap(out);
+    }
+}
 }  // namespace
 
 void Runtime::runDelayedCalls() {
-    auto cmp = [](const DelayedCall& a, const DelayedCall& b) { return later(a, b); };
+    auto later = [](const DelayKey& a, const DelayKey& b) { return earlier(b, a); };
     if (!incoming_.empty()) {
         // Calls scheduled while this step runs wait for the next frame: no call runs twice in a
         // frame and a zero delay cannot loop.
-        if (incoming_.size() > 32) {
-            delays_.insert(delays_.end(), incoming_.begin(), incoming_.end());
-            std::make_heap(delays_.begin(), delays_.end(), cmp);
+        const std::size_t sortedLeft = delaySorted_.size() - delaySortedHead_;
+        if (incoming_.size() >= 256 && incoming_.size() * 4 >= sortedLeft) {
+            sortBatch(incoming_);  // incoming_ is in scheduling order
+            if (sortedLeft == 0) {
+                delaySorted_.swap(incoming_);
+            } else {
+                std::vector<DelayKey> merged;
+                merged.reserve(sortedLeft + incoming_.size());
+                std::merge(delaySorted_.begin() + static_cast<std::ptrdiff_t>(delaySortedHead_), delaySorted_.end(),
+                           incoming_.begin(), incoming_.end(), std::back_inserter(merged), earlier);
+                delaySorted_.swap(merged);
+            }
+            delaySortedHead_ = 0;
         } else {
-            for (const DelayedCall& d : incoming_) {
-                delays_.push_back(d);
-                std::push_heap(delays_.begin(), delays_.end(), cmp);
+            for (const DelayKey& k : incoming_) {
+                delayHeap_.push_back(k);
+                std::push_heap(delayHeap_.begin(), delayHeap_.end(), later);
             }
         }
         incoming_.clear();
     }
-    while (!delays_.empty() && delays_.front().due <= gameTicks_) {
-        std::pop_heap(delays_.begin(), delays_.end(), cmp);
-        const DelayedCall d = delays_.back();
-        delays_.pop_back();
-        std::function<void()> fn;
-        if (d.fnSlot != 0) {
-            fn = std::move(delayFns_[d.fnSlot - 1]);
-            delayFns_[d.fnSlot - 1] = nullptr;
-            freeDelayFns_.push_back(d.fnSlot - 1);
+    for (;;) {
+        const bool haveSorted = delaySortedHead_ < delaySorted_.size();
+        const bool haveHeap = !delayHeap_.empty();
+        if (!haveSorted && !haveHeap) break;
+        const bool fromHeap =
+            haveHeap && (!haveSorted || earlier(delayHeap_.front(), delaySorted_[delaySortedHead_]));
+        const DelayKey key = fromHeap ? delayHeap_.front() : delaySorted_[delaySortedHead_];
+        if (key.due > gameTicks_) break;
+        if (fromHeap) {
+            std::pop_heap(delayHeap_.begin(), delayHeap_.end(), later);
+            delayHeap_.pop_back();
+        } else {
+            ++delaySortedHead_;
         }
-        if (!componentAlive(d.index, d.gen)) continue;  // dropped with its component
-        if (d.op != nullptr) {
-            Component* c = d.component;
-            guarded(*this, "delayed call", c->object_, [&] { (c->*d.op)(); });
+        DelayedCall& payload = delayPayloads_[key.slot];
+        Component* c = payload.component;
+        const std::uint32_t index = payload.index;
+        const std::uint32_t gen = payload.gen;
+        void (Component::*op)() = payload.op;
+        std::function<void()> fn = std::move(payload.fn);
+        payload.fn = nullptr;
+        freeDelayPayloads_.push_back(key.slot);
+        if (!componentAlive(index, gen)) continue;  // dropped with its component
+        if (op != nullptr) {
+            guarded(*this, "delayed call", c->object_, [&] { (c->*op)(); });
         } else if (fn) {
-            guarded(*this, "delayed call", d.component->object_, fn);
+            guarded(*this, "delayed call", c->object_, fn);
         }
+    }
+    if (delaySortedHead_ == delaySorted_.size()) {
+        delaySorted_.clear();
+        delaySortedHead_ = 0;
     }
 }
 
@@ -659,20 +717,21 @@ void Runtime::scheduleCall(Component& c, void (Component::*op)(), std::function<
         return;
     }
     if (!(seconds >= 0)) logWarning("invoke: delay " + std::to_string(seconds) + " s runs at once");
-    std::uint32_t fnSlot = 0;
-    if (op == nullptr) {
-        std::uint32_t idx;
-        if (!freeDelayFns_.empty()) {
-            idx = freeDelayFns_.back();
-            freeDelayFns_.pop_back();
-            delayFns_[idx] = std::move(fn);
-        } else {
-            idx = static_cast<std::uint32_t>(delayFns_.size());
-            delayFns_.push_back(std::move(fn));
-        }
-        fnSlot = idx + 1;
+    std::uint32_t slot;
+    if (!freeDelayPayloads_.empty()) {
+        slot = freeDelayPayloads_.back();
+        freeDelayPayloads_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(delayPayloads_.size());
+        delayPayloads_.emplace_back();
     }
-    incoming_.push_back({gameTicks_ + detail::secondsToTicks(seconds), delaySeq_++, &c, c.slot_, c.gen_, op, fnSlot});
+    DelayedCall& payload = delayPayloads_[slot];
+    payload.component = &c;
+    payload.index = c.slot_;
+    payload.gen = c.gen_;
+    payload.op = op;
+    payload.fn = std::move(fn);
+    incoming_.push_back({gameTicks_ + detail::secondsToTicks(seconds), delaySeq_++, slot});
 }
 
 RoutineHandle Runtime::startRoutine(Routine routine, Component* owner) {

@@ -140,7 +140,9 @@ public:
     void stopAllRoutines(Component& owner);
     [[nodiscard]] bool routineRunning(RoutineHandle handle) const;
     [[nodiscard]] std::size_t routineCount() const { return liveRoutines_; }
-    [[nodiscard]] std::size_t delayedCallCount() const { return delays_.size() + incoming_.size(); }
+    [[nodiscard]] std::size_t delayedCallCount() const {
+        return delayHeap_.size() + (delaySorted_.size() - delaySortedHead_) + incoming_.size();
+    }
 
     // ---- message pumps (frame step 2) ----------------------------------------------------------
     PumpToken addMessagePump(std::function<void()> pump);
@@ -193,14 +195,18 @@ private:
     friend struct ComponentId;
     friend class ObjectRef;
 
-    struct DelayedCall {
+    // Delayed calls are ordered by small keys; what to call sits in a pool of payloads.
+    struct DelayKey {
         std::int64_t due;
-        std::uint64_t seq;
-        Component* component;
-        std::uint32_t index;
-        std::uint32_t gen;
-        void (Component::*op)();
-        std::uint32_t fnSlot;  // 1-based slot in delayFns_ when op is null
+        std::uint64_t seq;  // ties run in scheduling order
+        std::uint32_t slot;
+    };
+    struct DelayedCall {
+        Component* component{nullptr};
+        std::uint32_t index{0};
+        std::uint32_t gen{0};
+        void (Component::*op)(){nullptr};
+        std::function<void()> fn;  // when op is null
     };
     struct Pump {
         PumpToken token;
@@ -279,10 +285,14 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard_;  // freed at the end of the frame
 
     // delayed calls
-    std::vector<DelayedCall> delays_;    // min-heap on (due, seq)
-    std::vector<DelayedCall> incoming_;  // scheduled since step 3 last ran
-    std::vector<std::function<void()>> delayFns_;
-    std::vector<std::uint32_t> freeDelayFns_;
+    // Large batches are sorted into one run; a few calls at a time go to the heap. Step 3
+    // takes the earlier of the two fronts.
+    std::vector<DelayKey> delayHeap_;    // min-heap on (due, seq)
+    std::vector<DelayKey> delaySorted_;  // ascending (due, seq) from delaySortedHead_
+    std::size_t delaySortedHead_{0};
+    std::vector<DelayKey> incoming_;     // scheduled since step 3 last ran
+    std::vector<DelayedCall> delayPayloads_;
+    std::vector<std::uint32_t> freeDelayPayloads_;
     std::uint64_t delaySeq_{0};
 
     // routines

@@ -90,8 +90,10 @@ void Client::deliverPending() {
       complete(reply->id, std::move(reply->response));
     else if (auto* failure = std::get_if<RequestFailed>(&item))
       fail(failure->id, std::move(failure->code), std::move(failure->message));
+    else if (auto* message = std::get_if<AnyMessage>(&item))
+      dispatch(*message);
     else
-      dispatch(std::get<AnyMessage>(item));
+      log(std::get<TransportLog>(item).line);
   }
   arrived_.clear();
   expireOverdue();

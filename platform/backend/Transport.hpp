@@ -23,7 +23,11 @@ struct RequestFailed {
   std::string code;  // kErrorDisconnected, kErrorBadReply or the server's code
   std::string message;
 };
-using Incoming = std::variant<ReplyArrived, RequestFailed, AnyMessage>;
+// A line for the client's log, written on the main thread like everything else.
+struct TransportLog {
+  std::string line;
+};
+using Incoming = std::variant<ReplyArrived, RequestFailed, AnyMessage, TransportLog>;
 
 // Thread-safe queue, arrival order kept.
 class Inbox {

@@ -1,0 +1,60 @@
+#pragma once
+// The game-backend service as one object: storage, the game rules and the WebSocket/HTTP
+// listener on one port. `tebrun-server` runs it as a process; the desktop player and tests run
+// it embedded in their own process:
+//
+//   server::ServerConfig config;
+//   config.dbPath = dataDir + "/tebrun-server.sqlite";
+//   server::Server backend(config);
+//   auto port = backend.start("127.0.0.1", 0);   // 0: any free port; the bound one comes back
+//   if (!port.ok()) { /* port.error().message says why */ }
+//   ... connect to ws://127.0.0.1:<port.value()>/ws ...
+//   backend.stop();                                // also done by the destructor
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server/GameService.hpp"
+#include "server/Result.hpp"
+
+namespace server {
+
+struct ServerConfig {
+  std::string dbPath = "tebrun-server.sqlite";
+  ServiceConfig service;
+  int threads = 2;                                  // I/O threads serving connections
+  std::chrono::milliseconds idleTimeout{30000};     // ping after half of it, close after all of it
+  std::chrono::milliseconds handshakeTimeout{10000};
+  std::size_t maxQueuedFrames = 64;                 // unsent frames before a connection is dropped
+  std::chrono::milliseconds drainTimeout{5000};     // how long stop() waits for answers in flight
+};
+
+struct ServerStats {
+  std::uint64_t connections = 0;  // open WebSocket connections
+  std::uint64_t requests = 0;     // requests answered since start
+};
+
+class Server {
+ public:
+  explicit Server(ServerConfig config);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens the database, loads accounts and boards, binds `address:port` and serves.
+  // Returns the bound port (useful with port 0) or why it could not start.
+  Result<std::uint16_t> start(const std::string& address, std::uint16_t port);
+  // Stops accepting, answers requests in flight, closes every connection and the database.
+  void stop();
+  std::uint16_t port() const;
+  ServerStats stats() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

@@ -1,0 +1,97 @@
+#pragma once
+// Durable storage of the service. The services above keep their state in memory and write it
+// through as records; a write is acknowledged (its callback runs) only once the transaction
+// that holds it is durable. `SqliteStorage` is the local implementation; another database can
+// implement the same interface.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace server {
+
+struct AccountRecord {
+  std::string userId;
+  std::string userName;
+  std::string displayName;
+  std::string passwordHash;
+  std::int64_t currency1 = 0;  // lives
+  std::int64_t currency2 = 0;  // stars
+  std::array<std::int64_t, 4> dayStamps{};  // "gy", "go", "sy", "gb"
+  std::int64_t createdMs = 0;
+};
+
+struct WalletRecord {
+  std::string userId;
+  std::int64_t currency1 = 0;
+  std::int64_t currency2 = 0;
+};
+
+struct DayStampsRecord {
+  std::string userId;
+  std::array<std::int64_t, 4> dayStamps{};
+};
+
+struct EntryRecord {
+  std::string board;
+  std::string userId;
+  std::int64_t key1 = 0;
+  std::int64_t key2 = 0;
+  std::int64_t seq = 0;
+  std::string values;  // JSON object of the entry's named values
+};
+
+struct SessionRecord {
+  std::string tokenHash;  // hash of the token; the token itself is never stored
+  std::string userId;
+  std::int64_t expiresMs = 0;
+};
+
+using WriteRecord = std::variant<AccountRecord, WalletRecord, DayStampsRecord, EntryRecord, SessionRecord>;
+using WriteDone = std::function<void(bool durable)>;
+
+struct LoadedState {
+  std::vector<AccountRecord> accounts;
+  std::vector<EntryRecord> entries;
+  std::vector<SessionRecord> sessions;
+};
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+  // Everything stored, for building the in-memory state at start-up.
+  virtual bool load(LoadedState& out, std::string& error) = 0;
+  // Queues one write; `done` runs on the storage thread once it is committed (true) or failed.
+  virtual void submit(WriteRecord record, WriteDone done) = 0;
+  // Commits what is queued, answers every callback and closes the database.
+  virtual void close() = 0;
+};
+
+struct StorageStats {
+  std::uint64_t commits = 0;
+  std::uint64_t writes = 0;
+};
+
+class SqliteStorage final : public Storage {
+ public:
+  // Opens (creating if needed) the database file in WAL mode with full synchronous commits.
+  static std::unique_ptr<SqliteStorage> open(const std::string& path, std::string& error);
+  ~SqliteStorage() override;
+
+  bool load(LoadedState& out, std::string& error) override;
+  void submit(WriteRecord record, WriteDone done) override;
+  void close() override;
+  StorageStats stats() const;
+
+  struct Impl;
+
+ private:
+  explicit SqliteStorage(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server
