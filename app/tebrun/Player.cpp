@@ -18,6 +18,7 @@
 
 #include "app/tebrun/RichText.hpp"
 #include "game/screens/Screens.hpp"
+#include "platform/backend/WebSocketClient.hpp"
 
 extern char** environ;
 
@@ -106,8 +107,40 @@ Player::Player(Options options) : opt_(std::move(options)) {}
 Player::~Player() {
     voices_.clear();
     drawer_.reset();
+    binding_.reset();
     rt_.reset();
     painter_.reset();
+    client_.reset();  // stops the transport's I/O thread
+    if (server_) server_->stop();
+}
+
+bool Player::connectBackend(screens::Config& config) {
+    engine::Runtime& rt = *rt_;
+    std::string url = opt_.server;
+    if (url.empty()) {
+        server::ServerConfig sc;
+        sc.dbPath = dataDir_ + "/tebrun-server.sqlite";
+        server_ = std::make_unique<server::Server>(sc);
+        auto port = server_->start("127.0.0.1", 0);
+        if (!port.ok()) {
+            // The game stays playable offline; requests are then dropped with a log line.
+            rt.logWarning("embedded server did not start: " + port.error().message);
+            server_.reset();
+            return false;
+        }
+        url = "ws://127.0.0.1:" + std::to_string(port.value()) + "/ws";
+        rt.log("embedded server on " + url + ", database " + sc.dbPath);
+    }
+    auto settings = backend::WebSocketSettings::fromUrl(url);
+    if (!settings) {
+        rt.logWarning("not a backend address: " + url);
+        return false;
+    }
+    client_ = std::make_shared<backend::Client>(std::make_shared<backend::WebSocketClient>(*settings));
+    binding_ = std::make_unique<backend::EngineBinding>(*client_, rt);
+    config.client = client_;
+    config.serverUrl = url;
+    return true;
 }
 
 int Player::run() {
@@ -207,7 +240,7 @@ bool Player::setUp() {
         rt.logWarning("level table: " + config.levels.error + "; using the built-in table");
         config.levels = screens::builtInLevelTable();
     }
-    config.serverUrl = opt_.server;
+    connectBackend(config);
     screens::registerScreens(rt, std::move(config));
     firstScreen_ = screens::kFirstScreen;
     if (!rt.loadScreen(firstScreen_)) {

@@ -13,7 +13,11 @@
 #include "app/tebrun/SceneDrawer.hpp"
 #include "app/tebrun/Script.hpp"
 #include "app/tebrun/Video.hpp"
+#include "game/screens/Screens.hpp"
 #include "engine/Engine.hpp"
+#include "platform/backend/Client.hpp"
+#include "platform/backend/EngineBinding.hpp"
+#include "server/Server.hpp"
 
 namespace tebrun {
 
@@ -57,7 +61,14 @@ private:
     void syncAudio();
     void fail(int line, const std::string& why);
 
+    bool connectBackend(screens::Config& config);
+
     Options opt_;
+    // The backend: an embedded server unless --server names one, and the client to it. Declared
+    // before the runtime so they outlive it (the destructor tears down in the safe order).
+    std::unique_ptr<server::Server> server_;
+    std::shared_ptr<backend::Client> client_;
+    std::unique_ptr<backend::EngineBinding> binding_;
     std::string assets_;
     std::string dataDir_;
     std::unique_ptr<engine::Runtime> rt_;
