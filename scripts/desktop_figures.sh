@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The desktop player's figures: start to first frame, CPU per steady frame of the board screen
-# (runtime frame + software drawing at 720 x 1280), peak resident memory. Release build, headless.
+# (runtime frame + software drawing at 720 x 1280), peak resident memory. Optimised build, headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset release >/dev/null
-cmake --build --preset release --target tebrun -j "${TEBRUN_JOBS:-6}"
-tebrun=build/release/app/tebrun/tebrun
+build=build/desktop  # optimised (-O2), no sanitizers
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEBRUN_BUILD_TESTS=OFF -DTEBRUN_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target tebrun -j "${TEBRUN_JOBS:-6}"
+tebrun=$build/app/tebrun/tebrun
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 cat >"$data/board.tbs" <<'SCRIPT'

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Regenerates the README screenshots (docs/screenshots/*.png) with the headless player:
+# Regenerates the README screenshots (docs/screenshots/*.png) with the headless player (an
+# optimised build of its own in build/desktop):
 # fixed frames, a fixed seed, a fresh data folder, no display needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-preset=${TEBRUN_PRESET:-release}
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target tebrun -j "${TEBRUN_JOBS:-6}"
-tebrun=build/$preset/app/tebrun/tebrun
+build=build/desktop
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEBRUN_BUILD_TESTS=OFF -DTEBRUN_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target tebrun -j "${TEBRUN_JOBS:-6}"
+tebrun=$build/app/tebrun/tebrun
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 mkdir -p docs/screenshots

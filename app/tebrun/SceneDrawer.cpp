@@ -119,9 +119,11 @@ void SceneDrawer::drawObject(engine::GameObject& o, const Xform& parent, const P
 
     auto button = o.getComponent<engine::Button>();
     float pressShade = 0;
+    bool selfDisabled = false;  // the button's own face greys; images above it keep their colour
     if (button) {
         if (!button->interactable) {
             me.disabled = true;
+            selfDisabled = true;
         } else if (pointer.pressed == &o && pointer.pressedInside) {
             pressShade = -0.14f;
             y += 4 * parent.s;  // pressed down onto its shadow
@@ -133,7 +135,7 @@ void SceneDrawer::drawObject(engine::GameObject& o, const Xform& parent, const P
     FRect r{x, y, w, h};
     if (w > 0 && h > 0) {
         drawn_[&o] = r;
-        if (auto img = o.getComponent<engine::Image>()) drawImage(*img, r, me.alpha, pressShade, me.disabled);
+        if (auto img = o.getComponent<engine::Image>()) drawImage(*img, r, me.alpha, pressShade, selfDisabled);
         if (auto sl = o.getComponent<engine::Slider>()) drawSlider(*sl, r, me.alpha, me.disabled || !sl->interactable);
         if (auto tg = o.getComponent<engine::Toggle>()) drawToggle(*tg, r, me.alpha, me.disabled || !tg->interactable);
         if (auto in = o.getComponent<engine::InputField>()) drawInput(*in, r, me.alpha, pointer);

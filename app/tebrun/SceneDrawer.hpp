@@ -57,7 +57,7 @@ public:
 private:
     struct Xform {
         float x{0}, y{0}, s{1}, alpha{1};
-        bool disabled{false};
+        bool disabled{false};  // inside a button that cannot be pressed: its labels fade
     };
     void drawObject(engine::GameObject& obj, const Xform& parent, const PointerState& pointer);
     void drawImage(const engine::Image& img, const FRect& r, float alpha, float pressShade, bool disabled);

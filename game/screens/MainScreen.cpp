@@ -108,6 +108,7 @@ struct Main {
     std::vector<GameObject*> levelPanels;
     std::vector<GameObject*> levelButtons;
     std::vector<GameObject*> kilitler;
+    std::vector<GameObject*> tamam;  // completion marks
     GameObject* levelText1{nullptr};
     GameObject* levelText11{nullptr};
     GameObject* levelText2{nullptr};
@@ -495,18 +496,20 @@ void buildLevelMap(Main& m) {
             auto& b = button(rt, &page, indexed("levelButtons", level - 1), Rect{x, y, 270, 146}, "", kCard, kInk,
                              40, "round:40 shadow");
             GameObject& bo = b.gameObject();
-            label(rt, &bo, "number", Rect{0, 6, 270, 100}, std::to_string(level), 72, kPrimary, true);  // child 0
+            auto& number = label(rt, &bo, "number", Rect{0, 6, 270, 100}, std::to_string(level), 72, kPrimary,
+                                 true);  // child 0; the settings line under it, so the lock covers both
             GameObject& lock = image(rt, &bo, indexed("kilitler", level - 1), Rect{0, 0, 270, 146},
-                                     tint(kInk, 0.72f), "round:40");                                     // child 1
-            image(rt, &lock, "icon", Rect{95, 28, 80, 80}, kOnDarkSoft, "icon:lock");
+                                     style::rgb(86, 70, 170), "round:40");                               // child 1
+            image(rt, &lock, "icon", Rect{105, 36, 60, 60}, kOnDarkSoft, "icon:lock");
+            label(rt, &lock, "number", Rect{0, 96, 270, 40}, std::to_string(level), 28, kOnDarkSoft, true);
             GameObject& done = image(rt, &bo, "tamam", Rect{214, -14, 64, 64}, kGood, "icon:check");  // child 2
-            (void)done;
+            m.tamam.push_back(&done);
             const LevelRow* row_ = level <= static_cast<int>(m.config.levels.levels.size())
                                        ? &m.config.levels.levels[level - 1]
                                        : nullptr;
-            std::string info = row_ ? std::to_string(row_->soruSayısıInd) + " × " + std::to_string(row_->süreInd) + " sn"
+            std::string info = row_ ? std::to_string(row_->soruSayısıInd) + " × " + std::to_string(row_->süreInd) + " s"
                                     : std::string();
-            label(rt, &bo, "info", Rect{0, 98, 270, 40}, info, 24, kInkSoft, true);
+            label(rt, &number.gameObject(), "info", Rect{0, 92, 270, 40}, info, 24, kInkSoft, true);
             m.levelButtons.push_back(&bo);
             m.kilitler.push_back(&lock);
         }
@@ -642,6 +645,8 @@ void wire(Main& m) {
     for (GameObject* d : m.boardDialogs) setup.hideAfterStart.push_back(ref(d));
     for (GameObject* o : m.yedekNumaralar) setup.hideAfterStart.push_back(ref(o));
     for (GameObject* o : m.satırObjeleri) setup.hideAfterStart.push_back(ref(o));
+    // Opening the map shows the marks of the levels reached; the others start hidden.
+    for (GameObject* o : m.tamam) setup.hideAfterStart.push_back(ref(o));
 
     auto& pager = setupObj.addComponent<LevelPager>();
     for (GameObject* p : m.levelPanels) pager.pages.push_back(ref(p));
@@ -711,12 +716,14 @@ void wire(Main& m) {
 
     // Round controller: the intro strip made at every puzzle start.
     std::string go = sv(m.cap.start) + "!";
-    soal.soruPanel = engine::Template("soruPanel", [go](GameObject& root) {
+    soal.soruPanel = engine::Template("soruPanel", [go, board](GameObject& root) {
         root.setTag("GirişClone");
+        // On the board, so panels above the board cover it and it hides with the board.
+        if (board) root.setParent(board.get());
         root.rect = Rect{0, 0, 720, 1280};
         engine::Runtime& r = *root.runtime();
-        GameObject& strip = image(r, &root, "strip", Rect{160, 640, 400, 110}, kPrimary, "pill shadow");
-        label(r, &strip, "caption", Rect{0, 0, 400, 110}, go, 54, kOnDark, true);
+        GameObject& strip = image(r, &root, "strip", Rect{190, 820, 340, 92}, kPrimary, "pill shadow");
+        label(r, &strip, "caption", Rect{0, 0, 340, 92}, go, 46, kOnDark, true);
         root.addComponent<IntroStrip>();
     });
 

@@ -40,7 +40,10 @@ void LevelPager::update() {
 void LevelPager::previousPage() { show(shown() - 1); }
 void LevelPager::nextPage() { show(shown() + 1); }
 
-void IntroStrip::start() { invoke(&IntroStrip::remove, seconds); }
+void IntroStrip::start() {
+    if (auto* strip = gameObject().child(0)) strip->play("SoruGiriş");
+    invoke(&IntroStrip::remove, seconds);
+}
 void IntroStrip::remove() { destroy(gameObject().ref()); }
 
 }  // namespace screens
