@@ -51,6 +51,7 @@ void Painter::setOutputSize(int w, int h) {
     // Everything was made for the old scale.
     for (auto& [k, t] : textCache_) SDL_DestroyTexture(t.tex);
     textCache_.clear();
+    havePrev_ = false;  // everything is painted again at the new size
     for (auto& [k, t] : discs_) SDL_DestroyTexture(t);
     discs_.clear();
     for (auto& [k, t] : rings_) SDL_DestroyTexture(t);
@@ -72,11 +73,11 @@ SDL_Rect Painter::toPixels(const FRect& r) const {
 
 void Painter::beginFrame(Rgba letterbox) {
     ++frame_;
-    SDL_SetRenderDrawColor(renderer_, letterbox.r, letterbox.g, letterbox.b, 255);
-    SDL_RenderClear(renderer_);
+    letterbox_ = letterbox;
+    cmds_.clear();
 }
 
-void Painter::gradient(Rgba top, Rgba bottom) {
+void Painter::drawGradient(Rgba top, Rgba bottom) {
     SDL_Rect dst = toPixels(FRect{0, 0, kCanvasW, kCanvasH});
     auto key = std::make_tuple(dst.w, dst.h, pack(top), pack(bottom));
     if (!gradient_ || key != gradientKey_) {
@@ -111,12 +112,19 @@ void Painter::gradient(Rgba top, Rgba bottom) {
     SDL_RenderCopy(renderer_, gradient_, nullptr, &dst);
 }
 
-void Painter::fill(const FRect& r, Rgba c) {
+// Opaque fills are plain copies; blending every pixel costs the software renderer far more.
+void Painter::fillPixels(const SDL_Rect* rects, int n, Rgba c) {
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    for (int i = 0; i < n; ++i)  // an empty rectangle would still paint a line
+        if (rects[i].w > 0 && rects[i].h > 0) SDL_RenderFillRect(renderer_, &rects[i]);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Painter::drawFill(const FRect& r, Rgba c) {
     if (c.a == 0) return;
     SDL_Rect p = toPixels(r);
-    if (p.w <= 0 || p.h <= 0) return;
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRect(renderer_, &p);
+    fillPixels(&p, 1, c);
 }
 
 SDL_Texture* Painter::disc(int rad) {
@@ -165,18 +173,18 @@ SDL_Texture* Painter::annulus(int rad, int thick) {
     return t;
 }
 
-void Painter::roundRect(const FRect& r, float radius, Rgba c) {
+void Painter::drawRoundRect(const FRect& r, float radius, Rgba c) {
     if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
     SDL_Rect p = toPixels(r);
     int rad = static_cast<int>(std::lround(radius * scale_));
     rad = std::clamp(rad, 0, std::min(p.w, p.h) / 2);
     if (rad < 2) {
-        fill(r, c);
+        drawFill(r, c);
         return;
     }
     SDL_Texture* t = disc(rad);
     if (!t) {
-        fill(r, c);
+        drawFill(r, c);
         return;
     }
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
@@ -190,17 +198,15 @@ void Painter::roundRect(const FRect& r, float radius, Rgba c) {
     };
     (void)d;
     for (auto& [src, dst] : q) SDL_RenderCopy(renderer_, t, &src, &dst);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_Rect bands[3] = {
         {p.x + rad, p.y, p.w - 2 * rad, rad},
         {p.x, p.y + rad, p.w, p.h - 2 * rad},
         {p.x + rad, p.y + p.h - rad, p.w - 2 * rad, rad},
     };
-    for (const SDL_Rect& b : bands)  // an empty rectangle would still paint a line
-        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+    fillPixels(bands, 3, c);
 }
 
-void Painter::ring(const FRect& r, float radius, float thickness, Rgba c) {
+void Painter::drawRing(const FRect& r, float radius, float thickness, Rgba c) {
     if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
     SDL_Rect p = toPixels(r);
     int th = std::max(1, static_cast<int>(std::lround(thickness * scale_)));
@@ -217,15 +223,13 @@ void Painter::ring(const FRect& r, float radius, float thickness, Rgba c) {
         {{rad, rad, rad, rad}, {p.x + p.w - rad, p.y + p.h - rad, rad, rad}},
     };
     for (auto& [src, dst] : q) SDL_RenderCopy(renderer_, t, &src, &dst);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_Rect edges[4] = {
         {p.x + rad, p.y, p.w - 2 * rad, th},
         {p.x + rad, p.y + p.h - th, p.w - 2 * rad, th},
         {p.x, p.y + rad, th, p.h - 2 * rad},
         {p.x + p.w - th, p.y + rad, th, p.h - 2 * rad},
     };
-    for (const SDL_Rect& e : edges)
-        if (e.w > 0 && e.h > 0) SDL_RenderFillRect(renderer_, &e);
+    fillPixels(edges, 4, c);
 }
 
 TTF_Font* Painter::font(int px, bool bold) {
@@ -270,7 +274,7 @@ float Painter::lineWidth(const std::string& plain, float size, bool bold) {
     return w / scale_;
 }
 
-void Painter::text(const std::string& source, const FRect& r, const TextStyle& style, float alpha) {
+void Painter::drawText(const std::string& source, const FRect& r, const TextStyle& style, float alpha) {
     if (source.empty() || alpha <= 0.0f) return;
     // Split runs into words so long labels wrap inside their rectangle.
     std::vector<Piece> pieces;
@@ -330,7 +334,121 @@ void Painter::text(const std::string& source, const FRect& r, const TextStyle& s
     }
 }
 
+// [SECTION] recording and replay
+//
+// Drawing calls are recorded; endFrame() paints them. On an output that keeps its pixels (the
+// headless surface) only the area whose commands changed since the last frame is repainted, so
+// a steady screen costs a comparison instead of a software rasterisation.
+
+bool Painter::Cmd::operator==(const Cmd& o) const {
+    return kind == o.kind && r.x == o.r.x && r.y == o.r.y && r.w == o.r.w && r.h == o.r.h && c == o.c && c2 == o.c2 &&
+           a == o.a && b == o.b && text == o.text && style.color == o.style.color && style.size == o.style.size &&
+           style.bold == o.style.bold && style.align == o.style.align && style.wrap == o.style.wrap;
+}
+
+SDL_Rect Painter::bounds(const Cmd& c) const {
+    if (c.kind == Cmd::Gradient) return toPixels(FRect{0, 0, kCanvasW, kCanvasH});
+    FRect r = c.r;
+    if (c.kind == Cmd::Text) r = FRect{r.x - r.w, r.y - r.h / 2, r.w * 3, r.h * 2};  // text may overflow its box
+    SDL_Rect p = toPixels(r);
+    return SDL_Rect{p.x - 2, p.y - 2, p.w + 4, p.h + 4};
+}
+
+void Painter::execute(const Cmd& c) {
+    switch (c.kind) {
+        case Cmd::Gradient: drawGradient(c.c, c.c2); break;
+        case Cmd::Fill: drawFill(c.r, c.c); break;
+        case Cmd::Round: drawRoundRect(c.r, c.a, c.c); break;
+        case Cmd::Ring: drawRing(c.r, c.a, c.b, c.c); break;
+        case Cmd::Text: drawText(c.text, c.r, c.style, c.a); break;
+    }
+}
+
+void Painter::gradient(Rgba top, Rgba bottom) {
+    Cmd c;
+    c.kind = Cmd::Gradient;
+    c.c = top;
+    c.c2 = bottom;
+    cmds_.push_back(std::move(c));
+}
+
+void Painter::fill(const FRect& r, Rgba col) {
+    if (col.a == 0) return;
+    Cmd c;
+    c.kind = Cmd::Fill;
+    c.r = r;
+    c.c = col;
+    cmds_.push_back(std::move(c));
+}
+
+void Painter::roundRect(const FRect& r, float radius, Rgba col) {
+    if (col.a == 0 || r.w <= 0 || r.h <= 0) return;
+    Cmd c;
+    c.kind = Cmd::Round;
+    c.r = r;
+    c.a = radius;
+    c.c = col;
+    cmds_.push_back(std::move(c));
+}
+
+void Painter::ring(const FRect& r, float radius, float thickness, Rgba col) {
+    if (col.a == 0 || r.w <= 0 || r.h <= 0) return;
+    Cmd c;
+    c.kind = Cmd::Ring;
+    c.r = r;
+    c.a = radius;
+    c.b = thickness;
+    c.c = col;
+    cmds_.push_back(std::move(c));
+}
+
+void Painter::text(const std::string& source, const FRect& r, const TextStyle& style, float alpha) {
+    if (source.empty() || alpha <= 0.0f) return;
+    Cmd c;
+    c.kind = Cmd::Text;
+    c.r = r;
+    c.text = source;
+    c.style = style;
+    c.a = alpha;
+    cmds_.push_back(std::move(c));
+}
+
 void Painter::endFrame() {
+    SDL_Rect damage{0, 0, outW_, outH_};
+    bool full = !retained_ || !havePrev_ || prev_.size() != cmds_.size();
+    if (!full) {
+        bool any = false;
+        SDL_Rect u{};
+        for (std::size_t i = 0; i < cmds_.size(); ++i) {
+            if (cmds_[i] == prev_[i]) continue;
+            for (const SDL_Rect& b : {bounds(cmds_[i]), bounds(prev_[i])}) {
+                if (!any) u = b;
+                else SDL_UnionRect(&u, &b, &u);
+                any = true;
+            }
+        }
+        if (!any) {
+            lastDamage_ = 0;
+            prev_.swap(cmds_);
+            return;  // nothing changed: the output still holds this frame
+        }
+        SDL_Rect screen{0, 0, outW_, outH_};
+        SDL_IntersectRect(&u, &screen, &damage);
+    }
+    lastDamage_ = double(damage.w) * damage.h / (double(outW_) * outH_);
+    if (!full) SDL_RenderSetClipRect(renderer_, &damage);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, letterbox_.r, letterbox_.g, letterbox_.b, 255);
+    SDL_RenderFillRect(renderer_, &damage);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const Cmd& c : cmds_) {
+        SDL_Rect b = bounds(c);
+        if (full || SDL_HasIntersection(&b, &damage)) execute(c);
+    }
+    if (!full) SDL_RenderSetClipRect(renderer_, nullptr);
+    prev_.swap(cmds_);
+    havePrev_ = true;
+
     if (frame_ % 120 != 0 || textCache_.size() < 256) return;
     for (auto it = textCache_.begin(); it != textCache_.end();) {
         if (frame_ - it->second.used > 120) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "app/tebrun/RichText.hpp"
 
@@ -59,10 +60,37 @@ public:
     // Size of a plain single line on the canvas.
     float lineWidth(const std::string& plain, float size, bool bold);
 
-    // Drop cached textures not used for a while (call once per frame).
+    // Paints what the frame recorded (only the changed area when the output is retained) and
+    // drops cached textures not used for a while.
     void endFrame();
+    // The output keeps its pixels between frames (a surface, not a swapped window buffer).
+    void setRetained(bool retained) { retained_ = retained; havePrev_ = false; }
+    // Share of the output repainted by the last endFrame(), 0..1.
+    double lastDamage() const { return lastDamage_; }
 
 private:
+    struct Cmd {
+        enum Kind { Gradient, Fill, Round, Ring, Text } kind{Fill};
+        FRect r;
+        Rgba c, c2;
+        float a{0}, b{0};
+        std::string text;
+        TextStyle style;
+        bool operator==(const Cmd& o) const;
+    };
+    void drawGradient(Rgba top, Rgba bottom);
+    void drawFill(const FRect& r, Rgba c);
+    void drawRoundRect(const FRect& r, float radius, Rgba c);
+    void drawRing(const FRect& r, float radius, float thickness, Rgba c);
+    void drawText(const std::string& source, const FRect& r, const TextStyle& style, float alpha);
+    void execute(const Cmd& c);
+    SDL_Rect bounds(const Cmd& c) const;
+
+    std::vector<Cmd> cmds_, prev_;
+    bool retained_{false}, havePrev_{false};
+    double lastDamage_{1};
+    Rgba letterbox_{0, 0, 0, 255};
+
     struct Cached {
         SDL_Texture* tex{nullptr};
         int w{0}, h{0};
@@ -73,6 +101,7 @@ private:
     SDL_Texture* disc(int radiusPx);
     SDL_Texture* annulus(int radiusPx, int thicknessPx);
     SDL_Rect toPixels(const FRect& r) const;
+    void fillPixels(const SDL_Rect* rects, int n, Rgba c);
 
     SDL_Renderer* renderer_;
     std::string regularPath_, boldPath_;

@@ -196,6 +196,7 @@ bool Player::setUp() {
     int w = 0, h = 0;
     video_.outputSize(w, h);
     painter_->setOutputSize(w, h);
+    painter_->setRetained(video_.headless());  // the surface keeps its pixels; a window's buffers do not
     drawer_ = std::make_unique<SceneDrawer>(*painter_);
     renderEveryFrame_ = !opt_.headless || opt_.stats;
 

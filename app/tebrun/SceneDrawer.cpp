@@ -155,12 +155,12 @@ void SceneDrawer::drawImage(const engine::Image& img, const FRect& r, float alph
     float radius = l.shape == Look::Shape::Round ? l.radius
                    : l.shape == Look::Shape::Rect ? 0
                                                   : std::min(r.w, r.h) / 2;
-    if (l.shadow && c.a > 0 && pressShade >= 0) {
+    if (l.shadow && c.a > 0) {
+        // Only the band below the shape shows; an opaque shape covers the rest of its shadow.
+        float drop = pressShade < 0 ? 2.0f : 6.0f;
+        float band = c.a == 255 ? std::min(r.h, std::max(radius, 8.0f) * 2) : r.h;
         Rgba sh{0, 0, 0, static_cast<std::uint8_t>(std::min(255.0f, c.a * 0.30f))};
-        painter_.roundRect(FRect{r.x, r.y + 6, r.w, r.h}, radius, sh);
-    } else if (l.shadow && c.a > 0) {
-        Rgba sh{0, 0, 0, static_cast<std::uint8_t>(std::min(255.0f, c.a * 0.30f))};
-        painter_.roundRect(FRect{r.x, r.y + 2, r.w, r.h}, radius, sh);
+        painter_.roundRect(FRect{r.x, r.y + r.h - band + drop, r.w, band}, std::min(radius, band / 2), sh);
     }
     if (l.gradientTo) {
         painter_.gradient(c, *l.gradientTo);
