@@ -18,7 +18,7 @@ void Component::invoke(std::function<void()> fn, double seconds) {
 
 RoutineHandle Component::startRoutine(Routine routine) { return runtime().startRoutine(std::move(routine), this); }
 void Component::stopRoutine(RoutineHandle handle) { runtime().stopRoutine(handle); }
-void Component::stopAllRoutines() { runtime().stopAllRoutines(*const_cast<Component*>(this)); }
+void Component::stopAllRoutines() { runtime().stopAllRoutines(*this); }
 
 ObjectRef Component::findWithTag(std::string_view tag) const { return runtime().findWithTag(tag); }
 std::vector<ObjectRef> Component::findGameObjectsWithTag(std::string_view tag) const {

@@ -2,8 +2,9 @@
 // Base of every component. Game components derive from it, keep public fields and public
 // operations without arguments, and override the lifecycle hooks they need:
 //
-//   awake()   once, when created (a screen's objects all exist before any awake); for an object
-//             inactive at that time, when the object is first active in the hierarchy
+//   awake()   once, when created: at the end of a screen or template build (so all of its
+//             objects exist), otherwise inside addComponent; for an object inactive at that
+//             time, when the object is first active in the hierarchy
 //   onEnable()/onDisable()  each time the object becomes active / inactive in the hierarchy
 //   start()   once, at frame step 4 before the component's first update
 //   update()  every frame (step 5) while the object is active in the hierarchy

@@ -1,3 +1,12 @@
+// Runtime: sections in order
+//   [SECTION] current runtime
+//   [SECTION] frame                      steps 1-7 and the frame boundary
+//   [SECTION] objects and components     creation, activation, reparenting, destruction
+//   [SECTION] finds
+//   [SECTION] screens
+//   [SECTION] delayed calls and routines
+//   [SECTION] pumps, pause, log, services
+
 #include "engine/Runtime.hpp"
 
 #include <algorithm>
@@ -415,14 +424,6 @@ void Runtime::endBuild() {
         if (!c->destroyed_ && !c->awoken_ && c->object_->activeInHierarchy_) awakeComponent(*c);
 }
 
-namespace {
-void recompute(GameObject& o, bool parentActive, std::vector<GameObject*>& changed, bool& flag) {
-    const bool now = o.activeSelf() && parentActive;
-    if (now != o.activeInHierarchy()) changed.push_back(&o);
-    flag = now;
-}
-}  // namespace
-
 void Runtime::activeChanged(GameObject& root) {
     std::vector<GameObject*> changed;
     // Recompute the cached flags of the subtree first, then deliver callbacks.
@@ -431,8 +432,8 @@ void Runtime::activeChanged(GameObject& root) {
         GameObject* o = stack.back();
         stack.pop_back();
         const bool parentActive = o->parent_ == nullptr || o->parent_->activeInHierarchy_;
-        bool now = false;
-        recompute(*o, parentActive, changed, now);
+        const bool now = o->activeSelf_ && parentActive;
+        if (now != o->activeInHierarchy_) changed.push_back(o);
         o->activeInHierarchy_ = now;
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
     }

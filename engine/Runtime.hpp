@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -218,6 +219,7 @@ private:
     template <class Base, class S>
     S& install(std::unique_ptr<Base>& slot, std::unique_ptr<S> s) {
         static_assert(std::is_base_of_v<Base, S>, "wrong service type");
+        if (!s) throw std::invalid_argument("a service replacement must not be null");  // setup error
         S& ref = *s;
         slot = std::move(s);
         return ref;

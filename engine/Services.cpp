@@ -92,15 +92,15 @@ std::optional<std::string> MemoryTextResources::load(std::string_view name, std:
 // [SECTION] language, random ---------------------------------------------------------------------
 
 Language EnvironmentLanguage::fromLocaleName(std::string_view locale) {
-    if (locale.size() < 2) return Language::Unknown;
+    if (locale.size() < 2 || locale.starts_with("C.") || locale == "POSIX") return Language::Unknown;
     std::string two;
     for (char ch : locale.substr(0, 2)) two += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (locale.size() > 2 && std::isalpha(static_cast<unsigned char>(locale[2]))) {
-        return locale == "POSIX" ? Language::Unknown : Language::Other;
-    }
+    if (locale.size() > 2 && std::isalpha(static_cast<unsigned char>(locale[2]))) return Language::Other;
     if (two == "tr") return Language::Turkish;
     if (two == "en") return Language::English;
     if (two == "es") return Language::Spanish;
+    if (two == "ca") return Language::Catalan;
+    if (two == "eu") return Language::Basque;
     return Language::Other;
 }
 

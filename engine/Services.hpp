@@ -62,7 +62,7 @@ private:
     std::string path_;
 };
 
-enum class Language { Unknown, English, Turkish, Spanish, Other };
+enum class Language { Unknown, English, Turkish, Spanish, Catalan, Basque, Other };
 
 class SystemLanguage {
 public:

@@ -2,6 +2,10 @@
 // Fetching a text by web address. start() hands the transfer to the implementation (a
 // background thread in the libcurl one); the runtime polls it on the main thread at frame step 6
 // and resumes the routine that waits for it.
+//
+// Contract: start(), poll() and cancel() are called on the main thread only. poll(id) is called
+// once per frame while a routine waits on id; it returns the result exactly once. cancel(id) is
+// called when the waiting routine stops first; the id is not polled again.
 
 #include <cstdint>
 #include <map>

@@ -32,6 +32,8 @@ void RegisterPlayer::start() {
   videoKapandı_ = video.addClosedListener([this] { YeniReklamAl2(); });
   videoÖdülü_ = video.addRewardedListener([this](const ads::Reward&) { OyuncuyuOdullendir(); });
   videoAbone_ = true;
+  LoadOtm();
+  LoadReklam();
   müzikAyar();
 }
 

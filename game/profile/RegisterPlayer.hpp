@@ -173,6 +173,16 @@ class RegisterPlayer : public engine::Component {
   void music2stop();
   void müzikAyar();  // volumes onto the four sliders
 
+  // Save files: credentials, settings, adverts, last achievement (RegisterPlayerSaves.cpp).
+  void SaveKullanıcıAdı();
+  void LoadKullanıcıAdı();
+  void SaveOtm();
+  void LoadOtm();
+  void SaveReklam();
+  void LoadReklam();
+  void SaveSonBaşarı();
+  void LoadSonBaşarı();
+
   // The rules themselves, for the components that show their results.
   static int yıldızSırası(int level);    // star rank of a level reached
   static int levelPuanıKuralı(int level, int önceki);  // level points of a level reached

@@ -10,12 +10,12 @@ std::string pathOf(const engine::Component& owner, std::string_view file) {
   return owner.runtime().dataFolder().path() + std::string(file);
 }
 
-save::Record fresh(std::string_view className, std::span<const save::MemberSpec> members) {
+save::Record fresh(std::string_view className, std::span<const save::MemberShape> members) {
   return save::makeRecord(kLibraryName, className, members);
 }
 
 std::optional<save::Record> load(const engine::Component& owner, std::string_view file, std::string_view className,
-                                 std::span<const save::MemberSpec> members) {
+                                 std::span<const save::MemberShape> members) {
   auto bytes = save::readFile(pathOf(owner, file), save::kMaxRecordBytes);
   if (!bytes.ok()) {
     owner.logWarning("Save file " + std::string(file) + " not read: " + bytes.error());
@@ -38,6 +38,12 @@ bool store(const engine::Component& owner, std::string_view file, const save::Re
   auto bytes = save::encode(record);
   if (!bytes.ok()) {
     owner.logWarning("Save file " + std::string(file) + " not written: " + bytes.error());
+    return false;
+  }
+  // The data folder is made on the first save; without one, nothing is written.
+  const std::string folder = owner.runtime().dataFolder().path();
+  if (auto made = save::ensureFolder(folder); !made) {
+    owner.logWarning("Save file " + std::string(file) + " not written: " + made.error());
     return false;
   }
   if (auto written = save::writeFileAtomic(pathOf(owner, file), bytes.value()); !written) {

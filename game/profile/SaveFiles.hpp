@@ -23,12 +23,12 @@ namespace saves {
 std::string pathOf(const engine::Component& owner, std::string_view file);
 
 // A fresh record with every member at its default.
-save::Record fresh(std::string_view className, std::span<const save::MemberSpec> members);
+save::Record fresh(std::string_view className, std::span<const save::MemberShape> members);
 
 // The record in `file` if it exists and is a whole record of `className` holding every member
 // of `members` with its type; otherwise nothing (logged unless the file is simply missing).
 std::optional<save::Record> load(const engine::Component& owner, std::string_view file, std::string_view className,
-                                 std::span<const save::MemberSpec> members);
+                                 std::span<const save::MemberShape> members);
 
 // Replaces `file` with `record`; false (logged) when it could not be written.
 bool store(const engine::Component& owner, std::string_view file, const save::Record& record);

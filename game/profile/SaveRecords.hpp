@@ -10,7 +10,7 @@
 
 namespace saves {
 
-using save::MemberSpec;
+using save::MemberShape;
 using save::MemberType;
 
 // Assembly name written into every record: the default name of a C# game's script assembly, so
@@ -21,7 +21,7 @@ inline constexpr std::string_view kSaveKull = "SaveKull";
 inline constexpr std::string_view kSes = "Ses";
 inline constexpr std::string_view kSaveGiris = "SaveGiris";
 
-inline constexpr std::array<MemberSpec, 42> kSaveKullMembers{{
+inline constexpr std::array<MemberShape, 42> kSaveKullMembers{{
     {"kullaniciAdi", MemberType::String},
     {"sifre", MemberType::String},
     {"otmGirs", MemberType::Boolean},
@@ -72,8 +72,8 @@ static_assert([] {
   return true;
 }(), "every SaveKull member is listed");
 
-inline constexpr std::array<MemberSpec, 1> kSesMembers{{{"sesss", MemberType::Boolean}}};
-inline constexpr std::array<MemberSpec, 1> kSaveGirisMembers{{{"langIndexS", MemberType::Int32}}};
+inline constexpr std::array<MemberShape, 1> kSesMembers{{{"sesss", MemberType::Boolean}}};
+inline constexpr std::array<MemberShape, 1> kSaveGirisMembers{{{"langIndexS", MemberType::Int32}}};
 
 // File names, appended to the persistent data folder's path.
 inline constexpr std::string_view kCredentialsFile = "/tamrevoska.gd";

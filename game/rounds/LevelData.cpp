@@ -10,6 +10,8 @@ void LevelData::start() {
 }
 
 void LevelData::click() {
+  // A page shown in this frame starts its buttons only at the next one.
+  if (!gameController || !gameController2) start();
   if (gameController2->hak <= 0) {
     gameController2->hakYok();
     return;

@@ -107,4 +107,16 @@ Status writeFileAtomic(const std::string& path, std::span<const std::uint8_t> by
   return {};
 }
 
+Status ensureFolder(const std::string& folder) {
+  if (folder.empty()) return Error{"no folder given"};
+  for (std::size_t pos = 1; pos <= folder.size(); ++pos) {
+    if (pos != folder.size() && folder[pos] != '/') continue;
+    const std::string part = folder.substr(0, pos);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return Error{sysError("cannot create", part, errno)};
+  }
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Error{folder + " is not a folder"};
+  return {};
+}
+
 }  // namespace save

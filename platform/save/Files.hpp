@@ -26,4 +26,7 @@ Result<FileBytes> readFile(const std::string& path, std::size_t maxBytes);
 // is removed, the previous file is left as it was and the reason is returned.
 Status writeFileAtomic(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// Creates `folder` and any missing parents (new folders get mode 0700); fine if it exists.
+Status ensureFolder(const std::string& folder);
+
 }  // namespace save

@@ -1,5 +1,7 @@
 #include "platform/save/KeyStore.hpp"
 
+#include "platform/save/Files.hpp"
+
 #include <sodium.h>
 
 #include <array>
@@ -28,17 +30,6 @@ std::string sysError(const std::string& what, const std::string& path, int err) 
 
 Status ensureSodium() {
   if (sodium_init() < 0) return Error{"libsodium could not be initialised"};
-  return {};
-}
-
-// mkdir -p with mode 0700 for the folders we create.
-Status makeFolders(const std::string& folder) {
-  if (folder.empty()) return Error{"no key folder (neither XDG_CONFIG_HOME nor HOME is set)"};
-  for (std::size_t pos = 1; pos <= folder.size(); ++pos) {
-    if (pos != folder.size() && folder[pos] != '/') continue;
-    const std::string part = folder.substr(0, pos);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return Error{sysError("cannot create", part, errno)};
-  }
   return {};
 }
 
@@ -82,7 +73,7 @@ Status readKey(const std::string& path, Key& key, bool& missing) {
 // so a concurrent creator or a crash never leaves a partial key; if another process won the
 // race, its key is used.
 Status createKey(const std::string& folder, const std::string& path, Key& key) {
-  if (auto made = makeFolders(folder); !made) return made;
+  if (auto made = ensureFolder(folder); !made) return made;
   std::string temp = path + ".tmp-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
   if (fd < 0) return Error{sysError("cannot create key in", folder, errno)};

@@ -459,23 +459,23 @@ Result<Record> decode(std::span<const std::uint8_t> bytes) {
   return record;
 }
 
-Status conform(const Record& record, std::string_view className, std::span<const MemberSpec> members) {
+Status conform(const Record& record, std::string_view className, std::span<const MemberShape> members) {
   if (record.className != className)
     return Error{"record is of type " + record.className + ", expected " + std::string(className)};
-  for (const auto& spec : members) {
-    const Member* m = record.find(spec.name);
-    if (!m) return Error{"record " + record.className + " lacks member " + std::string(spec.name)};
-    if (m->type() != spec.type)
-      return Error{"member " + std::string(spec.name) + " is " + std::string(memberTypeName(m->type())) +
-                   ", expected " + std::string(memberTypeName(spec.type))};
+  for (const auto& shape : members) {
+    const Member* m = record.find(shape.name);
+    if (!m) return Error{"record " + record.className + " lacks member " + std::string(shape.name)};
+    if (m->type() != shape.type)
+      return Error{"member " + std::string(shape.name) + " is " + std::string(memberTypeName(m->type())) +
+                   ", expected " + std::string(memberTypeName(shape.type))};
   }
   return {};
 }
 
-Record makeRecord(std::string_view libraryName, std::string_view className, std::span<const MemberSpec> members) {
+Record makeRecord(std::string_view libraryName, std::string_view className, std::span<const MemberShape> members) {
   Record record{std::string(libraryName), std::string(className), {}};
   record.members.reserve(members.size());
-  for (const auto& spec : members) record.members.push_back(Member{std::string(spec.name), defaultValue(spec.type)});
+  for (const auto& shape : members) record.members.push_back(Member{std::string(shape.name), defaultValue(shape.type)});
   return record;
 }
 

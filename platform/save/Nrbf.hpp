@@ -56,17 +56,17 @@ Result<std::vector<std::uint8_t>> encode(const Record& record);
 Result<Record> decode(std::span<const std::uint8_t> bytes);
 
 // The shape a caller expects: class name and, for each member it needs, name and type.
-struct MemberSpec {
+struct MemberShape {
   std::string_view name;
   MemberType type;
 };
 
 // Checks that `record` is of class `className` and has every member of `members` with the
 // given type (extra members in the file are allowed and ignored).
-Status conform(const Record& record, std::string_view className, std::span<const MemberSpec> members);
+Status conform(const Record& record, std::string_view className, std::span<const MemberShape> members);
 
 // A record of class `className` holding every member of `members` at its default value.
-Record makeRecord(std::string_view libraryName, std::string_view className, std::span<const MemberSpec> members);
+Record makeRecord(std::string_view libraryName, std::string_view className, std::span<const MemberShape> members);
 
 // Sets a member that the record already holds; false if it is missing or of another type.
 bool setMember(Record& record, std::string_view name, Value value);

@@ -29,6 +29,7 @@ struct PoseCase {
     const char* name;
     double at;
     Pose pose;
+    friend void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PoseTest : public AnimationFixture, public ::testing::WithParamInterface<PoseCase> {};
@@ -104,6 +105,7 @@ struct BrokenCase {
     const char* json;
     std::size_t loaded;
     const char* error;  // part of the first error line
+    friend void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BrokenLibraryTest : public ::testing::TestWithParam<BrokenCase> {};

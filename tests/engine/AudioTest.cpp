@@ -40,6 +40,7 @@ struct MixerCase {
     std::string param;
     float value;
     bool accepted;
+    friend void PrintTo(const MixerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MixerTest : public ::testing::TestWithParam<MixerCase> {};

@@ -27,6 +27,7 @@ struct DelayCase {
     double delay;
     double advance;
     int expectedCalls;
+    friend void PrintTo(const DelayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DelayTest : public EngineFixture, public ::testing::WithParamInterface<DelayCase> {};
@@ -117,6 +118,7 @@ TEST_F(EngineFixture, ACallRunsWhileItsObjectIsInactive) {
 struct DropCase {
     const char* name;
     bool immediate;
+    friend void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DropTest : public EngineFixture, public ::testing::WithParamInterface<DropCase> {};

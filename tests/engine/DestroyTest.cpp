@@ -44,6 +44,7 @@ struct DestroyCase {
     Mode mode;
     bool fromClick;
     int siblingUpdatesInFirstFrame;  // the sibling updates after the destroyer in creation order
+    friend void PrintTo(const DestroyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DestroyInCallbackTest : public EngineFixture, public ::testing::WithParamInterface<DestroyCase> {};

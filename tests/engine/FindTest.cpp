@@ -15,6 +15,7 @@ struct FindCase {
     Hide hide;
     Query query;
     bool found;
+    friend void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FindTest : public EngineFixture, public ::testing::WithParamInterface<FindCase> {};
@@ -86,6 +87,24 @@ TEST_F(EngineFixture, AnAmbiguousBareNameIsRefusedWithAReason) {
     EXPECT_FALSE(rt.findAnywhere("ok"));
     EXPECT_TRUE(logs.contains("\"ok\" is not unique"));
     EXPECT_TRUE(rt.findAnywhere("b/ok"));
+}
+
+TEST_F(EngineFixture, ReparentingRefusesCyclesAndFollowsTheNewParentsActivity) {
+    GameObject& a = rt.createObject("a");
+    GameObject& b = rt.createObject("b", &a);
+    b.setParent(&b);
+    a.setParent(&b);  // under its own child
+    EXPECT_EQ(b.parent(), &a);
+    EXPECT_EQ(a.parent(), nullptr);
+    EXPECT_EQ(logs.count("cannot move under its own descendant"), 2u);
+    GameObject& hidden = rt.createObject("hidden");
+    hidden.setActive(false);
+    b.setParent(&hidden);
+    EXPECT_FALSE(b.activeInHierarchy());
+    EXPECT_EQ(b.path(), "hidden/b");
+    b.setParent(nullptr);
+    EXPECT_TRUE(b.activeInHierarchy());
+    EXPECT_EQ(rt.find("b"), &b);
 }
 
 class Partner : public Component {};

@@ -57,6 +57,7 @@ struct ClockCase {
     int frames;
     double gameTime;
     double realTime;
+    friend void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClockTest : public EngineFixture, public ::testing::WithParamInterface<ClockCase> {};

@@ -38,6 +38,7 @@ TEST_F(EngineFixture, HooksRunInOrderAndStartComesOnceBeforeTheFirstUpdate) {
 struct InactiveCase {
     const char* name;
     bool hideSelf;  // otherwise the parent is hidden
+    friend void PrintTo(const InactiveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InactiveAtBuildTest : public EngineFixture, public ::testing::WithParamInterface<InactiveCase> {};
@@ -137,10 +138,81 @@ TEST_F(EngineFixture, OnDestroyRunsOnceAndOnlyForAwokenComponents) {
     for (const std::string& t : trace) EXPECT_EQ(t.rfind("never.", 0), std::string::npos) << t;
 }
 
+class Forever : public Component {
+public:
+    int* framesDestroyed{nullptr};
+    struct Guard {
+        int* n;
+        ~Guard() { ++*n; }
+    };
+    void awake() override { startRoutine(loop()); }
+    Routine loop() {
+        Guard g{framesDestroyed};
+        for (;;) co_await nextFrame();
+    }
+};
+
+TEST(RuntimeShutdown, DestroysEveryObjectAndRoutine) {
+    Trace trace;
+    int framesDestroyed = 0;
+    {
+        Runtime rt;
+        GameObject& a = rt.createObject("a");
+        addRecorder(a, trace, "a");
+        addRecorder(rt.createObject("child", &a), trace, "child");
+        GameObject& r = rt.createObject("r");
+        {
+            Runtime::BuildScope build(rt);
+            r.addComponent<Forever>().framesDestroyed = &framesDestroyed;
+        }
+        rt.frame(0.01);
+        trace.clear();
+    }
+    EXPECT_EQ(framesDestroyed, 1);
+    EXPECT_EQ(countOf(trace, "a.onDestroy"), 1);
+    EXPECT_EQ(countOf(trace, "child.onDestroy"), 1);
+}
+
 class Thrower : public Component {
 public:
     void update() override { throw std::runtime_error("update failed"); }
 };
+
+enum class Hook { Awake, Start, OnEnable, OnDestroy };
+
+class HookThrower : public Component {
+public:
+    explicit HookThrower(Hook h = Hook::Awake) : hook(h) {}
+    Hook hook;
+    int updates{0};
+    void awake() override { maybeThrow(Hook::Awake); }
+    void onEnable() override { maybeThrow(Hook::OnEnable); }
+    void start() override { maybeThrow(Hook::Start); }
+    void update() override { ++updates; }
+    void onDestroy() override { maybeThrow(Hook::OnDestroy); }
+    void maybeThrow(Hook h) const {
+        if (h == hook) throw std::runtime_error("hook failed");
+    }
+};
+
+class HookThrowTest : public EngineFixture, public ::testing::WithParamInterface<Hook> {};
+
+TEST_P(HookThrowTest, IsLoggedAndTheComponentLivesOn) {
+    GameObject& obj = rt.createObject("thrower");
+    auto& t = obj.addComponent<HookThrower>(GetParam());
+    Recorder& other = addRecorder(rt.createObject("other"), trace, "o");
+    driver.frames(2);
+    EXPECT_EQ(t.updates, 2);
+    EXPECT_EQ(other.updates, 2);
+    rt.destroy(obj);
+    driver.frames(1);
+    EXPECT_EQ(logs.count("hook failed"), 1u);
+    EXPECT_TRUE(logs.contains("\"thrower\""));
+    EXPECT_EQ(rt.objectCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hooks, HookThrowTest,
+                         ::testing::Values(Hook::Awake, Hook::Start, Hook::OnEnable, Hook::OnDestroy));
 
 TEST_F(EngineFixture, AnUpdateThatThrowsIsLoggedAndTheOthersStillUpdate) {
     rt.createObject("bad").addComponent<Thrower>();

@@ -18,6 +18,7 @@ struct RefCase {
     const char* name;
     bool immediate;
     int framesBeforeEmpty;
+    friend void PrintTo(const RefCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RefAfterDestroyTest : public EngineFixture, public ::testing::WithParamInterface<RefCase> {};

@@ -88,6 +88,7 @@ struct WaitCase {
     double timeScale;
     double advance;
     bool done;
+    friend void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WaitTest : public EngineFixture, public ::testing::WithParamInterface<WaitCase> {};
@@ -112,12 +113,49 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"zeroWaitTakesAFrame", false, 0.0, 1, 0.01, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class Both : public Component {
+public:
+    bool delayedRan{false};
+    bool realWaitDone{false};
+    void delayed() { delayedRan = true; }
+    Routine wait() {
+        co_await realSeconds(0.5);
+        realWaitDone = true;
+    }
+};
+
+TEST_F(EngineFixture, TimeScaleZeroFreezesDelaysWhileARealTimeWaitFinishes) {
+    auto& b = rt.createObject("b").addComponent<Both>();
+    rt.setTimeScale(0);
+    b.invoke(&Both::delayed, 0.5);
+    b.startRoutine(b.wait());
+    driver.advance(0.5);
+    EXPECT_TRUE(b.realWaitDone);
+    EXPECT_FALSE(b.delayedRan);
+    EXPECT_EQ(rt.time(), 0.0);
+}
+
+class StartsInUpdate : public Worker {
+public:
+    void update() override {
+        if (!started) startRoutine(everyFrame());
+        started = true;
+    }
+    bool started{false};
+};
+
 TEST_F(EngineFixture, NextFrameResumesOncePerFrameAndNotInTheFrameItWasStarted) {
     auto& w = rt.createObject("w").addComponent<Worker>();
     w.startRoutine(w.everyFrame());
     EXPECT_EQ(w.steps, 0);
     driver.frames(3);
     EXPECT_EQ(w.steps, 3);
+    auto& late = rt.createObject("late").addComponent<StartsInUpdate>();
+    driver.frames(1);  // started in step 5: step 6 of the same frame leaves it alone
+    EXPECT_TRUE(late.started);
+    EXPECT_EQ(late.steps, 0);
+    driver.frames(2);
+    EXPECT_EQ(late.steps, 2);
 }
 
 // Keeps its counters outside, so they can be read after the component is gone.
@@ -138,6 +176,7 @@ public:
 struct StopCase {
     const char* name;
     void (*stop)(Runtime&, GameObject& obj, GameObject& parent, Looper& w);
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StopTest : public EngineFixture, public ::testing::WithParamInterface<StopCase> {};
@@ -259,9 +298,19 @@ TEST_F(EngineFixture, ArgumentsPassedByValueOutliveTheFirstSuspension) {
     }  // the caller's string is gone; the routine holds its own copy
     int counted = 0;
     rt.startRoutine(freeCounter(3, &counted));
+    // A lambda routine is safe when it captures nothing and takes its inputs as parameters.
+    int lambdaCounted = 0;
+    {
+        auto make = [](std::string label, int* out) -> Routine {
+            co_await nextFrame();
+            *out = static_cast<int>(label.size());
+        };
+        rt.startRoutine(make(std::string("eleven char"), &lambdaCounted));
+    }  // the closure object is gone
     driver.frames(4);
     EXPECT_EQ(w.steps, 7);
     EXPECT_EQ(counted, 3);
+    EXPECT_EQ(lambdaCounted, 11);
 }
 
 TEST_F(EngineFixture, AFetchResumesWithTheTransferResult) {

@@ -93,6 +93,21 @@ TEST_F(Fixture, ALoadFromAClickWaitsForTheNextFrame) {
     EXPECT_FALSE(rt.find("menuRoot"));
 }
 
+class LoadsInAwake : public Component {
+public:
+    void awake() override { loadScreen("menu"); }
+};
+
+TEST_F(Fixture, ALoadAskedWhileAScreenBuildsWaitsForTheNextBoundary) {
+    rt.screens().add("router", [](Runtime& r) { r.createObject("router").addComponent<LoadsInAwake>(); });
+    rt.loadScreen("router");
+    EXPECT_EQ(rt.currentScreen(), "router");  // no nested load from inside the build
+    EXPECT_TRUE(rt.find("router"));
+    rt.frame(0.01);
+    EXPECT_EQ(rt.currentScreen(), "menu");
+    EXPECT_FALSE(rt.find("router"));
+}
+
 TEST_F(Fixture, OnlyRootObjectsSurviveLoads) {
     GameObject& root = rt.createObject("root");
     GameObject& child = rt.createObject("child", &root);

@@ -35,6 +35,7 @@ struct TextCase {
     std::string resource;
     std::optional<std::string> text;
     const char* error;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextResourceTest : public ::testing::TestWithParam<TextCase> {};
@@ -77,6 +78,7 @@ struct RangeCase {
     const char* name;
     int min;
     int maxExclusive;
+    friend void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RandomRangeTest : public ::testing::TestWithParam<RangeCase> {};
@@ -130,8 +132,11 @@ TEST_P(LocaleTest, MapsLocaleNames) {
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest,
                          ::testing::Values(LocaleCase{"tr_TR.UTF-8", Language::Turkish},
                                            LocaleCase{"en_US.UTF-8", Language::English},
-                                           LocaleCase{"es", Language::Spanish}, LocaleCase{"de_DE", Language::Other},
+                                           LocaleCase{"es", Language::Spanish}, LocaleCase{"ca_ES.UTF-8", Language::Catalan},
+                                           LocaleCase{"eu_ES", Language::Basque}, LocaleCase{"de_DE", Language::Other},
                                            LocaleCase{"C", Language::Unknown},
+                                           LocaleCase{"C.UTF-8", Language::Unknown},
+                                           LocaleCase{"TR_tr", Language::Turkish},
                                            LocaleCase{"POSIX", Language::Unknown}));
 
 TEST_F(EngineFixture, ServicesAreReplaceableAndReachedThroughTheRuntime) {
@@ -160,6 +165,11 @@ TEST_F(EngineFixture, ServicesAreReplaceableAndReachedThroughTheRuntime) {
     rt.setRandom(std::make_unique<SeededRandom>(3));
     SeededRandom same(3);
     EXPECT_EQ(rt.random().range(0, 1000), same.range(0, 1000));
+}
+
+TEST_F(EngineFixture, ANullServiceIsRefusedAndTheOldOneKept) {
+    EXPECT_THROW(rt.setRandom(std::unique_ptr<SeededRandom>{}), std::invalid_argument);
+    EXPECT_EQ(rt.random().range(4, 5), 4);
 }
 
 TEST(MemoryLogSink, KeepsTheLatestLines) {

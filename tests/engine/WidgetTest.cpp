@@ -13,6 +13,7 @@ struct ClickCase {
     bool selfActive;
     bool parentActive;
     int clicks;
+    friend void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ButtonClickTest : public EngineFixture, public ::testing::WithParamInterface<ClickCase> {};
@@ -60,6 +61,33 @@ TEST_F(EngineFixture, AListenerOfADestroyedComponentIsSkipped) {
     EXPECT_EQ(opened, 1);
 }
 
+TEST_F(EngineFixture, ListenersMayRemoveThemselvesAndOthersWhileAClickIsDelivered) {
+    Button& b = rt.createObject("b").addComponent<Button>();
+    ListenerToken second = 0;
+    ListenerToken first = b.onClick.addListener([&] {
+        trace.push_back("first");
+        b.onClick.removeListener(first);
+        b.onClick.removeListener(second);
+    });
+    second = b.onClick.addListener([&] { trace.push_back("second"); });  // this click still reaches it
+    b.onClick.addListener([&] { b.onClick.addListener([&] { trace.push_back("added"); }); });
+    b.click();
+    b.click();
+    EXPECT_EQ(trace, (Trace{"first", "second", "added"}));
+}
+
+TEST_F(EngineFixture, ALambdaListenerBoundToAnOwnerDiesWithIt) {
+    Slider& s = rt.createObject("s").addComponent<Slider>();
+    GameObject& ownerObj = rt.createObject("owner");
+    Panel& owner = ownerObj.addComponent<Panel>();
+    std::vector<float> seen;
+    s.onValueChanged.addListener(&owner, [&](float v) { seen.push_back(v); });
+    s.setValue(0.5f);
+    rt.destroyImmediate(ownerObj);
+    s.setValue(0.8f);
+    EXPECT_EQ(seen, std::vector<float>{0.5f});
+}
+
 struct SliderCase {
     const char* name;
     float min, max, initial;
@@ -67,6 +95,7 @@ struct SliderCase {
     float set;
     float expected;
     int notifications;
+    friend void PrintTo(const SliderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SliderTest : public EngineFixture, public ::testing::WithParamInterface<SliderCase> {};
@@ -135,6 +164,7 @@ struct EntryCase {
     std::string typed;
     std::string after;
     int valueChanges;
+    friend void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InputFieldTest : public EngineFixture, public ::testing::WithParamInterface<EntryCase> {};

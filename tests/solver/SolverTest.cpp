@@ -42,6 +42,9 @@ void crossCheck(solver::Solver& fast, std::span<const std::int32_t> nums, std::i
   ASSERT_TRUE(quick);
   EXPECT_EQ(quick->closest, plain->closest);
   EXPECT_EQ(static_cast<int>(quick->moves.size()), plain->minMoves);
+  if (!quick->moves.empty()) {
+    EXPECT_EQ(solver::replayMoves(nums, quick->moves, rules), quick->closest);
+  }
   EXPECT_TRUE(quick->reachable.empty());
 }
 

@@ -105,10 +105,10 @@ class Interop : public ::testing::Test {
   Bytes peerWrite(const Record& record, const std::map<std::string, std::string>& overrides, const std::string& name) {
     const std::string in = work_ + "/" + name + ".in", file = work_ + "/" + name + ".gd", log = work_ + "/" + name + ".log";
     {
-      std::ofstream spec(in, std::ios::binary);
+      std::ofstream shape(in, std::ios::binary);
       for (const auto& m : record.members) {
         const auto o = overrides.find(m.name);
-        spec << m.name << '\t' << (o != overrides.end() ? o->second : peerValue(m.value)) << '\n';
+        shape << m.name << '\t' << (o != overrides.end() ? o->second : peerValue(m.value)) << '\n';
       }
     }
     const int rc = run({mono_, work_ + "/SavePeer.exe", "write", record.className, file, in}, log);
@@ -212,9 +212,9 @@ TEST_F(Interop, TheirFilesLoadHereAndMatchOurBytes) {
     auto back = save::decode(theirs);
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_TRUE(save::conform(back.value(), c.record.className,
-                              c.record.className == saves::kSaveKull ? std::span<const save::MemberSpec>(saves::kSaveKullMembers)
-                              : c.record.className == saves::kSes    ? std::span<const save::MemberSpec>(saves::kSesMembers)
-                                                                     : std::span<const save::MemberSpec>(saves::kSaveGirisMembers))
+                              c.record.className == saves::kSaveKull ? std::span<const save::MemberShape>(saves::kSaveKullMembers)
+                              : c.record.className == saves::kSes    ? std::span<const save::MemberShape>(saves::kSesMembers)
+                                                                     : std::span<const save::MemberShape>(saves::kSaveGirisMembers))
                     .ok());
     EXPECT_EQ(back.value().libraryName, saves::kLibraryName);
     ASSERT_EQ(back.value().members.size(), c.record.members.size());

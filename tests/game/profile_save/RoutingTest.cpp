@@ -89,19 +89,8 @@ TEST_F(Routing, LanguageChoiceRoundTrips) {
   EXPECT_EQ(holder.langIndex, 1);
 }
 
-// Catalan and Basque go to the Spanish screen; the runtime must tell them apart first.
-template <class L>
-std::vector<L> spanishFamily() {
-  std::vector<L> out;
-  if constexpr (requires { L::Catalan; }) out.push_back(L::Catalan);
-  if constexpr (requires { L::Basque; }) out.push_back(L::Basque);
-  return out;
-}
-
 TEST_F(Routing, IlkGirisManagerSendsCatalanAndBasqueToSpanish) {
-  const auto languages = spanishFamily<Language>();
-  if (languages.empty()) GTEST_SKIP() << "the runtime reports no Catalan or Basque system language yet";
-  for (const Language system : languages) {
+  for (const Language system : {Language::Catalan, Language::Basque}) {
     restart();
     startWith<ilkGirişManager>(system);
     EXPECT_EQ(rt().currentScreen(), "GirişMainES");

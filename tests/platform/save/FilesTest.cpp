@@ -97,6 +97,30 @@ TEST(Files, FailedWriteKeepsThePreviousFile) {
   }
 }
 
+TEST(Files, EnsureFolderCreatesPrivateFoldersOnly) {
+  TempDir dir;
+  { std::ofstream(dir.file("plain")) << "x"; }
+  struct Case {
+    const char* what;
+    std::string folder;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"nested new folders", dir.file("a/b/c"), true},
+      {"existing folder", dir.path(), true},
+      {"a file in the way", dir.file("plain"), false},
+      {"below a file", dir.file("plain/sub"), false},
+      {"no folder", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(save::ensureFolder(c.folder).ok(), c.ok);
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("a/b").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 TEST(Files, ReadOnlyFolderRefusesTheWrite) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions; the disk-full case covers this path";
   TempDir dir;

@@ -267,7 +267,7 @@ TEST(Nrbf, ConformChecksTypeAndMembers) {
   struct Case {
     const char* what;
     std::string className;
-    std::vector<save::MemberSpec> specs;
+    std::vector<save::MemberShape> shapes;
     bool ok;
   };
   const std::vector<Case> cases = {
@@ -279,14 +279,14 @@ TEST(Nrbf, ConformChecksTypeAndMembers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(save::conform(r, c.className, c.specs).ok(), c.ok);
+    EXPECT_EQ(save::conform(r, c.className, c.shapes).ok(), c.ok);
   }
 }
 
 TEST(Nrbf, MakeRecordHoldsDefaultsAndSetMemberKeepsTypes) {
-  const std::vector<save::MemberSpec> specs = {
+  const std::vector<save::MemberShape> shapes = {
       {"s", MemberType::String}, {"b", MemberType::Boolean}, {"i", MemberType::Int32}, {"f", MemberType::Single}};
-  Record r = save::makeRecord(kLib, "D", specs);
+  Record r = save::makeRecord(kLib, "D", shapes);
   ASSERT_EQ(r.members.size(), 4u);
   EXPECT_FALSE(std::get<std::optional<std::string>>(r.members[0].value).has_value());
   EXPECT_FALSE(std::get<bool>(r.members[1].value));
