@@ -6,11 +6,14 @@ namespace {
 constexpr float kKapanmaSüresi = 0.2f;  // the pressed button hides after its closing clip
 }
 
-void buttonManager::start() {
+void buttonManager::start() { tahtayıBul(); }
+
+void buttonManager::tahtayıBul() {
   if (auto o = findWithTag("HesapPanel")) gameController = o->getComponent<gameManager>();
 }
 
 void buttonManager::click() {
+  if (!gameController) tahtayıBul();  // shown and pressed before its first frame
   gameManager* tahta = gameController.get();
   if (!tahta) return;
   // While a first number waits for its operation the barrier covers every number button.
@@ -27,19 +30,33 @@ void buttonManager::click() {
     if (!tahta->seçim1) return;  // no row left to start a move on
   }
   // A used value cannot be pressed again while its button closes.
-  if (auto b = gameObject().getComponent<engine::Button>()) b->interactable = false;
-  gameObject().play("KapanButon");
+  if (engine::Button* b = düğme()) b->interactable = false;
+  if (engine::Animator* a = anim_.get()) {
+    a->play("KapanButon");
+  } else {
+    gameObject().play("KapanButon");
+    anim_ = gameObject().getComponent<engine::Animator>();
+  }
   invoke(&buttonManager::butonKapat, kKapanmaSüresi);
 }
 
 void buttonManager::butonKapat() {
   // A clear or a new puzzle in the meantime has shown the button again with a fresh value.
-  auto b = gameObject().getComponent<engine::Button>();
-  if (b && b->interactable) return;
+  engine::Button* b = düğme();
+  if (b != nullptr && b->interactable) return;
   gameObject().setActive(false);
 }
 
+engine::Button* buttonManager::düğme() {
+  if (!arandı_) {
+    düğme_ = gameObject().getComponent<engine::Button>();
+    arandı_ = true;
+  }
+  return düğme_.get();
+}
+
 void buttonManager::clickOperator() {
+  if (!gameController) tahtayıBul();
   gameManager* tahta = gameController.get();
   if (!tahta) return;
   tahta->satırRakamDeğeri = değer;

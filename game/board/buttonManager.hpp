@@ -2,7 +2,9 @@
 // A number button (one of the six puzzle numbers, a spare slot or a result cell) or an
 // operation button of the numbers board.
 #include "engine/Component.hpp"
+#include "engine/Animation.hpp"
 #include "engine/Ref.hpp"
+#include "engine/Widgets.hpp"
 
 class gameManager;
 
@@ -16,4 +18,12 @@ class buttonManager : public engine::Component {
   void click();          // number button
   void butonKapat();     // hides the button once its value has been used
   void clickOperator();  // operation button
+
+ private:
+  void tahtayıBul();
+  engine::Button* düğme();  // the button this component sits on, looked up once
+
+  engine::Ref<engine::Button> düğme_;
+  engine::Ref<engine::Animator> anim_;
+  bool arandı_{false};
 };

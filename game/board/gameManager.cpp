@@ -16,6 +16,7 @@
 #include "solver/Arithmetic.hpp"
 
 // [SECTION] widget helpers
+// [SECTION] widget parts
 // [SECTION] start and puzzle
 // [SECTION] moves
 // [SECTION] clearing, solution panel, banner
@@ -48,27 +49,8 @@ void yaz(const engine::Ref<engine::Text>& t, const std::string& s) {
   if (t) t->text = s;
 }
 
-void yaz(const engine::ObjectRef& o, const std::string& s) {
-  if (!o) return;
-  if (auto t = o->getComponent<engine::Text>()) t->text = s;
-}
-
 void oynat(const engine::ObjectRef& o, const char* clip) {
   if (o) o->play(clip);
-}
-
-void basılabilir(const engine::ObjectRef& o, bool açık) {
-  if (!o) return;
-  if (auto b = o->getComponent<engine::Button>()) b->interactable = açık;
-}
-
-// A number button (puzzle number, spare slot or result cell) shows a value and stands for it;
-// a freshly shown value is unused, so the button is pressable again.
-void sayıGöster(const engine::ObjectRef& o, int değer) {
-  if (!o) return;
-  yaz(o, std::to_string(değer));
-  if (auto bm = o->getComponent<buttonManager>()) bm->değer = değer;
-  basılabilir(o, true);
 }
 
 engine::ObjectRef satırNesnesi(const engine::ObjectRef& hücre0) {
@@ -111,6 +93,57 @@ int gameManager::gösterilenSaniye(float saniye) {
   return static_cast<int>(r);
 }
 
+// [SECTION] widget parts
+
+gameManager::Parça& gameManager::parça(Parça& p, const engine::ObjectRef& alan) {
+  engine::GameObject* n = alan.get();
+  if (n != p.nesne || (n != nullptr && !p.o)) {
+    p = Parça{};
+    p.nesne = n;
+    if (n != nullptr) {
+      p.o = alan;
+      p.yazı = n->getComponent<engine::Text>();
+      p.düğme = n->getComponent<engine::Button>();
+      p.bm = n->getComponent<buttonManager>();
+      p.anim = n->getComponent<engine::Animator>();
+    }
+  }
+  return p;
+}
+
+void gameManager::parçaGöster(Parça& p, const engine::ObjectRef& alan, bool açık) {
+  if (engine::GameObject* n = parça(p, alan).nesne) n->setActive(açık);
+}
+
+void gameManager::parçaYaz(Parça& p, const engine::ObjectRef& alan, const std::string& s) {
+  if (engine::Text* t = parça(p, alan).yazı.get()) t->text = s;
+}
+
+void gameManager::parçaOynat(Parça& p, const engine::ObjectRef& alan, const char* klip) {
+  Parça& q = parça(p, alan);
+  if (q.nesne == nullptr) return;
+  if (engine::Animator* a = q.anim.get()) {
+    a->play(klip);
+    return;
+  }
+  q.nesne->play(klip);  // adds the object's animator
+  q.anim = q.nesne->getComponent<engine::Animator>();
+}
+
+void gameManager::parçaBasılabilir(Parça& p, const engine::ObjectRef& alan, bool açık) {
+  if (engine::Button* b = parça(p, alan).düğme.get()) b->interactable = açık;
+}
+
+// A number button (puzzle number, spare slot or result cell) shows a value and stands for it;
+// a freshly shown value is unused, so the button is pressable again.
+void gameManager::parçaSayı(Parça& p, const engine::ObjectRef& alan, int değer) {
+  Parça& q = parça(p, alan);
+  if (q.nesne == nullptr) return;
+  if (engine::Text* t = q.yazı.get()) t->text = std::to_string(değer);
+  if (buttonManager* bm = q.bm.get()) bm->değer = değer;
+  if (engine::Button* b = q.düğme.get()) b->interactable = true;
+}
+
 // [SECTION] start and puzzle
 
 void gameManager::start() {
@@ -118,12 +151,12 @@ void gameManager::start() {
   if (auto o = findWithTag("Core")) gameController2 = o->getComponent<Soal>();
   sayıDeğerIndex = 0;
   if (temizleButton) temizleButton->interactable = false;
-  for (auto& b : işlemButonları) basılabilir(b, false);
+  for (int i = 0; i < 4; ++i) parçaBasılabilir(işlemParça_[i], işlemButonları[i], false);
 }
 
 void gameManager::numaralarGelsin() {
   const int sayılar[6] = {r1, r2, r3, r4, r5, r6};
-  for (int i = 0; i < 6; ++i) sayıGöster(numaralar[i], sayılar[i]);
+  for (int i = 0; i < 6; ++i) parçaSayı(numaraParça_[i], numaralar[i], sayılar[i]);
   yaz(mainNumber, std::to_string(rMain));
 }
 
@@ -136,31 +169,34 @@ void gameManager::birinciRakam() {
     return;
   }
   auto& satır = satırlar[satırIndex];
-  göster(satırNesnesi(satır[0]), true);
-  göster(satır[0], true);
-  yaz(satır[0], std::to_string(satırRakamDeğeri));
+  auto& hücre = hücreParça_[satırIndex];
+  parçaGöster(satırParça_[satırIndex], satırNesnesi(satır[0]), true);
+  parçaGöster(hücre[0], satır[0], true);
+  parçaYaz(hücre[0], satır[0], std::to_string(satırRakamDeğeri));
   upRakam1 = satırRakamDeğeri;
   göster(tahtaEngel, true);
-  for (auto& b : işlemButonları) basılabilir(b, true);
+  for (int i = 0; i < 4; ++i) parçaBasılabilir(işlemParça_[i], işlemButonları[i], true);
   if (temizleButton) temizleButton->interactable = true;
 }
 
 void gameManager::birinciİşlem() {
   if (satırIndex < 0 || satırIndex >= kSatırSayısı) return;
   auto& satır = satırlar[satırIndex];
-  göster(satır[1], true);
-  göster(satır[2], true);
+  auto& hücre = hücreParça_[satırIndex];
+  parçaGöster(hücre[1], satır[1], true);
+  parçaGöster(hücre[2], satır[2], true);
   upİşlemIndex = satırRakamDeğeri;
   const auto op = solver::opFromCode(upİşlemIndex);
-  yaz(satır[1], op ? std::string(solver::sign(*op)) : std::string());
-  yaz(satır[2], std::string());
+  parçaYaz(hücre[1], satır[1], op ? std::string(solver::sign(*op)) : std::string());
+  parçaYaz(hücre[2], satır[2], std::string());
   göster(tahtaEngel, false);
-  for (auto& b : işlemButonları) basılabilir(b, false);
+  for (int i = 0; i < 4; ++i) parçaBasılabilir(işlemParça_[i], işlemButonları[i], false);
 }
 
 void gameManager::ikinciRakam() {
   if (satırIndex < 0 || satırIndex >= kSatırSayısı) return;
   auto& satır = satırlar[satırIndex];
+  auto& hücre = hücreParça_[satırIndex];
 
   // A move the rule refuses (division by 0, or a result beyond 32 bits) is not made: the row
   // keeps its first number and sign, the second cell stays empty, the pressed number stays on
@@ -170,26 +206,27 @@ void gameManager::ikinciRakam() {
     const auto r = solver::apply(*op, upRakam1, satırRakamDeğeri);
     if (!r) {
       log("Board: move " + std::to_string(upRakam1) + " " + std::string(solver::sign(*op)) +
-                  " " + std::to_string(satırRakamDeğeri) + " refused");
+          " " + std::to_string(satırRakamDeğeri) + " refused");
       return;
     }
     sonuç = *r;
   }
 
-  göster(satır[3], true);
-  göster(satır[4], true);
-  yaz(satır[2], std::to_string(satırRakamDeğeri));
+  parçaGöster(hücre[3], satır[3], true);
+  parçaGöster(hücre[4], satır[4], true);
+  parçaYaz(hücre[2], satır[2], std::to_string(satırRakamDeğeri));
   upRakam2 = satırRakamDeğeri;
 
   if (sonuç < 0) sonuç = 0;
   upÇıkanSonuç = sonuç;
-  sayıGöster(satır[4], sonuç);
+  parçaSayı(hücre[4], satır[4], sonuç);
 
   if (sayıDeğerIndex >= 0 && sayıDeğerIndex < kSatırSayısı) {
-    auto& yedek = yedekNumaralar[sayıDeğerIndex];
-    sayıGöster(yedek, sonuç);
-    göster(yedek, true);
-    oynat(yedek, sonuç == rMain ? "AçılButon 1" : "AçılButon");
+    auto& yedek = yedekParça_[sayıDeğerIndex];
+    const auto& alan = yedekNumaralar[sayıDeğerIndex];
+    parçaSayı(yedek, alan, sonuç);
+    parçaGöster(yedek, alan, true);
+    parçaOynat(yedek, alan, sonuç == rMain ? "AçılButon 1" : "AçılButon");
   }
 
   seçim1 = false;
@@ -216,20 +253,20 @@ void gameManager::ikinciRakam() {
 // [SECTION] clearing, solution panel, banner
 
 void gameManager::temizle() {
-  for (auto& satır : satırlar) göster(satır[3], false);
-  for (auto& satır : satırlar) göster(satırNesnesi(satır[0]), false);
-  for (auto& n : numaralar) {
-    göster(n, true);
-    basılabilir(n, true);
-    oynat(n, "AçılButon");
+  for (int r = 0; r < kSatırSayısı; ++r) parçaGöster(hücreParça_[r][3], satırlar[r][3], false);
+  for (int r = 0; r < kSatırSayısı; ++r) parçaGöster(satırParça_[r], satırNesnesi(satırlar[r][0]), false);
+  for (int i = 0; i < 6; ++i) {
+    parçaGöster(numaraParça_[i], numaralar[i], true);
+    parçaBasılabilir(numaraParça_[i], numaralar[i], true);
+    parçaOynat(numaraParça_[i], numaralar[i], "AçılButon");
   }
-  for (auto& b : işlemButonları) basılabilir(b, false);
-  for (auto& y : yedekNumaralar) {
-    göster(y, false);
-    oynat(y, "KapanButon 1");
+  for (int i = 0; i < 4; ++i) parçaBasılabilir(işlemParça_[i], işlemButonları[i], false);
+  for (int i = 0; i < kSatırSayısı; ++i) {
+    parçaGöster(yedekParça_[i], yedekNumaralar[i], false);
+    parçaOynat(yedekParça_[i], yedekNumaralar[i], "KapanButon 1");
   }
-  for (auto& satır : satırlar)
-    for (int h : {0, 1, 2, 4}) göster(satır[h], false);
+  for (int r = 0; r < kSatırSayısı; ++r)
+    for (int h : {0, 1, 2, 4}) parçaGöster(hücreParça_[r][h], satırlar[r][h], false);
   seçim1 = false;
   if (temizleButton) temizleButton->interactable = false;
   göster(tahtaEngel, false);

@@ -16,11 +16,13 @@
 #include "engine/Component.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Routine.hpp"
+#include "engine/Animation.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Widgets.hpp"
 
 class RegisterPlayer;
 class Soal;
+class buttonManager;
 
 class gameManager : public engine::Component {
  public:
@@ -139,4 +141,27 @@ class gameManager : public engine::Component {
   void duelloSüreBitti();
 
   engine::RoutineHandle geriSayımRutini_{};
+
+  // The components of one board widget, looked up once per widget object: a move touches
+  // about twenty of them.
+  struct Parça {
+    engine::GameObject* nesne{nullptr};
+    engine::ObjectRef o;
+    engine::Ref<engine::Text> yazı;
+    engine::Ref<engine::Button> düğme;
+    engine::Ref<buttonManager> bm;
+    engine::Ref<engine::Animator> anim;
+  };
+  Parça& parça(Parça& p, const engine::ObjectRef& alan);
+  void parçaGöster(Parça& p, const engine::ObjectRef& alan, bool açık);
+  void parçaYaz(Parça& p, const engine::ObjectRef& alan, const std::string& s);
+  void parçaOynat(Parça& p, const engine::ObjectRef& alan, const char* klip);
+  void parçaBasılabilir(Parça& p, const engine::ObjectRef& alan, bool açık);
+  void parçaSayı(Parça& p, const engine::ObjectRef& alan, int değer);
+
+  std::array<Parça, 6> numaraParça_;
+  std::array<Parça, kSatırSayısı> yedekParça_;
+  std::array<Parça, 4> işlemParça_;
+  std::array<std::array<Parça, kHücreSayısı>, kSatırSayısı> hücreParça_;
+  std::array<Parça, kSatırSayısı> satırParça_;
 };

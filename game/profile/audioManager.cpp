@@ -12,10 +12,12 @@ void audioManager::sesler(float vSes) {
   audioM->setFloat("vSes", vSes);
   gameController->ses = vSes;
   gameController->müzikAyar();
+  gameController->SaveOtm();
 }
 
 void audioManager::müzik(float vMus) {
   audioM->setFloat("vMus", vMus);
   gameController->mus = vMus;
   gameController->müzikAyar();
+  gameController->SaveOtm();
 }

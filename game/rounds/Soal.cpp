@@ -16,6 +16,11 @@
 // [SECTION] mode entry points
 // [SECTION] clean-up and banners
 
+namespace {
+// Assigned as a string: GCC 12 at -O3 warns wrongly (-Wrestrict) on assigning this literal.
+const std::string kTire = "-";  // no close result yet
+}  // namespace
+
 // [SECTION] screen start
 
 void Soal::start() {
@@ -64,11 +69,16 @@ engine::Routine Soal::yükle() {
 }
 
 void Soal::ayrıştırVeÇek() {
-  soalData = nlohmann::json::parse(jsonString, nullptr, /*allow_exceptions=*/false);
-  const std::string hata = dosyaEksik_ ? std::string("missing") : puzzle_file::check(soalData, kGirişler);
-  girişlerGeçerli_ = hata.empty();
-  if (!girişlerGeçerli_) {
-    log("Puzzle file " + dosyaAdı_ + ": " + hata + "; drawing the puzzle instead");
+  // Every puzzle of a level reloads the same file: parse and check a text only once.
+  if (!girişlerGeçerli_ || dosyaEksik_ || jsonString != ayrıştırılan_) {
+    soalData = nlohmann::json::parse(jsonString, nullptr, /*allow_exceptions=*/false);
+    const std::string hata =
+        dosyaEksik_ ? std::string("missing") : puzzle_file::check(soalData, kGirişler);
+    girişlerGeçerli_ = hata.empty();
+    ayrıştırılan_ = girişlerGeçerli_ ? jsonString : std::string{};
+    if (!girişlerGeçerli_) {
+      log("Puzzle file " + dosyaAdı_ + ": " + hata + "; drawing the puzzle instead");
+    }
   }
   rassal();
 }
@@ -170,7 +180,7 @@ void Soal::beşSoruSoalBaşla() {
   oyuncu.kaçıncıSoru = 1;
   tahta.Açıl1->setActive(false);
   tahta.Açıl2->setActive(true);
-  tahta.açılT2->text = "-";
+  tahta.açılT2->text = kTire;
   beşSoruSoal();
 }
 
@@ -179,7 +189,7 @@ void Soal::beşSoruSoal() {
   gameManager& tahta = *gameController3;
   tahta.levelText->text = std::to_string(oyuncu.kaçıncıSoru) + ". Soru";
   oyuncu.kaçıncıSoru += 1;
-  tahta.açılT2->text = "-";
+  tahta.açılT2->text = kTire;
   oyuncu.kaçYaklaşık = 0;
   tahta.timeLimit = 30;
   SoalBegin();

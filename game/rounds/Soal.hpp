@@ -106,4 +106,5 @@ class Soal : public engine::Component {
   std::string dosyaAdı_;         // the file named in log lines: resource name or web address
   bool dosyaEksik_{false};       // the text resource was not found
   bool girişlerGeçerli_{false};  // soalData holds ten usable entries
+  std::string ayrıştırılan_;     // the text soalData was parsed from, when it was usable
 };

@@ -387,6 +387,23 @@ TEST(Profile, MovingAVolumeSliderSetsTheMixerAndTheOtherSliderOfThatVolume) {
   }
 }
 
+TEST(Profile, AVolumeSetOnOneScreenIsOnTheSlidersOfTheNext) {
+  fixture::TempFolder folder;
+  fixture::Options o;
+  o.dataFolder = folder.path();
+  {
+    Screen s(o);
+    wireSliders(s);
+    s.player->sliderMus2->drag(0.35f);
+    s.player->sliderSes->drag(0.6f);
+  }
+  Screen next(o);
+  EXPECT_FLOAT_EQ(next.player->mus, 0.35f);
+  EXPECT_FLOAT_EQ(next.player->ses, 0.6f);
+  EXPECT_FLOAT_EQ(next.player->sliderMus->value(), 0.35f);
+  EXPECT_FLOAT_EQ(next.player->sliderSes2->value(), 0.6f);
+}
+
 TEST(Profile, TheSecondMusicReplacesTheFirstAndStopsOnRequest) {
   Screen s;
   s.player->music1->play();

@@ -186,6 +186,28 @@ TEST(Soal, ABrokenPuzzleFileIsLoggedOnceAndTheRoundGoesOnWithADrawnPuzzle) {
   }
 }
 
+TEST(Soal, AFileIsReadAgainWhenItsTextChangesBetweenLoads) {
+  Screen s;
+  s.player->gameType = 1;
+  s.soal->levelNo = 11;
+  s.putText("11", "{}");
+  s.random->next = {1};
+  s.call(s.soal, &Soal::SoalBegin);
+  s.drive.advance(0.1);
+  ASSERT_EQ(s.logs->count("Puzzle file 11"), 1u);
+  s.putPuzzleFile("11");
+  s.random->next = {2};
+  s.call(s.soal, &Soal::SoalBegin);
+  s.drive.advance(0.1);
+  EXPECT_EQ(Screen::text(s.board->mainNumber), "1102");
+  s.putText("11", Screen::puzzleFileText("11", 10, 5500));
+  s.random->next = {3};
+  s.call(s.soal, &Soal::SoalBegin);
+  s.drive.advance(0.1);
+  EXPECT_EQ(Screen::text(s.board->mainNumber), "5503");
+  EXPECT_EQ(s.logs->count("Puzzle file 11"), 1u);
+}
+
 TEST(Soal, APuzzleFileAtTheWebAddressReplacesTheShippedOne) {
   Screen s;
   s.putPuzzleFile("5");
