@@ -97,6 +97,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
   std::shared_ptr<Inbox> inbox;
   std::thread thread;
   std::atomic<bool> isConnected{false};
+  bool reportedUnreachable = false;
   std::atomic<std::uint64_t> handshakes{0};
 
   void log(std::string line) {
@@ -149,6 +150,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
   void opened(const ConnectionPtr& c) {
     backoff = settings.reconnectInitialSeconds;
     isConnected = true;
+    reportedUnreachable = false;
     ++handshakes;
     read(c);
     if (session) {
@@ -174,8 +176,12 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
   void lost(const ConnectionPtr& c, std::string_view during, beast::error_code ec) {
     if (c != conn || state == State::kStopped) return;
     conn.reset();
-    if (isConnected.exchange(false))
+    if (isConnected.exchange(false)) {
       log("connection lost during " + std::string(during) + ": " + ec.message());
+    } else if (!reportedUnreachable) {  // once per outage, not once per attempt
+      log("cannot reach the server (" + std::string(during) + "): " + ec.message());
+      reportedUnreachable = true;
+    }
     beast::error_code ignored;
     beast::get_lowest_layer(c->ws).socket().close(ignored);
     for (const auto& [wireId, f] : inFlight)

@@ -20,12 +20,6 @@ class ClientTest : public ::testing::Test {
     client.emplace(fake, std::move(settings));
   }
 
-  LogEventResponse scriptReply(Data data) {
-    LogEventResponse r;
-    r.scriptData = std::move(data);
-    return r;
-  }
-
   double clock = 100.0;
   std::vector<std::string> logLines;
   std::shared_ptr<FakeTransport> fake = std::make_shared<FakeTransport>();
@@ -84,7 +78,7 @@ TEST_F(ClientTest, RepliesRunOnlyAtThePumpInArrivalOrder) {
   client->deliverPending();
   EXPECT_EQ(ran, (std::vector<std::string>{"hak 5", "top Ayşe"}));
 
-  fake->answer(dene, scriptReply(Data{{"g", Value{20444}}}));
+  fake->answer(dene, LogEventResponse{{}, {{"g", 20444}}});
   client->deliverPending();
   client->deliverPending();  // delivered once only
   EXPECT_EQ(ran, (std::vector<std::string>{"hak 5", "top Ayşe", "dene 20444"}));
