@@ -513,7 +513,7 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
   Impl& s = *impl_;
   if (s.started) return makeError("internal", "server already started");
   std::string error;
-  s.storage = SqliteStorage::open(s.config.dbPath, error);
+  s.storage = SqliteStorage::open(s.config.dbPath, s.config.service.clock(), error);
   if (!s.storage) return makeError("internal", error);
   s.service = std::make_unique<GameService>(*s.storage, s.config.service);
   if (!s.service->load(error)) {
@@ -585,7 +585,9 @@ void Server::stop() {
   s.threads.clear();
   s.service->stop();
   s.storage->close();
-  logLine("info", {{"what", "stopped"}, {"requests", std::to_string(s.requests.load())}});
+  StorageStats written = s.storage->stats();
+  logLine("info", {{"what", "stopped"}, {"requests", std::to_string(s.requests.load())},
+                   {"writes", std::to_string(written.writes)}, {"commits", std::to_string(written.commits)}});
 }
 
 std::uint16_t Server::port() const { return impl_->boundPort; }

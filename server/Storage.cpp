@@ -187,7 +187,7 @@ SqliteStorage::SqliteStorage(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 
 SqliteStorage::~SqliteStorage() { close(); }
 
-std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std::string& error) {
+std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std::int64_t nowMs, std::string& error) {
   auto impl = std::make_unique<Impl>();
   if (sqlite3_open_v2(path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
@@ -211,11 +211,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std:
   // Sessions past their expiry are of no use; drop them while opening.
   {
     Statement purge(impl->db, kDeleteExpiredSessions);
-    if (purge.ok())
-      purge.bind(1, static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  std::chrono::system_clock::now().time_since_epoch())
-                                                  .count()))
-          .run();
+    if (purge.ok()) purge.bind(1, nowMs).run();
   }
   impl->begin = Statement(impl->db, "BEGIN IMMEDIATE");
   impl->commit = Statement(impl->db, "COMMIT");

@@ -78,8 +78,9 @@ struct StorageStats {
 
 class SqliteStorage final : public Storage {
  public:
-  // Opens (creating if needed) the database file in WAL mode with full synchronous commits.
-  static std::unique_ptr<SqliteStorage> open(const std::string& path, std::string& error);
+  // Opens (creating if needed) the database file in WAL mode with full synchronous commits;
+  // sessions that expired before `nowMs` are dropped.
+  static std::unique_ptr<SqliteStorage> open(const std::string& path, std::int64_t nowMs, std::string& error);
   ~SqliteStorage() override;
 
   bool load(LoadedState& out, std::string& error) override;

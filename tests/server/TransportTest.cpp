@@ -1,0 +1,187 @@
+// The connection layer: bad frames, limits, the health check, idle connections, slow readers.
+
+#include <gtest/gtest.h>
+
+#include <boost/beast/http.hpp>
+#include <boost/json.hpp>
+
+#include <random>
+
+#include "tests/server/ServerFixture.hpp"
+
+namespace servertest {
+namespace {
+
+using I = std::int64_t;
+
+class Transport : public ServerFixture {};
+
+class IdleTransport : public ServerFixture {
+ protected:
+  void configure(server::ServerConfig& c) override { c.idleTimeout = std::chrono::milliseconds(600); }
+};
+
+// Error frame fields of a raw reply.
+std::pair<I, std::string> errorFields(const std::string& frame) {
+  boost::system::error_code ec;
+  auto v = boost::json::parse(frame, ec);
+  if (ec || !v.is_object() || !v.as_object().contains("error")) return {-1, ""};
+  return {v.at("id").as_int64(), std::string(v.at("error").at("code").as_string())};
+}
+
+TEST_F(Transport, BadFramesGetAnErrorAndTheConnectionStays) {
+  auto c = client();
+  registerOn(*c, "framer");
+  struct Case {
+    std::string name;
+    std::string frame;
+    bool text;
+    I id;
+    std::string code;
+  };
+  const std::vector<Case> cases{
+      {"not JSON", "{\"id\": 3, \"type\"", true, 0, "bad_request"},
+      {"no id", R"({"type":"hello","version":1})", true, 0, "bad_request"},
+      {"unknown type", R"({"id":4,"type":"teleport"})", true, 4, "bad_request"},
+      {"missing field", R"({"id":5,"type":"leaderboardData","entryCount":3})", true, 5, "bad_request"},
+      {"too large", std::string(70000, ' ') + "{}", true, 0, "too_large"},
+      {"binary frame", R"({"id":6,"type":"hello","version":1})", false, 0, "bad_request"},
+      {"array", "[1,2,3]", true, 0, "bad_request"},
+  };
+  for (const auto& tc : cases) {
+    ASSERT_TRUE(c->sendRaw(tc.frame, tc.text)) << tc.name;
+    auto reply = c->readRaw();
+    ASSERT_TRUE(reply) << tc.name;
+    auto [id, code] = errorFields(*reply);
+    EXPECT_EQ(id, tc.id) << tc.name << ": " << *reply;
+    EXPECT_EQ(code, tc.code) << tc.name << ": " << *reply;
+  }
+  auto d = c->call(protocol::AccountDetails{});
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(std::holds_alternative<protocol::AccountDetailsReply>(d->body)) << "still signed in and served";
+}
+
+TEST_F(Transport, FuzzedFramesNeverHurtTheServer) {
+  auto c = client();
+  registerOn(*c, "fuzzer");
+  const std::vector<std::string> seeds{
+      R"({"id":1,"type":"logEvent","eventKey":"bp","attributes":{"p":5}})",
+      R"({"id":2,"type":"leaderboardEntries","shortCodes":["en","dp"],"playerId":"u_1"})",
+      R"({"id":3,"type":"createChallenge","challengeShortCode":"ch1","accessType":"PRIVATE","usersToChallenge":["u_x"],"minPlayers":1,"maxPlayers":1,"endTime":"9999-12-31T23:59:59Z","autoStartJoinedChallengeOnMaxPlayers":true})",
+      R"({"id":4,"type":"logEvent","eventKey":"chalEv","attributes":{"challengeid":"c","kacS":1,"kacY":0}})",
+  };
+  std::mt19937 rng(20251222);
+  // ASCII only: a text frame that is not UTF-8 fails the WebSocket itself, by the protocol's rules
+  const std::string alphabet = "{}[]\":,0123456789-.eE abcxyz\\\x01\x7f";
+  for (int i = 0; i < 400; ++i) {
+    std::string f = seeds[rng() % seeds.size()];
+    int edits = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < edits && !f.empty(); ++e) {
+      std::size_t at = rng() % f.size();
+      switch (rng() % 3) {
+        case 0: f[at] = alphabet[rng() % alphabet.size()]; break;
+        case 1: f.erase(at, 1 + rng() % 3); break;
+        default: f.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
+      }
+    }
+    ASSERT_TRUE(c->sendRaw(f)) << "frame " << i;
+    auto reply = c->readRaw();
+    ASSERT_TRUE(reply) << "no answer to frame " << i << ": " << f;
+    boost::system::error_code ec;
+    auto v = boost::json::parse(*reply, ec);
+    ASSERT_FALSE(ec) << "the server answered with something that is not JSON: " << *reply;
+    ASSERT_TRUE(v.is_object() && v.as_object().contains("id")) << *reply;
+  }
+  auto hello = c->call(protocol::Hello{1});
+  ASSERT_TRUE(hello);
+  EXPECT_TRUE(std::holds_alternative<protocol::HelloReply>(hello->body));
+}
+
+TEST_F(Transport, HealthEndpoint) {
+  namespace http = boost::beast::http;
+  net::io_context ioc;
+  beast::tcp_stream stream(ioc);
+  stream.expires_after(std::chrono::seconds(5));
+  stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
+  for (const char* target : {"/healthz", "/elsewhere"}) {
+    http::request<http::empty_body> req{http::verb::get, target, 11};
+    req.set(http::field::host, "127.0.0.1");
+    http::write(stream, req);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> res;
+    http::read(stream, buffer, res);
+    if (std::string(target) == "/healthz") {
+      EXPECT_EQ(res.result(), http::status::ok);
+      EXPECT_EQ(res.body(), "ok");
+    } else {
+      EXPECT_EQ(res.result(), http::status::not_found);
+    }
+  }
+}
+
+TEST_F(IdleTransport, SilentPeerIsClosedWhileAnsweringPeerStays) {
+  auto answering = client();
+  auto answeringAccount = registerOn(*answering, "awake");
+  // A peer that never reads never answers the server's pings.
+  auto silent = std::make_unique<TestClient>(port_, std::chrono::seconds(5));
+  ASSERT_TRUE(silent->connected());
+  // The answering peer sends nothing for 1.5 s (idle timeout 600 ms) but has a read pending,
+  // which answers pings; a push then arrives on it.
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    auto challenger = client();  // connected only now: an idle one would be closed as well
+    registerOn(*challenger, "caller");
+    challenger->call(protocol::CreateChallenge{"ch1", "PRIVATE", {answeringAccount.userId}, 1, 1,
+                                              "9999-12-31T23:59:59Z", true});
+  });
+  auto push = answering->nextPush();
+  later.join();
+  ASSERT_TRUE(push.has_value()) << "the answering client was closed: " << answering->lastError().message();
+  EXPECT_TRUE(std::holds_alternative<protocol::ChallengeIssued>(*push));
+  EXPECT_FALSE(silent->readRaw()) << "the silent connection should have been closed";
+}
+
+TEST_F(Transport, ReaderThatFallsBehindIsDroppedAlone) {
+  auto bystander = client();
+  registerOn(*bystander, "bystander");
+  // Big replies: twenty entries with long texts on the message board.
+  for (int i = 0; i < 20; ++i) {
+    auto c = client();
+    registerOn(*c, "poster" + std::to_string(i));
+    event(*c, "msg", {{"ad", std::string("p")}, {"bas", std::string(4000, 'x')}, {"led", I{i}}});
+  }
+  auto slow = client();
+  registerOn(*slow, "slowpoke");
+  for (int i = 0; i < 600; ++i) slow->sendOnly(protocol::LeaderboardData{"msgled", 100});
+  // Reading now: the server must have cut the connection before all 600 replies (≈50 MB) went out.
+  int replies = 0;
+  while (slow->readRaw()) ++replies;
+  EXPECT_LT(replies, 600);
+  auto d = bystander->call(protocol::AccountDetails{});
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(std::holds_alternative<protocol::AccountDetailsReply>(d->body));
+}
+
+TEST_F(Transport, StopAnswersRequestsInFlight) {
+  auto c = client();
+  registerOn(*c, "stopper");
+  std::vector<I> ids;
+  for (int i = 0; i < 50; ++i) ids.push_back(c->sendOnly(protocol::LogEvent{"addPre", {{"pre", I{1}}}}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  server_->stop();
+  int answered = 0;
+  for (I id : ids) {
+    auto r = c->waitReply(id);
+    if (!r) break;
+    EXPECT_FALSE(errorOf(*r));
+    ++answered;
+  }
+  restartServer();
+  auto again = client();
+  ASSERT_TRUE(std::holds_alternative<protocol::SessionReply>(again->call(protocol::Authenticate{"stopper", "pw-123"})->body));
+  EXPECT_GE(details(*again).currency1, 5 + answered) << "every answered change is stored";
+  EXPECT_GT(answered, 0);
+}
+
+}  // namespace
+}  // namespace servertest
