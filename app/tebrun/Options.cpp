@@ -1,0 +1,99 @@
+#include "app/tebrun/Options.hpp"
+
+#include <charconv>
+
+namespace tebrun {
+namespace {
+
+bool toInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: tebrun [--lang tr|en|es] [--data-dir DIR] [--assets DIR] [--puzzles DIR] [--server ws://HOST:PORT]\n"
+           "              [--headless] [--script FILE] [--seed N] [--screenshot FILE] [--frames N]\n"
+           "              [--size WxH] [--stats]\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--lang") {
+            if (!value(v)) return r;
+            if (v != "tr" && v != "en" && v != "es") {
+                r.error = "--lang takes tr, en or es, not \"" + v + "\"";
+                return r;
+            }
+            o.lang = v;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir)) return r;
+        } else if (a == "--puzzles") {
+            if (!value(o.puzzlesDir)) return r;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--server") {
+            if (!value(o.server)) return r;
+            if (o.server.rfind("ws://", 0) != 0 || o.server.size() <= 5) {
+                r.error = "--server takes ws://HOST:PORT, not \"" + o.server + "\"";
+                return r;
+            }
+        } else if (a == "--script") {
+            if (!value(o.script)) return r;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            long long n = 0;
+            if (!toInt(v, n) || n < 0) {
+                r.error = "--seed takes a whole number >= 0, not \"" + v + "\"";
+                return r;
+            }
+            o.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            long long n = 0;
+            if (!toInt(v, n) || n < 1 || n > 1000000) {
+                r.error = "--frames takes a whole number from 1, not \"" + v + "\"";
+                return r;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 90 ||
+                h < 160 || w > 8192 || h > 8192) {
+                r.error = "--size takes WIDTHxHEIGHT, not \"" + v + "\"";
+                return r;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else {
+            r.error = "unknown flag \"" + a + "\"";
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace tebrun

@@ -1,0 +1,98 @@
+#pragma once
+// The desktop player: the runtime with the game's screens, driven by SDL. In a window it runs on
+// the wall clock; headless it runs fixed frames of kFixedFrame seconds, so a run with the same
+// flags, script and seed draws the same frames.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/tebrun/Audio.hpp"
+#include "app/tebrun/Options.hpp"
+#include "app/tebrun/Painter.hpp"
+#include "app/tebrun/SceneDrawer.hpp"
+#include "app/tebrun/Script.hpp"
+#include "app/tebrun/Video.hpp"
+#include "game/screens/Screens.hpp"
+#include "engine/Engine.hpp"
+#include "platform/backend/Client.hpp"
+#include "platform/backend/EngineBinding.hpp"
+#include "server/Server.hpp"
+
+namespace tebrun {
+
+struct Figures {
+    double startToFirstFrameMs{0};
+    std::uint64_t frames{0};
+    double cpuTotalMs{0};
+    double cpuMaxMs{0};
+    std::vector<double> cpuMs;  // per frame, when measuring
+    long rssMaxKiB{0};
+};
+
+class Player {
+public:
+    static constexpr double kFixedFrame = 0.02;
+
+    explicit Player(Options options);
+    ~Player();
+
+    // Returns the process exit code.
+    int run();
+
+private:
+    bool setUp();
+    void runWindow();
+    int runScript();
+    bool execute(const Command& c);  // false: the run fails (message already printed)
+    void step(double dt);            // one runtime frame, audio, and (when asked) drawing
+    void render();
+    bool screenshot(const std::string& path);
+    void dump(engine::GameObject& root, int depth);
+
+    // Input
+    void pointerDown(int px, int py);
+    void pointerMove(int px, int py);
+    void pointerUp(int px, int py);
+    void focus(engine::ObjectRef field);
+    void commitEdit();
+    void sliderTo(engine::Slider& s, float canvasX);
+
+    void syncAudio();
+    void fail(int line, const std::string& why);
+
+    bool connectBackend(screens::Config& config);
+
+    Options opt_;
+    // The backend: an embedded server unless --server names one, and the client to it. Declared
+    // before the runtime so they outlive it (the destructor tears down in the safe order).
+    std::unique_ptr<server::Server> server_;
+    std::shared_ptr<backend::Client> client_;
+    std::unique_ptr<backend::EngineBinding> binding_;
+    std::string assets_;
+    std::string dataDir_;
+    std::unique_ptr<engine::Runtime> rt_;
+    engine::MemoryLogSink* log_{nullptr};
+    engine::RecordingAppControl* app_{nullptr};
+    Video video_;
+    std::unique_ptr<Painter> painter_;
+    std::unique_ptr<SceneDrawer> drawer_;
+    Audio audio_;
+    PointerState pointer_;
+    engine::ObjectRef dragging_;  // a slider being dragged
+    bool renderEveryFrame_{false};
+    bool drawnSinceStep_{false};
+    Figures figures_;
+    std::int64_t startNs_{0};
+    std::string firstScreen_;
+
+    struct Voice {
+        engine::Ref<engine::AudioSource> source;
+        std::uint64_t playSerial{0};
+        std::uint64_t oneShotSerial{0};
+        int channel{-1};
+    };
+    std::map<const engine::AudioSource*, Voice> voices_;
+};
+
+}  // namespace tebrun

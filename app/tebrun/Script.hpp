@@ -1,0 +1,33 @@
+#pragma once
+// The player's script language: one command a line, '#' starts a comment.
+//   click OBJECT | type OBJECT TEXT | wait SECONDS | frames N | expect-text OBJECT TEXT
+//   expect-active OBJECT true|false | expect-log TEXT | screenshot FILE | load SCREEN | dump [OBJECT]
+// OBJECT is a path from the screen root ("menu/practice") or a unique bare name; either may be
+// written in double quotes. TEXT is the rest of the line, quotes around it removed.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tebrun {
+
+enum class CommandKind { Click, Type, Wait, Frames, ExpectText, ExpectActive, ExpectLog, Screenshot, Load, Dump };
+
+struct Command {
+    CommandKind kind{};
+    int line{0};
+    std::string object;  // click, type, expect-text, expect-active, dump (may be empty)
+    std::string text;    // type, expect-text, expect-log, screenshot, load
+    double number{0};    // wait (seconds), frames (count)
+    bool flag{false};    // expect-active
+};
+
+struct ParsedScript {
+    std::vector<Command> commands;
+    std::string error;  // "line N: ..." for the first line that cannot be read
+};
+
+ParsedScript parseScript(std::string_view source);
+
+std::string_view commandName(CommandKind kind);
+
+}  // namespace tebrun

@@ -1,0 +1,35 @@
+#pragma once
+// The game's named screens: the first-screen routers and one main screen per language, all
+// main screens made by one builder whose parameter is the language.
+#include <memory>
+#include <string>
+
+#include "engine/Runtime.hpp"
+#include "game/screens/Captions.hpp"
+#include "game/screens/LevelTable.hpp"
+#include "platform/backend/Client.hpp"
+
+namespace screens {
+
+struct Config {
+    LevelTable levels;      // the 50 levels of the map
+    std::string serverUrl;  // ws://HOST:PORT of the game backend; empty: none given
+    std::shared_ptr<backend::Client> client;  // the connection the backend-client holder keeps
+};
+
+// The screen the player loads first.
+extern const char* const kFirstScreen;
+
+// Screen names of the main screens, by language.
+const char* mainScreenName(Lang lang);
+
+// The level table the game falls back on when assets/levels.json cannot be used.
+LevelTable builtInLevelTable();
+
+// Registers every screen with the runtime's screen registry.
+void registerScreens(engine::Runtime& rt, Config config);
+
+// Builds the main screen of one language into the runtime (what the registered builders call).
+void buildMainScreen(engine::Runtime& rt, Lang lang, const Config& config);
+
+}  // namespace screens
