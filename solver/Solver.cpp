@@ -264,6 +264,15 @@ constexpr std::uint32_t kDense = 1u << 23;  // values below this live in bitmaps
 constexpr std::uint8_t kLeaf = 4;            // kind of a puzzle number
 constexpr std::uint8_t kAdd = 0, kSub = 1, kMul = 2, kDiv = 3;
 
+// What a move's result is for, by level:
+//   keep  a part of the numbers: kept in the subset's set unless a part has it already;
+//   best  the whole set, closest value wanted at once (no reachable set asked for);
+//   mark  the whole set with the reachable set asked for: only marked, the closest value is
+//         read off the finished set afterwards (it needs no test per move);
+//   find  the whole set again, only when that closest value needs all the numbers: the first
+//         move giving it, the one `best` would have kept.
+enum class Mode : std::uint8_t { keep, best, mark, find };
+
 struct Prov {
   std::uint8_t first = 0, second = 0;  // subsets holding the two operands
   Op op = Op::add;
@@ -298,6 +307,17 @@ class ReachSet {
       }
     }
     overflow_.push_back(v);  // only pathological inputs get here
+  }
+
+  // Adds u when ok. Most values are small, and a move that does not apply leaves the bitmap
+  // as it is without a branch on `ok`, which follows the operands and is not predictable.
+  __attribute__((always_inline)) void addIf(bool ok, std::uint32_t u) {
+    u = ok ? u : 0;
+    if (u < kSmall) {
+      small_[u >> 6] |= static_cast<std::uint64_t>(ok) << (u & 63);
+      return;
+    }
+    add(static_cast<std::int32_t>(u));
   }
 
   // Appends every value, ascending and once each, and empties the set.
@@ -388,6 +408,7 @@ struct Run {
   std::uint32_t bestIdx = 0;
   Prov bestProv;
   bool stop = false;
+  std::int32_t wanted = 0;  // the value `find` looks for
 
   // ---- the current subset
   unsigned S = 0;
@@ -430,14 +451,16 @@ struct Run {
     if (d == 0 && !opt.reachable) stop = true;
   }
 
-  template <bool Full>
+  template <Mode M>
   TEBRUN_HOT void emit(std::int32_t v, Op op, unsigned s1, std::uint32_t i1, unsigned s2,
                        std::uint32_t i2) {
-    if constexpr (Full) {
-      if (opt.reachable) w.markReach(v);
+    if constexpr (M == Mode::mark) {
+      w.markReach(v);
+    } else if constexpr (M == Mode::find) {
+      if (v == wanted && !stop) found(op, s1, i1, s2, i2);
+    } else if constexpr (M == Mode::best) {
       const auto d = distanceTo(v, target);
       if (d <= best.dist && best.better(d, count, v)) noteBest(d, v, true, op, s1, i1, s2, i2);
-      return;
     } else {
       if (!positive && v == 0) zero = true;
       if (seenTestSet(v)) return;
@@ -451,18 +474,65 @@ struct Run {
     }
   }
 
+  // emit for the moves of positive numbers, when ok. Whether a move applies depends on how
+  // its operands were made, which the branch predictor cannot follow; here the only branch
+  // left is on a new value (or a closer one), which is rare.
+  template <Mode M>
+  TEBRUN_HOT void emitIf(bool ok, std::int64_t v, Op op, unsigned s1, std::uint32_t i1,
+                         unsigned s2, std::uint32_t i2) {
+    const auto u = ok ? static_cast<std::uint32_t>(v) : 0u;
+    if constexpr (M == Mode::mark) {
+      w.reach.addIf(ok, u);
+    } else if constexpr (M == Mode::find) {
+      if (ok && u == static_cast<std::uint32_t>(wanted) && !stop) found(op, s1, i1, s2, i2);
+    } else if constexpr (M == Mode::best) {
+      const auto d = distanceTo(static_cast<std::int32_t>(u), target);
+      if (ok & (d <= best.dist) && best.better(d, count, static_cast<std::int32_t>(u)))
+        noteBest(d, static_cast<std::int32_t>(u), true, op, s1, i1, s2, i2);
+    } else {
+      if (u < kDense) {
+        std::uint64_t& word = w.seen[u >> 6];
+        const std::uint64_t bit = 1ull << (u & 63);
+        if (!(ok & !(word & bit))) return;
+        word |= bit;
+      } else if (bigSeenTestSet(static_cast<std::int32_t>(u))) {  // ok: u is not 0
+        return;
+      }
+      const auto x = static_cast<std::int32_t>(u);
+      const auto d = distanceTo(x, target);
+      if (d <= best.dist && best.better(d, count, x)) noteBest(d, x, false, op, s1, i1, s2, i2);
+      w.vals[S].push_back(x);
+      w.inv[S].push_back(1.0 / x);
+      w.kind[S].push_back(static_cast<std::uint8_t>(op));
+      w.prov[S].push_back(
+          {static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), op, i1, i2});
+    }
+  }
+
   // 0 stays out of the sets of positive numbers (it only gives back values or 0), but it is
   // reachable and may be the closest value; the first subset to reach it is the smallest.
+  template <Mode M>
   void zeroFound(unsigned s1, std::uint32_t i1, unsigned s2, std::uint32_t i2) {
     zero = true;
+    if constexpr (M == Mode::mark) return;  // 0 is marked with the rest at the end
+    if constexpr (M == Mode::find) {
+      if (wanted == 0 && !stop) found(Op::sub, s1, i1, s2, i2);
+      return;
+    }
     const auto d = distanceTo(0, target);
     if (best.better(d, count, 0)) noteBest(d, 0, true, Op::sub, s1, i1, s2, i2);
+  }
+
+  void found(Op op, unsigned s1, std::uint32_t i1, unsigned s2, std::uint32_t i2) {
+    bestIsMove = true;
+    bestProv = {static_cast<std::uint8_t>(s1), static_cast<std::uint8_t>(s2), op, i1, i2};
+    stop = true;
   }
 
   // All numbers positive: for each unordered pair only the moves that can give something new
   // (sum, larger minus smaller, product and quotient by a divisor above 1). The quotient uses
   // the stored reciprocal and one correction step: integer division is the slowest step here.
-  template <Rules R, bool Full>
+  template <Rules R, Mode M>
   void pairsPositive(unsigned ca, unsigned cb) {
     const std::int32_t* va = w.vals[ca].data();
     const double* ia_inv = w.inv[ca].data();
@@ -494,55 +564,57 @@ struct Run {
         const bool mulOk = !(kHi == kMul && kLo == kMul);
         const bool divOk = kHi != kDiv;
         const std::int64_t sum = hi + lo;
-        if (addOk && sum <= INT32_MAX) emit<Full>(static_cast<std::int32_t>(sum), Op::add, sh, ih, sl, il);
-        if (hi > lo) {
-          if (!anyDiff) emit<Full>(static_cast<std::int32_t>(hi - lo), Op::sub, sh, ih, sl, il);
-          if (R == Rules::board && !zero) zeroFound(sl, il, sh, ih);  // lo - hi
-        } else if (!zero) {
-          zeroFound(sh, ih, sl, il);  // equal values
-        }
-        if (lo > 1) {
-          const std::int64_t p = hi * lo;
-          if (mulOk && p <= INT32_MAX)
-            emit<Full>(static_cast<std::int32_t>(p), Op::mul, sh, ih, sl, il);
-          auto q = static_cast<std::int64_t>(static_cast<double>(hi) * invLo);
-          std::int64_t r = hi - q * lo;
-          if (r < 0) {
-            --q;
-            r += lo;
-          } else if (r >= lo) {
-            ++q;
-            r -= lo;
+        emitIf<M>(addOk & (sum <= INT32_MAX), sum, Op::add, sh, ih, sl, il);
+        emitIf<M>(!anyDiff & (hi > lo), hi - lo, Op::sub, sh, ih, sl, il);
+        if (!zero) [[unlikely]] {
+          if (hi > lo) {
+            if (R == Rules::board) zeroFound<M>(sl, il, sh, ih);  // lo - hi
+          } else {
+            zeroFound<M>(sh, ih, sl, il);  // equal values
           }
-          if (divOk && (R == Rules::board || r == 0))
-            emit<Full>(static_cast<std::int32_t>(q), Op::div, sh, ih, sl, il);
         }
+        // Product and quotient by 1 give back the other operand: a part has it already.
+        const bool byMore = lo > 1;
+        const std::int64_t p = hi * lo;
+        emitIf<M>(byMore & mulOk & (p <= INT32_MAX), p, Op::mul, sh, ih, sl, il);
+        auto q = static_cast<std::int64_t>(static_cast<double>(hi) * invLo);
+        std::int64_t r = hi - q * lo;
+        if (r < 0) {
+          --q;
+          r += lo;
+        } else if (r >= lo) {
+          ++q;
+          r -= lo;
+        }
+        emitIf<M>(byMore & divOk & (R == Rules::board || r == 0), q, Op::div, sh, ih, sl, il);
       }
     }
   }
 
-  template <bool Full>
+  template <Mode M>
   void pairsGeneric(unsigned ca, unsigned cb) {
     const auto& va = w.vals[ca];
     const auto& vb = w.vals[cb];
     for (std::uint32_t i = 0; i < va.size() && !stop; ++i)
       for (std::uint32_t j = 0; j < vb.size(); ++j)
         for (Op op : kOps) {
-          if (auto r = applyRules(opt.rules, op, va[i], vb[j])) emit<Full>(*r, op, ca, i, cb, j);
-          if (auto r = applyRules(opt.rules, op, vb[j], va[i])) emit<Full>(*r, op, cb, j, ca, i);
+          if (auto r = applyRules(opt.rules, op, va[i], vb[j])) emit<M>(*r, op, ca, i, cb, j);
+          if (auto r = applyRules(opt.rules, op, vb[j], va[i])) emit<M>(*r, op, cb, j, ca, i);
         }
   }
 
-  template <bool Full>
+  template <Mode M>
   void pairs(unsigned ca, unsigned cb) {
     if (!positive)
-      pairsGeneric<Full>(ca, cb);
+      pairsGeneric<M>(ca, cb);
     else if (opt.rules == Rules::board)
-      pairsPositive<Rules::board, Full>(ca, cb);
+      pairsPositive<Rules::board, M>(ca, cb);
     else
-      pairsPositive<Rules::classic, Full>(ca, cb);
+      pairsPositive<Rules::classic, M>(ca, cb);
   }
 
+  // Builds subset s (keep), or goes through the whole set in mode M.
+  template <Mode M>
   __attribute__((flatten)) void subset(unsigned s) {
     S = s;
     count = std::popcount(s);
@@ -574,10 +646,7 @@ struct Run {
           done.begin() + static_cast<std::ptrdiff_t>(ndone))
         continue;
       done[ndone++] = key;
-      if (isFull)
-        pairs<true>(ca, cb);
-      else
-        pairs<false>(ca, cb);
+      pairs<M>(ca, cb);
     }
     if (!isFull) {
       for (unsigned c = 0; c < 64; ++c)
@@ -585,6 +654,38 @@ struct Run {
           for (std::int32_t v : w.vals[c]) seenClear(v);
       for (std::int32_t v : w.vals[s]) seenClear(v);
     }
+  }
+
+  // ---- The whole set when the reachable set is wanted.
+  bool zeroBeforeWhole = false;
+
+  void wholeSet() {
+    zeroBeforeWhole = zero;
+    subset<Mode::mark>(full);
+  }
+
+  // `reachable`: every value, ascending. The whole set's values count only when strictly
+  // closer than anything fewer numbers reach (they need more numbers); between the two values
+  // at that distance the smaller wins, as `Rank` orders them.
+  void closestOfWhole(const std::vector<std::int32_t>& reachable) {
+    auto it = std::lower_bound(reachable.begin(), reachable.end(), target);
+    std::int64_t d = INT64_MAX;
+    std::int32_t v = 0;
+    if (it != reachable.end()) {
+      d = distanceTo(*it, target);
+      v = *it;
+    }
+    if (it != reachable.begin() && distanceTo(*(it - 1), target) <= d) {
+      d = distanceTo(*(it - 1), target);
+      v = *(it - 1);
+    }
+    if (d >= best.dist) return;
+    // Its move: the first one giving it, in the same order as the marking went.
+    zero = zeroBeforeWhole;
+    stop = false;
+    wanted = v;
+    subset<Mode::find>(full);
+    best = {d, count, v};
   }
 
   // ---- Looking the target up instead of building a level (no reachable set wanted).
@@ -767,20 +868,15 @@ std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::
       level = std::popcount(s);
       if (run.best.dist != 0 && run.findAtLevel(level)) break;
     }
-    run.subset(s);
+    if (s != run.full)
+      run.subset<Mode::keep>(s);
+    else if (!options.reachable)
+      run.subset<Mode::best>(s);
+    else
+      run.wholeSet();
   }
 
   Result res;
-  res.closest = run.best.value;
-  res.distance = run.best.dist;
-  res.exact = res.distance == 0;
-  if (options.moves) {
-    if (run.bestIsMove)
-      run.buildMove(res.tree, run.best.value, run.bestProv);
-    else
-      run.build(res.tree, run.bestSet, run.bestIdx);
-    res.moves = movesOf(res.tree);
-  }
   if (options.reachable) {
     if (run.zero) w.markReach(0);
     for (unsigned s = 1; s <= run.full; ++s)
@@ -796,8 +892,19 @@ std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::
     std::sort(neg.begin(), neg.end());
     neg.erase(std::unique(neg.begin(), neg.end()), neg.end());
     out.insert(out.begin(), neg.begin(), neg.end());
+    if (n > 1) run.closestOfWhole(out);
   } else {
     w.reach.clear();
+  }
+  res.closest = run.best.value;
+  res.distance = run.best.dist;
+  res.exact = res.distance == 0;
+  if (options.moves) {
+    if (run.bestIsMove)
+      run.buildMove(res.tree, run.best.value, run.bestProv);
+    else
+      run.build(res.tree, run.bestSet, run.bestIdx);
+    res.moves = movesOf(res.tree);
   }
   return res;
 }
