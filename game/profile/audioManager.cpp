@@ -3,12 +3,20 @@
 #include "engine/Runtime.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 
-void audioManager::start() {
-  gameController = findWithTag("GameController")->getComponent<RegisterPlayer>();
+// The player puts the volumes on the sliders in its own start, which may run before ours: the
+// mixer is known from awake and the player is looked up at the first slider change if need be.
+void audioManager::awake() {
   if (audioM == nullptr) audioM = &runtime().audioMixer();
 }
 
+void audioManager::start() { oyuncuyuBul(); }
+
+void audioManager::oyuncuyuBul() {
+  if (!gameController) gameController = findWithTag("GameController")->getComponent<RegisterPlayer>();
+}
+
 void audioManager::sesler(float vSes) {
+  oyuncuyuBul();
   audioM->setFloat("vSes", vSes);
   gameController->ses = vSes;
   gameController->müzikAyar();
@@ -16,6 +24,7 @@ void audioManager::sesler(float vSes) {
 }
 
 void audioManager::müzik(float vMus) {
+  oyuncuyuBul();
   audioM->setFloat("vMus", vMus);
   gameController->mus = vMus;
   gameController->müzikAyar();

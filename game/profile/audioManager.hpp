@@ -11,8 +11,12 @@ class audioManager : public engine::Component {
   engine::AudioMixer* audioM{nullptr};  // the runtime's mixer unless the screen names another
   engine::Ref<RegisterPlayer> gameController;  // "GameController"
 
+  void awake() override;
   void start() override;
 
   void sesler(float vSes);  // effects slider changed
   void müzik(float vMus);   // music slider changed
+
+ private:
+  void oyuncuyuBul();
 };

@@ -387,6 +387,16 @@ TEST(Profile, MovingAVolumeSliderSetsTheMixerAndTheOtherSliderOfThatVolume) {
   }
 }
 
+TEST(Profile, ASliderChangeBeforeTheVolumeComponentStartedStillReachesTheMixer) {
+  Screen s;
+  auto& o = s.rt.createObject("audioManager");
+  auto& am = o.addComponent<audioManager>();  // no frame yet: its start has not run
+  s.player->sliderSes->onValueChanged.addListener(&am, [&am](float v) { am.sesler(v); });
+  s.player->sliderSes->drag(0.3f);
+  EXPECT_EQ(s.rt.audioMixer().getFloat("vSes"), 0.3f);
+  EXPECT_FLOAT_EQ(s.player->ses, 0.3f);
+}
+
 TEST(Profile, AVolumeSetOnOneScreenIsOnTheSlidersOfTheNext) {
   fixture::TempFolder folder;
   fixture::Options o;
