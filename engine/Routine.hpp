@@ -134,15 +134,22 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
+namespace detail {
+// Parks a routine on a timed wait; both clocks share it.
+inline void suspendFor(Routine::Handle h, WaitKind kind, double seconds) noexcept {
+    RoutineRecord* r = h.promise().record;
+    if (r == nullptr) return;  // not started by a runtime: stays suspended
+    r->leaf = h;
+    r->wait = kind;
+    r->amount = secondsToTicks(seconds);
+}
+}  // namespace detail
+
 struct GameSeconds {
     double seconds{0};
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
-        detail::RoutineRecord* r = h.promise().record;
-        if (r == nullptr) return;  // not started by a runtime: stays suspended
-        r->leaf = h;
-        r->wait = detail::WaitKind::GameTime;
-        r->amount = detail::secondsToTicks(seconds);
+        detail::suspendFor(h, detail::WaitKind::GameTime, seconds);
     }
     void await_resume() const noexcept {}
 };
@@ -151,11 +158,7 @@ struct RealSeconds {
     double seconds{0};
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {
-        detail::RoutineRecord* r = h.promise().record;
-        if (r == nullptr) return;  // not started by a runtime: stays suspended
-        r->leaf = h;
-        r->wait = detail::WaitKind::RealTime;
-        r->amount = detail::secondsToTicks(seconds);
+        detail::suspendFor(h, detail::WaitKind::RealTime, seconds);
     }
     void await_resume() const noexcept {}
 };
