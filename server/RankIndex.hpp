@@ -1,13 +1,17 @@
 #pragma once
-// Ordered index of one leaderboard: a skip list whose links carry spans, so that inserting,
-// removing, the rank of a member and the first N members all cost O(log n).
+// Ordered index of one leaderboard: an order-statistic B+tree (wide nodes whose keys sit in
+// contiguous arrays, each inner node holding the entry count under every child) and an
+// open-addressing table from member to its current key. At a million entries an operation
+// touches the table slot, one leaf and a few inner nodes, so inserting, moving, removing and
+// ranking a member cost O(log n) with a handful of cache misses; the first N members are read
+// from the leftmost leaves.
 // Order: `primary` highest first, then `secondary` highest first, then `seq` lowest first
-// (the entry that reached its score earlier ranks ahead).
+// (the entry that reached its score earlier ranks ahead), then the lower member number (only
+// for keys that are equal in all three, which the leaderboards never hand out).
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <unordered_map>
+#include <optional>
 #include <vector>
 
 namespace server {
@@ -23,7 +27,7 @@ class RankIndex {
  public:
   using Member = std::uint32_t;
 
-  RankIndex();
+  RankIndex() = default;
   ~RankIndex();
   RankIndex(const RankIndex&) = delete;
   RankIndex& operator=(const RankIndex&) = delete;
@@ -37,24 +41,70 @@ class RankIndex {
   std::uint64_t rank(Member member) const;
   // The first `n` members, rank 1 first.
   void top(std::size_t n, std::vector<Member>& out) const;
+  // The member at a 1-based rank, nothing when the rank is 0 or past the end.
+  std::optional<Member> at(std::uint64_t rank) const;
   const RankKey* key(Member member) const;
-  std::size_t size() const { return keys_.size(); }
+  std::size_t size() const { return size_; }
+  // Inner levels above the leaves: 0 up to 64 entries, about 3 at a million.
+  int levels() const { return height_; }
+  // Bytes this index holds from the allocator (nodes, free nodes and the member table).
+  std::size_t memoryBytes() const;
 
  private:
-  struct Node;
-  class NodePool;
-  static constexpr int kMaxLevel = 32;
+  struct Probe;
+  struct Keys;
+  struct Leaf;
+  struct Inner;
+  struct Step;
+  struct Slot {
+    Member member;
+    std::uint32_t used;
+    RankKey key;
+  };
+  static constexpr int kMaxHeight = 16;
 
-  static bool before(const RankKey& a, const RankKey& b);
-  int randomLevel();
-  void insertNode(Member member, const RankKey& key);
-  void eraseNode(Member member, const RankKey& key);
+  void swap(RankIndex& other) noexcept;
+  void release() noexcept;
 
-  std::unique_ptr<NodePool> pool_;  // nodes live in large, huge-page-backed chunks
-  Node* head_ = nullptr;
-  int level_ = 1;
-  std::uint64_t rng_ = 0x9E3779B97F4A7C15ull;
-  std::unordered_map<Member, RankKey> keys_;
+  // member table
+  std::size_t home(Member member) const;
+  Slot* findSlot(Member member) const;
+  void reserveSlot();
+  void addSlot(Member member, const RankKey& key);
+  void removeSlot(Slot* slot);
+
+  // tree
+  void reserveNodes();
+  void* carve(std::size_t bytes);
+  Leaf* newLeaf();
+  Inner* newInner();
+  void freeLeaf(Leaf* leaf);
+  void freeInner(Inner* inner);
+  void insertEntry(const Probe& p);
+  void insertChild(Step* path, int depth, void* child, const Probe& sep, std::uint32_t leftCount,
+                   std::uint32_t rightCount);
+  bool eraseEntry(const Probe& p);
+  void rebalance(Step* path, int depth);
+
+  // nodes
+  void* root_ = nullptr;  // a Leaf when height_ is 0, else an Inner
+  Leaf* first_ = nullptr;  // leftmost leaf: merges always keep the left node, so it never moves
+  int height_ = 0;         // inner levels above the leaves
+  void* freeLeaves_ = nullptr;
+  void* freeInners_ = nullptr;
+  std::size_t freeLeafCount_ = 0;
+  std::size_t freeInnerCount_ = 0;
+  std::vector<void*> chunks_;
+  std::size_t chunkBytes_ = 0;   // total of chunks_
+  std::size_t nextChunk_ = 0;    // size of the next chunk
+  char* carveNext_ = nullptr;
+  std::size_t carveLeft_ = 0;
+
+  // member table
+  Slot* slots_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t tableBytes_ = 0;
+  std::size_t size_ = 0;
 };
 
 }  // namespace server
