@@ -74,41 +74,44 @@ struct RankIndex::Probe {
   }
 };
 
-// Keys of one node, one array per word: a search reads the first word's array only, except
-// among entries that share it.
+// Keys of one node: the first words in one array, which a search reads, and the rest of each
+// key beside its member, read only among entries that share the first word and by the final
+// equality check.
 struct RankIndex::Keys {
+  struct Tail {
+    std::uint64_t w1;
+    std::uint64_t w2;
+    std::uint32_t member;
+  };
   std::uint64_t w0[kNodeCap];
-  std::uint64_t w1[kNodeCap];
-  std::uint64_t w2[kNodeCap];
-  std::uint32_t member[kNodeCap];
+  Tail tail[kNodeCap];
 
-  Probe get(std::uint32_t i) const { return Probe{w0[i], w1[i], w2[i], member[i]}; }
+  Probe get(std::uint32_t i) const { return Probe{w0[i], tail[i].w1, tail[i].w2, tail[i].member}; }
+  std::uint32_t member(std::uint32_t i) const { return tail[i].member; }
   void put(std::uint32_t i, const Probe& p) {
     w0[i] = p.w0;
-    w1[i] = p.w1;
-    w2[i] = p.w2;
-    member[i] = p.member;
+    tail[i] = Tail{p.w1, p.w2, p.member};
   }
   bool equals(std::uint32_t i, const Probe& p) const {
-    return w0[i] == p.w0 && w1[i] == p.w1 && w2[i] == p.w2 && member[i] == p.member;
+    return w0[i] == p.w0 && tail[i].w1 == p.w1 && tail[i].w2 == p.w2 && tail[i].member == p.member;
   }
   // Whether entry i is before p, given that their first words are equal.
   bool tailBefore(std::uint32_t i, const Probe& p) const {
-    if (w1[i] != p.w1) return w1[i] < p.w1;
-    if (w2[i] != p.w2) return w2[i] < p.w2;
-    return member[i] < p.member;
+    const Tail& t = tail[i];
+    if (t.w1 != p.w1) return t.w1 < p.w1;
+    if (t.w2 != p.w2) return t.w2 < p.w2;
+    return t.member < p.member;
   }
   // Whether p is before entry i, given that their first words are equal.
   bool tailAfter(std::uint32_t i, const Probe& p) const {
-    if (w1[i] != p.w1) return p.w1 < w1[i];
-    if (w2[i] != p.w2) return p.w2 < w2[i];
-    return p.member < member[i];
+    const Tail& t = tail[i];
+    if (t.w1 != p.w1) return p.w1 < t.w1;
+    if (t.w2 != p.w2) return p.w2 < t.w2;
+    return p.member < t.member;
   }
   static void move(Keys& dst, std::uint32_t d, const Keys& src, std::uint32_t s, std::uint32_t n) {
     std::memmove(dst.w0 + d, src.w0 + s, n * sizeof(std::uint64_t));
-    std::memmove(dst.w1 + d, src.w1 + s, n * sizeof(std::uint64_t));
-    std::memmove(dst.w2 + d, src.w2 + s, n * sizeof(std::uint64_t));
-    std::memmove(dst.member + d, src.member + s, n * sizeof(std::uint32_t));
+    std::memmove(static_cast<void*>(dst.tail + d), src.tail + s, n * sizeof(Tail));
   }
 };
 
@@ -558,7 +561,7 @@ void RankIndex::top(std::size_t n, std::vector<Member>& out) const {
   out.clear();
   for (const Leaf* leaf = first_; leaf && out.size() < n; leaf = leaf->next) {
     std::size_t take = std::min<std::size_t>(leaf->n, n - out.size());
-    out.insert(out.end(), leaf->keys.member, leaf->keys.member + take);
+    for (std::size_t i = 0; i < take; ++i) out.push_back(leaf->keys.member(static_cast<std::uint32_t>(i)));
   }
 }
 
@@ -572,7 +575,7 @@ std::optional<RankIndex::Member> RankIndex::at(std::uint64_t rank) const {
     while (left >= in->count[c]) left -= in->count[c++];
     node = in->child[c];
   }
-  return static_cast<const Leaf*>(node)->keys.member[left];
+  return static_cast<const Leaf*>(node)->keys.member(static_cast<std::uint32_t>(left));
 }
 
 const RankKey* RankIndex::key(Member member) const {

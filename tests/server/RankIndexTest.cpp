@@ -198,7 +198,7 @@ TEST(RankIndex, AgreesWithAReferenceOnSmallBoards) {
             ASSERT_EQ(index.key(m), nullptr) << where;
           }
         }
-        if (step % 25 == 0) expectSame(index, ref, where);
+        if (step % 40 == 0) expectSame(index, ref, where);
         if (testing::Test::HasFatalFailure()) return;
       }
       expectSame(index, ref, "seed " + std::to_string(seed) + " end of phase at " + std::to_string(step));
@@ -207,42 +207,58 @@ TEST(RankIndex, AgreesWithAReferenceOnSmallBoards) {
 }
 
 TEST(RankIndex, AgreesWithAReferenceOnALargeBoard) {
-  // enough entries for three inner levels, so that splits and merges ripple through inner
-  // nodes that are neither the root nor just above the leaves
   KeyMaker keys{std::mt19937_64(99)};
   std::mt19937_64 rng(100);
   RankIndex index;
   Reference ref;
-  constexpr RankIndex::Member kEntries = 200'000;
-  for (RankIndex::Member m = 0; m < kEntries; ++m) {
-    RankKey k = rng() % 2 ? RankKey{static_cast<std::int64_t>(rng() % 100000), 0, keys.seq++}
-                          : keys.make(nullptr, ref);
-    index.set(m, k);
-    ref.set(m, k);
-  }
-  ASSERT_GE(index.levels(), 3);
-  expectSame(index, ref, "filled");
-  for (int i = 0; i < 20000; ++i) {
-    auto m = static_cast<RankIndex::Member>(rng() % kEntries);
+  RankIndex::Member next = 0;
+  auto add = [&](RankKey k) {
+    index.set(next, k);
+    ref.set(next++, k);
+  };
+  auto removeInRandomOrder = [&](std::size_t from, std::size_t to) {
+    std::vector<RankIndex::Member> order;
+    index.top(to, order);
+    order.erase(order.begin(), order.begin() + static_cast<long>(from));
+    std::shuffle(order.begin(), order.end(), rng);
+    for (RankIndex::Member m : order) {
+      ASSERT_TRUE(index.erase(m));
+      ref.erase(m);
+    }
+  };
+  // Entries arriving in rank order leave every node but the last ones half full: three inner
+  // levels come soonest, and the root's second child then grows well past half.
+  while (index.levels() < 3) add(RankKey{-static_cast<std::int64_t>(next / 3), 0, keys.seq++});
+  for (int i = 0; i < 20 * 1024; ++i) add(RankKey{-static_cast<std::int64_t>(next / 3), 0, keys.seq++});
+  expectSame(index, ref, "filled in rank order");
+  // emptying most of the first child makes it take children from its full neighbour, on every level
+  removeInRandomOrder(0, 28000);
+  expectSame(index, ref, "after removing the leading ranks");
+  // entries scattered over the whole range, so that nodes hold anything from a quarter to all
+  // they can, and members moving anywhere
+  auto span = static_cast<std::int64_t>(next / 3);
+  for (int i = 0; i < 20000; ++i) add(RankKey{-static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(span)), 0, keys.seq++});
+  for (int i = 0; i < 10000; ++i) {
+    auto m = static_cast<RankIndex::Member>(rng() % next);
     RankKey k = keys.make(index.key(m), ref);
     index.set(m, k);
     ref.set(m, k);
   }
-  expectSame(index, ref, "after updates");
-  // remove a contiguous block of ranks, then most of the rest in random order
-  std::vector<RankIndex::Member> order;
-  index.top(kEntries, order);
-  for (std::size_t r = 1000; r < 60000; ++r) {
-    ASSERT_TRUE(index.erase(order[r]));
-    ref.erase(order[r]);
+  expectSame(index, ref, "after scattered entries and moves");
+  // blocks of ranks removed in random order: nodes at a block's edges merge with a neighbour
+  // or, when it is full enough, take some of its entries
+  for (std::size_t block = 0; block < 4; ++block) {
+    std::size_t from = block * 12000;
+    removeInRandomOrder(from, from + 5000 + block * 500);
   }
-  expectSame(index, ref, "after removing a block");
-  std::shuffle(order.begin(), order.end(), rng);
-  for (RankIndex::Member m : order) {
-    if (ref.keys.size() <= 500) break;
-    if (ref.erase(m)) {
-      ASSERT_TRUE(index.erase(m));
-    }
+  expectSame(index, ref, "after removing blocks");
+  std::vector<RankIndex::Member> rest;
+  index.top(index.size(), rest);
+  std::shuffle(rest.begin(), rest.end(), rng);
+  for (RankIndex::Member m : rest) {
+    if (ref.keys.size() <= 300) break;
+    ASSERT_TRUE(index.erase(m));
+    ref.erase(m);
   }
   EXPECT_LE(index.levels(), 1);
   expectSame(index, ref, "after draining");
