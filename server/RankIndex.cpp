@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -109,6 +110,35 @@ struct RankIndex::Keys {
     if (t.w2 != p.w2) return p.w2 < t.w2;
     return p.member < t.member;
   }
+  // End of the run of entries from `from` whose first word is w (usually a few; a board
+  // ranked by arrival alone has one run throughout).
+  std::uint32_t sameFirstWordEnd(std::uint32_t from, std::uint32_t n, std::uint64_t w) const {
+    if (from == n || w0[from] != w) return from;
+    if (w0[n - 1] == w) return n;
+    return from + lowerBound(w0 + from, n - from, w + 1);  // w + 1 cannot wrap: a larger word follows
+  }
+  // Within [lo, hi), where first words equal p's: the first entry not before p, and the first
+  // entry after p.
+  std::uint32_t firstNotBefore(std::uint32_t lo, std::uint32_t hi, const Probe& p) const {
+    while (lo < hi) {
+      std::uint32_t mid = lo + (hi - lo) / 2;
+      if (tailBefore(mid, p))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  }
+  std::uint32_t firstAfter(std::uint32_t lo, std::uint32_t hi, const Probe& p) const {
+    while (lo < hi) {
+      std::uint32_t mid = lo + (hi - lo) / 2;
+      if (tailAfter(mid, p))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    return lo;
+  }
   static void move(Keys& dst, std::uint32_t d, const Keys& src, std::uint32_t s, std::uint32_t n) {
     std::memmove(dst.w0 + d, src.w0 + s, n * sizeof(std::uint64_t));
     std::memmove(static_cast<void*>(dst.tail + d), src.tail + s, n * sizeof(Tail));
@@ -124,8 +154,7 @@ struct RankIndex::Leaf {
   std::uint32_t position(const Probe& p) const {
     prefetch(keys.w0, n * sizeof(std::uint64_t));  // the search's probes then wait on one miss, not six
     std::uint32_t i = lowerBound(keys.w0, n, p.w0);
-    while (i < n && keys.w0[i] == p.w0 && keys.tailBefore(i, p)) ++i;
-    return i;
+    return keys.firstNotBefore(i, keys.sameFirstWordEnd(i, n, p.w0), p);
   }
   void insert(std::uint32_t pos, const Probe& p) {
     Keys::move(keys, pos + 1, keys, pos, n - pos);
@@ -149,8 +178,7 @@ struct RankIndex::Inner {
   std::uint32_t route(const Probe& p) const {
     prefetch(keys.w0, n * sizeof(std::uint64_t));
     std::uint32_t i = 1 + lowerBound(keys.w0 + 1, n - 1, p.w0);
-    while (i < n && keys.w0[i] == p.w0 && !keys.tailAfter(i, p)) ++i;
-    return i - 1;
+    return keys.firstAfter(i, keys.sameFirstWordEnd(i, n, p.w0), p) - 1;
   }
   std::uint64_t countBefore(std::uint32_t c) const {
     std::uint64_t sum = 0;
@@ -420,6 +448,25 @@ void RankIndex::insertChild(Step* path, int depth, void* child, const Probe& sep
   }
 }
 
+// Walks the paths to a moving member's old and new place side by side, so that each level's
+// two nodes load together, and starts loading both leaves; the removal and the insertion that
+// follow walk the same nodes again, by then cached.
+void RankIndex::warm(const Probe& from, const Probe& to) const {
+  const void* x = root_;
+  const void* y = root_;
+  for (int d = 0; d < height_; ++d) {
+    const auto* ix = static_cast<const Inner*>(x);
+    const auto* iy = static_cast<const Inner*>(y);
+    x = ix->child[ix->route(from)];
+    y = iy->child[iy->route(to)];
+    std::size_t keys = d + 1 < height_ ? offsetof(Inner, keys) : offsetof(Leaf, keys);
+    for (const void* next : {x, y}) {
+      prefetch(next, 64);
+      prefetch(static_cast<const char*>(next) + keys, sizeof(Keys::w0));
+    }
+  }
+}
+
 bool RankIndex::eraseEntry(const Probe& p) {
   if (!root_) return false;
   Step path[kMaxHeight];
@@ -522,7 +569,9 @@ void RankIndex::set(Member member, RankKey key) {
   if (slot && slot->key == key) return;
   reserveNodes();
   if (slot) {
-    eraseEntry(Probe::of(slot->key, member));
+    Probe old = Probe::of(slot->key, member);
+    warm(old, Probe::of(key, member));
+    eraseEntry(old);
     slot->key = key;
   } else {
     reserveSlot();
@@ -558,10 +607,11 @@ std::uint64_t RankIndex::rank(Member member) const {
 }
 
 void RankIndex::top(std::size_t n, std::vector<Member>& out) const {
-  out.clear();
-  for (const Leaf* leaf = first_; leaf && out.size() < n; leaf = leaf->next) {
-    std::size_t take = std::min<std::size_t>(leaf->n, n - out.size());
-    for (std::size_t i = 0; i < take; ++i) out.push_back(leaf->keys.member(static_cast<std::uint32_t>(i)));
+  out.resize(std::min(n, size_));
+  std::size_t filled = 0;
+  for (const Leaf* leaf = first_; filled < out.size(); leaf = leaf->next) {
+    std::size_t take = std::min<std::size_t>(leaf->n, out.size() - filled);
+    for (std::uint32_t i = 0; i < take; ++i) out[filled++] = leaf->keys.member(i);
   }
 }
 

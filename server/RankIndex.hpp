@@ -84,6 +84,7 @@ class RankIndex {
   void insertChild(Step* path, int depth, void* child, const Probe& sep, std::uint32_t leftCount,
                    std::uint32_t rightCount);
   bool eraseEntry(const Probe& p);
+  void warm(const Probe& from, const Probe& to) const;
   void rebalance(Step* path, int depth);
 
   // nodes
