@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -63,15 +64,29 @@ inline void prefetch(const void* p, std::size_t bytes) {
 
 }  // namespace
 
-// A key as the tree compares it: four unsigned words, all ascending.
+// A key as the tree compares it: four unsigned words, all ascending. While every key's primary
+// and secondary fit in 32 bits (scores, levels, flags), the first word holds both, so that a
+// search seldom has to look past it even on boards where most entries share the primary.
 struct RankIndex::Probe {
-  std::uint64_t w0;  // primary, highest first
+  std::uint64_t w0;  // primary (and then secondary while narrow), highest first
   std::uint64_t w1;  // secondary, highest first
   std::uint64_t w2;  // seq, lowest first
   std::uint32_t member;
 
-  static Probe of(const RankKey& key, Member member) {
-    return Probe{descending(key.primary), descending(key.secondary), key.seq, member};
+  static bool fitsNarrow(const RankKey& key) {
+    auto fits = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    return fits(key.primary) && fits(key.secondary);
+  }
+  static std::uint64_t narrowWord(std::int64_t primary, std::int64_t secondary) {
+    auto desc32 = [](std::int64_t v) { return ~(static_cast<std::uint32_t>(v) ^ 0x80000000u); };
+    return (std::uint64_t{desc32(primary)} << 32) | desc32(secondary);
+  }
+  static std::int64_t primaryOfNarrow(std::uint64_t w0) {
+    return static_cast<std::int32_t>(~static_cast<std::uint32_t>(w0 >> 32) ^ 0x80000000u);
+  }
+  static Probe of(const RankKey& key, Member member, bool wide) {
+    return Probe{wide ? descending(key.primary) : narrowWord(key.primary, key.secondary), descending(key.secondary),
+                 key.seq, member};
   }
 };
 
@@ -117,9 +132,14 @@ struct RankIndex::Keys {
     if (w0[n - 1] == w) return n;
     return from + lowerBound(w0 + from, n - from, w + 1);  // w + 1 cannot wrap: a larger word follows
   }
+  // A long run is searched by halving: its lines are fetched at once rather than one per step.
+  void loadRun(std::uint32_t lo, std::uint32_t hi) const {
+    if (hi - lo > 4) prefetch(tail + lo, (hi - lo) * sizeof(Tail));
+  }
   // Within [lo, hi), where first words equal p's: the first entry not before p, and the first
   // entry after p.
   std::uint32_t firstNotBefore(std::uint32_t lo, std::uint32_t hi, const Probe& p) const {
+    loadRun(lo, hi);
     while (lo < hi) {
       std::uint32_t mid = lo + (hi - lo) / 2;
       if (tailBefore(mid, p))
@@ -130,6 +150,7 @@ struct RankIndex::Keys {
     return lo;
   }
   std::uint32_t firstAfter(std::uint32_t lo, std::uint32_t hi, const Probe& p) const {
+    loadRun(lo, hi);
     while (lo < hi) {
       std::uint32_t mid = lo + (hi - lo) / 2;
       if (tailAfter(mid, p))
@@ -238,6 +259,7 @@ void RankIndex::swap(RankIndex& o) noexcept {
   std::swap(capacity_, o.capacity_);
   std::swap(tableBytes_, o.tableBytes_);
   std::swap(size_, o.size_);
+  std::swap(wide_, o.wide_);
 }
 
 void RankIndex::release() noexcept {
@@ -562,28 +584,45 @@ void RankIndex::rebalance(Step* path, int depth) {
   }
 }
 
+// The first key that does not fit 32 bits: every stored first word takes the primary alone.
+// Both forms order keys alike, so the tree keeps its shape and only its words are rewritten.
+void RankIndex::widen() {
+  auto rewrite = [](Keys& keys, std::uint32_t n) {
+    for (std::uint32_t i = 0; i < n; ++i) keys.w0[i] = descending(Probe::primaryOfNarrow(keys.w0[i]));
+  };
+  auto walk = [&](auto& self, Inner* in, int levelsBelow) -> void {
+    rewrite(in->keys, in->n);
+    if (levelsBelow > 0)
+      for (std::uint32_t c = 0; c < in->n; ++c) self(self, static_cast<Inner*>(in->child[c]), levelsBelow - 1);
+  };
+  if (height_ > 0) walk(walk, static_cast<Inner*>(root_), height_ - 1);
+  for (Leaf* leaf = first_; leaf; leaf = leaf->next) rewrite(leaf->keys, leaf->n);
+  wide_ = true;
+}
+
 // ---- public operations ----
 
 void RankIndex::set(Member member, RankKey key) {
   Slot* slot = findSlot(member);
   if (slot && slot->key == key) return;
   reserveNodes();
+  if (!wide_ && !Probe::fitsNarrow(key)) widen();
   if (slot) {
-    Probe old = Probe::of(slot->key, member);
-    warm(old, Probe::of(key, member));
+    Probe old = Probe::of(slot->key, member, wide_);
+    warm(old, Probe::of(key, member, wide_));
     eraseEntry(old);
     slot->key = key;
   } else {
     reserveSlot();
     addSlot(member, key);
   }
-  insertEntry(Probe::of(key, member));
+  insertEntry(Probe::of(key, member, wide_));
 }
 
 bool RankIndex::erase(Member member) {
   Slot* slot = findSlot(member);
   if (!slot) return false;
-  eraseEntry(Probe::of(slot->key, member));
+  eraseEntry(Probe::of(slot->key, member, wide_));
   removeSlot(slot);
   return true;
 }
@@ -591,7 +630,7 @@ bool RankIndex::erase(Member member) {
 std::uint64_t RankIndex::rank(Member member) const {
   const Slot* slot = findSlot(member);
   if (!slot) return 0;
-  Probe p = Probe::of(slot->key, member);
+  Probe p = Probe::of(slot->key, member, wide_);
   std::uint64_t before = 0;
   const void* node = root_;
   for (int d = 0; d < height_; ++d) {

@@ -86,11 +86,13 @@ class RankIndex {
   bool eraseEntry(const Probe& p);
   void warm(const Probe& from, const Probe& to) const;
   void rebalance(Step* path, int depth);
+  void widen();
 
   // nodes
   void* root_ = nullptr;  // a Leaf when height_ is 0, else an Inner
   Leaf* first_ = nullptr;  // leftmost leaf: merges always keep the left node, so it never moves
   int height_ = 0;         // inner levels above the leaves
+  bool wide_ = false;      // some key needs more than 32 bits: first words hold the primary only
   void* freeLeaves_ = nullptr;
   void* freeInners_ = nullptr;
   std::size_t freeLeafCount_ = 0;

@@ -126,16 +126,22 @@ void expectSame(const RankIndex& index, const Reference& ref, const std::string&
 struct KeyMaker {
   std::mt19937_64 rng;
   std::uint64_t seq = 1;
+  bool wide = true;  // false: primaries and secondaries stay within 32 bits
   RankKey make(const RankKey* current, const Reference& ref) {
-    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t kMin = wide ? std::numeric_limits<std::int64_t>::min() : kMin32;
+    const std::int64_t kMax = wide ? std::numeric_limits<std::int64_t>::max() : kMax32;
     switch (rng() % 6) {
       case 0:
       case 1:  // crowded: few scores, so entries tie on primary and often on secondary
         return RankKey{static_cast<std::int64_t>(rng() % 8) - 3, static_cast<std::int64_t>(rng() % 3), seq++};
       case 2: {  // anywhere, extremes included
-        static constexpr std::int64_t kEdges[] = {kMin, kMin + 1, -1, 0, 1, kMax - 1, kMax};
-        auto pick = [&] { return rng() % 4 == 0 ? kEdges[rng() % 7] : static_cast<std::int64_t>(rng()); };
+        const std::int64_t kEdges[] = {kMin, kMin + 1, kMin32, -1, 0, 1, kMax32, kMax - 1, kMax};
+        auto pick = [&] {
+          auto any = static_cast<std::int64_t>(rng());
+          return rng() % 4 == 0 ? kEdges[rng() % 9] : wide ? any : static_cast<std::int32_t>(any);
+        };
         return RankKey{pick(), pick(), rng() % 3 == 0 ? std::uint64_t{0} : seq++};
       }
       case 3:
@@ -171,7 +177,10 @@ TEST(RankIndex, AgreesWithAReferenceOnSmallBoards) {
       int insertWeight, updateWeight, eraseWeight;
     };
     int step = 0;
+    // keys within 32 bits until the churn, which brings wider ones into a full index
+    keys.wide = false;
     for (Phase phase : {Phase{1500, 6, 3, 1}, Phase{1500, 1, 8, 1}, Phase{2500, 0, 1, 4}, Phase{800, 6, 3, 1}}) {
+      if (phase.updateWeight == 8) keys.wide = true;
       for (int i = 0; i < phase.steps; ++i, ++step) {
         int total = phase.insertWeight + phase.updateWeight + phase.eraseWeight;
         int op = static_cast<int>(rng() % static_cast<unsigned>(total));
@@ -238,13 +247,16 @@ TEST(RankIndex, AgreesWithAReferenceOnALargeBoard) {
   // they can, and members moving anywhere
   auto span = static_cast<std::int64_t>(next / 3);
   for (int i = 0; i < 20000; ++i) add(RankKey{-static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(span)), 0, keys.seq++});
+  expectSame(index, ref, "after scattered entries");
+  add(RankKey{std::int64_t{1} << 40, 0, keys.seq++});  // wider than 32 bits, into three levels
+  add(RankKey{-(std::int64_t{1} << 40), std::numeric_limits<std::int64_t>::min(), keys.seq++});
   for (int i = 0; i < 10000; ++i) {
     auto m = static_cast<RankIndex::Member>(rng() % next);
     RankKey k = keys.make(index.key(m), ref);
     index.set(m, k);
     ref.set(m, k);
   }
-  expectSame(index, ref, "after scattered entries and moves");
+  expectSame(index, ref, "after wide keys and moves");
   // blocks of ranks removed in random order: nodes at a block's edges merge with a neighbour
   // or, when it is full enough, take some of its entries
   for (std::size_t block = 0; block < 4; ++block) {
