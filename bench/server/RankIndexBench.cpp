@@ -3,14 +3,15 @@
 // lands somewhere else in the index, as a busy board's events do.
 //   build/release/bench/server/tebrun_server_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // The bytes_per_entry counter is what the allocator handed out while the index was filled
-// (table, nodes, slack), divided by the entries.
+// (table, nodes, slack), divided by the entries; an index built after another was freed reuses
+// its heap and may read a few per cent lower.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <map>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "server/RankIndex.hpp"
 
@@ -45,10 +46,17 @@ struct Filled {
   }
 };
 
+// One filled index at a time: the previous one is freed before the next is built, so that each
+// starts from the same memory (a later index in a fragmented heap gets fewer huge pages).
 Filled& filled(benchmark::State& state, KeyShape shape = scoreKey) {
-  static std::map<std::pair<std::int64_t, KeyShape>, std::unique_ptr<Filled>> cache;
-  auto& f = cache[{state.range(0), shape}];
-  if (!f) f = std::make_unique<Filled>(static_cast<std::uint32_t>(state.range(0)), shape);
+  static std::pair<std::int64_t, KeyShape> current{0, nullptr};
+  static std::unique_ptr<Filled> f;
+  std::pair<std::int64_t, KeyShape> wanted{state.range(0), shape};
+  if (!f || current != wanted) {
+    f.reset();
+    f = std::make_unique<Filled>(static_cast<std::uint32_t>(state.range(0)), shape);
+    current = wanted;
+  }
   state.counters["bytes_per_entry"] = f->bytesPerEntry;
   return *f;
 }
