@@ -4,7 +4,8 @@
 //   build/release/bench/server/tebrun_server_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // The bytes_per_entry counter is what the allocator handed out while the index was filled
 // (table, nodes, slack), divided by the entries; an index built after another was freed reuses
-// its heap and may read a few per cent lower.
+// its heap and may read a few per cent lower. held_per_entry is what the index itself counts as
+// held (chunks, free nodes, table) at that moment.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -58,6 +59,7 @@ Filled& filled(benchmark::State& state, KeyShape shape = scoreKey) {
     current = wanted;
   }
   state.counters["bytes_per_entry"] = f->bytesPerEntry;
+  state.counters["held_per_entry"] = static_cast<double>(f->index.memoryBytes()) / f->entries;
   return *f;
 }
 
