@@ -567,6 +567,10 @@ void Server::Impl::accept() {
         return;
       }
     } else {
+      // Replies and pushes are small frames that must leave at once, not wait for the
+      // peer's delayed acknowledgement of the previous one.
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
       std::make_shared<HttpSession>(*this, std::move(socket), home)->run();
     }
     accept();
