@@ -34,8 +34,8 @@ struct ServerConfig {
   std::chrono::milliseconds drainTimeout{5000};     // how long stop() waits for answers in flight
   // Request budget of one connection (token bucket): this many requests a second on average,
   // up to `requestBurst` at once; beyond it a request is answered rate_limited. 0: no limit.
-  double maxRequestsPerSecond = 1000;
-  double requestBurst = 2000;
+  double maxRequestsPerSecond = 5000;
+  double requestBurst = 10000;
   std::function<std::int64_t()> rateClock = steadyClockMs;  // ms, only differences count
 };
 

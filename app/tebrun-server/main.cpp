@@ -21,7 +21,7 @@ void usage() {
                "                     [--threads N] [--starting-lives N] [--idle-timeout-ms N] [--password-cost interactive|min]\n"
                "                     [--max-requests-per-second N] [--request-burst N]\n"
                "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n"
-               "          --max-requests-per-second 1000 --request-burst 2000 (per connection; 0: no limit)\n");
+               "          --max-requests-per-second 5000 --request-burst 10000 (per connection; 0: no limit)\n");
 }
 
 bool parseInt(const char* text, long long& out) {
