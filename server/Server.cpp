@@ -177,7 +177,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
         home_(home),
         address_(std::move(address)),
         id_(id),
-        budget_(server.config.maxRequestsPerSecond, server.config.requestBurst, server.config.rateClock()) {}
+        budget_(server.config.maxRequestsPerSecond, server.config.requestBurst, rateNow()) {}
 
   void run(http::request<http::string_body> upgrade) {
     websocket::stream_base::timeout timeouts{};
@@ -294,6 +294,8 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
     server_.forget(this);
   }
 
+  std::int64_t rateNow() const { return server_.config.rateClock ? server_.config.rateClock() : steadyClockMs(); }
+
   // Over its budget the connection stays open and every request is answered; the log gets one
   // line when refusing starts and one when it ends, not one per request.
   void refuseOverBudget(std::int64_t id) {
@@ -335,7 +337,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void handle(const std::string& frame) {
     ++requests_;
     auto decoded = protocol::decodeRequest(frame);
-    if (!budget_.take(server_.config.rateClock())) return refuseOverBudget(decoded.ok() ? decoded.value().id : decoded.error().id);
+    if (!budget_.take(rateNow())) return refuseOverBudget(decoded.ok() ? decoded.value().id : decoded.error().id);
     if (limited_ > 0) {
       logLine("info", {{"what", "rate limit lifted"}, {"conn", std::to_string(id_)}, {"refused", std::to_string(limited_)}});
       limited_ = 0;
