@@ -155,30 +155,16 @@ struct GameService::Writes {
 
 namespace {
 
-template <class T>
-struct Join {
-  std::atomic<int> remaining;
-  std::atomic<bool> ok{true};
-  Result<T> result;
-  Reply<T> done;
-};
-
 // Called with the service's mutex held, so records reach storage in the order they were made.
 template <class T>
 bool submitAll(Storage& storage, std::vector<WriteRecord>& records, Result<T> result, Reply<T> done) {
   if (records.empty()) return false;
-  auto join = std::make_shared<Join<T>>(static_cast<int>(records.size()), true, std::move(result), std::move(done));
-  for (WriteRecord& r : records) {
-    storage.submit(std::move(r), [join](bool durable) {
-      if (!durable) join->ok = false;
-      if (join->remaining.fetch_sub(1) == 1) {
-        if (join->ok)
-          join->done(std::move(join->result));
-        else
-          join->done(makeError("internal", "storage failure"));
-      }
-    });
-  }
+  storage.submit(std::move(records), [result = std::move(result), done = std::move(done)](bool durable) mutable {
+    if (durable)
+      done(std::move(result));
+    else
+      done(makeError("internal", "storage failure"));
+  });
   return true;
 }
 
@@ -504,7 +490,7 @@ void GameService::userLeft(const std::string& userId) {
       if (!online || *online != Value{std::int64_t{0}}) {
         Values v{{"online", std::int64_t{0}}, {"dp", dp ? *dp : Value{std::int64_t{0}}}};
         if (auto record = boards_.submit("onlinePlayers", account->member, userId, std::move(v)))
-          storage_.submit(std::move(*record), [](bool durable) {
+          storage_.submit({std::move(*record)}, [](bool durable) {
             if (!durable) logLine("error", {{"what", "presence write failed"}});
           });
       }

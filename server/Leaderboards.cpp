@@ -115,9 +115,10 @@ std::optional<EntryRecord> Leaderboards::submit(std::string_view shortCode, Rank
     key.seq = nextSeq_++;
   }
   board.index.set(member, key);
-  board.values[member] = values;
+  std::string json = valuesToJson(values);
+  board.values[member] = std::move(values);
   return EntryRecord{std::string(shortCode), userId, key.primary, key.secondary, static_cast<std::int64_t>(key.seq),
-                     valuesToJson(values)};
+                     std::move(json)};
 }
 
 bool Leaderboards::restore(const EntryRecord& record, RankIndex::Member member) {
@@ -163,15 +164,45 @@ std::size_t Leaderboards::size(std::string_view shortCode) const {
   return board ? board->index.size() : 0;
 }
 
-std::string valuesToJson(const Values& values) {
-  boost::json::object o;
-  for (const NamedValue& v : values) {
-    if (const auto* n = std::get_if<std::int64_t>(&v.value))
-      o[v.name] = *n;
-    else
-      o[v.name] = std::get<std::string>(v.value);
+namespace {
+
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (u < 0x20) {
+      out += "\\u00";
+      out.push_back(kHex[u >> 4]);
+      out.push_back(kHex[u & 0xf]);
+    } else {
+      out.push_back(c);  // UTF-8 passes through as it is
+    }
   }
-  return boost::json::serialize(o);
+  out.push_back('"');
+}
+
+}  // namespace
+
+// Written directly (one pass, one buffer): this runs for every leaderboard write.
+std::string valuesToJson(const Values& values) {
+  std::string out;
+  out.reserve(16 + values.size() * 24);
+  out.push_back('{');
+  for (const NamedValue& v : values) {
+    if (out.size() > 1) out.push_back(',');
+    appendJsonString(out, v.name);
+    out.push_back(':');
+    if (const auto* n = std::get_if<std::int64_t>(&v.value))
+      out += std::to_string(*n);
+    else
+      appendJsonString(out, std::get<std::string>(v.value));
+  }
+  out.push_back('}');
+  return out;
 }
 
 bool valuesFromJson(std::string_view json, Values& out) {

@@ -69,6 +69,32 @@ std::string encodePush(const Push& p) {
 
 class WsSession;
 
+using Task = std::function<void()>;
+
+// Token bucket: `rate` tokens a second, at most `burst` saved up; a request takes one.
+class RequestBudget {
+ public:
+  RequestBudget(double rate, double burst, std::int64_t nowMs)
+      : rate_(rate), burst_(std::max(1.0, burst)), tokens_(burst_), lastMs_(nowMs) {}
+
+  bool take(std::int64_t nowMs) {
+    if (rate_ <= 0) return true;
+    if (nowMs > lastMs_) {
+      tokens_ = std::min(burst_, tokens_ + static_cast<double>(nowMs - lastMs_) * rate_ / 1000.0);
+      lastMs_ = nowMs;
+    }
+    if (tokens_ < 1) return false;
+    tokens_ -= 1;
+    return true;
+  }
+
+ private:
+  double rate_;
+  double burst_;
+  double tokens_;
+  std::int64_t lastMs_;
+};
+
 }  // namespace
 
 // [SECTION] Shared state of the listener and its sessions
@@ -93,10 +119,33 @@ struct Server::Impl final : PushSink {
   bool started = false;
   std::uint16_t boundPort = 0;
 
-  net::io_context ioc;
-  std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
+  // One event loop per I/O thread; a connection lives on one of them for its whole life, so its
+  // handlers never run concurrently and need no strand, and a wake-up reaches one thread only.
+  std::vector<std::unique_ptr<net::io_context>> contexts;
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
+  std::size_t nextContext = 0;  // used by the accept handler only (first loop's thread)
   std::unique_ptr<tcp::acceptor> acceptor;
   std::vector<std::thread> threads;
+
+  // Replies made while the storage thread runs the callbacks of one commit are collected per
+  // event loop and handed over in one post each, instead of waking a loop per reply.
+  std::vector<std::vector<Task>> collected;
+  static thread_local Impl* collecting;
+  void runOn(std::size_t home, Task task) {
+    if (collecting == this)
+      collected[home].push_back(std::move(task));
+    else
+      net::post(*contexts[home], std::move(task));
+  }
+  void handOver() {
+    for (std::size_t i = 0; i < collected.size(); ++i) {
+      if (collected[i].empty()) continue;
+      net::post(*contexts[i], [tasks = std::move(collected[i])]() mutable {
+        for (Task& t : tasks) t();
+      });
+      collected[i] = {};
+    }
+  }
 
   void push(const Push& message) override;
   void accept();
@@ -114,14 +163,21 @@ struct Server::Impl final : PushSink {
   void forget(WsSession* session);
 };
 
+thread_local Server::Impl* Server::Impl::collecting = nullptr;
+
 namespace {
 
 // [SECTION] WebSocket session: one per connection, its handlers serialised on a strand.
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
  public:
-  WsSession(Server::Impl& server, beast::tcp_stream stream, std::string address, std::uint64_t id)
-      : server_(server), ws_(std::move(stream)), address_(std::move(address)), id_(id) {}
+  WsSession(Server::Impl& server, beast::tcp_stream stream, std::size_t home, std::string address, std::uint64_t id)
+      : server_(server),
+        ws_(std::move(stream)),
+        home_(home),
+        address_(std::move(address)),
+        id_(id),
+        budget_(server.config.maxRequestsPerSecond, server.config.requestBurst, rateNow()) {}
 
   void run(http::request<http::string_body> upgrade) {
     websocket::stream_base::timeout timeouts{};
@@ -238,19 +294,20 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
     server_.forget(this);
   }
 
+  std::int64_t rateNow() const { return server_.config.rateClock ? server_.config.rateClock() : steadyClockMs(); }
+
+  // Over its budget the connection stays open and every request is answered; the log gets one
+  // line when refusing starts and one when it ends, not one per request.
+  void refuseOverBudget(std::int64_t id) {
+    if (limited_++ == 0)
+      logLine("info", {{"what", "rate limited"}, {"conn", std::to_string(id_)}, {"userId", userId_}});
+    enqueue(protocol::encodeError(id, protocol::ErrorCode::kRateLimited, "too many requests; slow down"));
+  }
+
   void replyError(std::int64_t id, protocol::ErrorCode code, const std::string& message) {
     logLine("error", {{"what", "request refused"}, {"conn", std::to_string(id_)}, {"id", std::to_string(id)},
                       {"code", std::string(protocol::toString(code))}, {"message", message}});
     enqueue(protocol::encodeError(id, code, message));
-  }
-
-  // Sends a reply made on another thread (service callbacks), back on this session's strand.
-  template <class Body>
-  void replyLater(std::int64_t id, Result<Body> result) {
-    net::post(ws_.get_executor(), [self = shared_from_this(), id, result = std::move(result)]() mutable {
-      self->server_.finishedOne();
-      self->answer(id, std::move(result));
-    });
   }
 
   template <class Body>
@@ -261,7 +318,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   }
 
   void signIn(std::int64_t id, Result<SignedIn> result) {
-    net::post(ws_.get_executor(), [self = shared_from_this(), id, result = std::move(result)]() mutable {
+    server_.runOn(home_, [self = shared_from_this(), id, result = std::move(result)]() mutable {
       self->server_.finishedOne();
       if (result.ok() && !self->closed_) {
         const SignedIn& s = result.value();
@@ -280,6 +337,11 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void handle(const std::string& frame) {
     ++requests_;
     auto decoded = protocol::decodeRequest(frame);
+    if (!budget_.take(rateNow())) return refuseOverBudget(decoded.ok() ? decoded.value().id : decoded.error().id);
+    if (limited_ > 0) {
+      logLine("info", {{"what", "rate limit lifted"}, {"conn", std::to_string(id_)}, {"refused", std::to_string(limited_)}});
+      limited_ = 0;
+    }
     if (!decoded.ok()) return replyError(decoded.error().id, decoded.error().code, decoded.error().message);
     protocol::Request& req = decoded.value();
     const std::int64_t id = req.id;
@@ -326,11 +388,16 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
           attributes.push_back(NamedValue{name, std::get<std::string>(value)});
       }
       begin();
+      // The answer may come from the storage thread: it only hands the result over, the reply
+      // is built on this connection's own thread.
       return service.logEvent(userId_, r->eventKey, attributes, [self, id](Result<Values> v) {
-        if (v.ok())
-          self->replyLater(id, Result<ReplyBody>(protocol::LogEventReply{toWire(v.value())}));
-        else
-          self->replyLater(id, Result<ReplyBody>(v.error()));
+        self->server_.runOn(self->home_, [self, id, v = std::move(v)]() mutable {
+          self->server_.finishedOne();
+          if (v.ok())
+            self->answer(id, Result<ReplyBody>(protocol::LogEventReply{toWire(v.value())}));
+          else
+            self->answer(id, Result<ReplyBody>(v.error()));
+        });
       });
     }
     if (auto* r = std::get_if<protocol::LeaderboardData>(&req.body)) {
@@ -369,6 +436,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
   Server::Impl& server_;
   websocket::stream<beast::tcp_stream> ws_;
+  std::size_t home_;  // index of the event loop this connection lives on
   std::string address_;
   std::uint64_t id_;
   beast::flat_buffer buffer_;
@@ -381,6 +449,8 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   std::string closeReason_;
   std::string userId_;
   std::uint64_t requests_ = 0;
+  RequestBudget budget_;
+  std::uint64_t limited_ = 0;  // requests refused since the budget last ran out
   std::chrono::steady_clock::time_point started_;
 };
 
@@ -388,8 +458,8 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(Server::Impl& server, tcp::socket socket)
-      : server_(server), stream_(std::move(socket)) {
+  HttpSession(Server::Impl& server, tcp::socket socket, std::size_t home)
+      : server_(server), stream_(std::move(socket)), home_(home) {
     beast::error_code ec;
     auto ep = stream_.socket().remote_endpoint(ec);
     address_ = ec ? "unknown" : ep.address().to_string();
@@ -413,7 +483,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       if (req.target() != "/ws") return respond(req, http::status::not_found, "not found\n");
       auto id = server_.nextConnectionId.fetch_add(1);
       logLine("info", {{"what", "connection opened"}, {"conn", std::to_string(id)}, {"address", address_}});
-      auto session = std::make_shared<WsSession>(server_, std::move(stream_), address_, id);
+      auto session = std::make_shared<WsSession>(server_, std::move(stream_), home_, address_, id);
       {
         std::lock_guard lock(server_.registryMutex);
         server_.live.emplace(session.get(), session);
@@ -443,6 +513,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   Server::Impl& server_;
   beast::tcp_stream stream_;
+  std::size_t home_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string address_;
@@ -486,24 +557,34 @@ void Server::Impl::forget(WsSession* session) {
 }
 
 void Server::Impl::accept() {
-  acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+  std::size_t home = nextContext++ % contexts.size();
+  acceptor->async_accept(contexts[home]->get_executor(), [this, home](beast::error_code ec, tcp::socket socket) {
     if (ec) {
       if (ec == net::error::operation_aborted || stopping) return;
       logLine("error", {{"what", "accept failed"}, {"error", ec.message()}});
       if (ec == net::error::no_descriptors) {
         // out of file descriptors: back off briefly instead of spinning
-        auto timer = std::make_shared<net::steady_timer>(ioc, std::chrono::milliseconds(50));
+        auto timer = std::make_shared<net::steady_timer>(*contexts.front(), std::chrono::milliseconds(50));
         timer->async_wait([this, timer](beast::error_code) { if (!stopping) accept(); });
         return;
       }
     } else {
-      std::make_shared<HttpSession>(*this, std::move(socket))->run();
+      // Replies and pushes are small frames that must leave at once, not wait for the
+      // peer's delayed acknowledgement of the previous one.
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<HttpSession>(*this, std::move(socket), home)->run();
     }
     accept();
   });
 }
 
 // [SECTION] Server
+
+std::int64_t steadyClockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 Server::Server(ServerConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {}
 
@@ -522,6 +603,12 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     return makeError("internal", error);
   }
   s.service->setPushSink(&s);
+  s.collected.assign(static_cast<std::size_t>(std::max(1, s.config.threads)), {});
+  s.storage->setCallbackScope([&s] { Impl::collecting = &s; },
+                              [&s] {
+                                Impl::collecting = nullptr;
+                                s.handOver();
+                              });
 
   beast::error_code ec;
   auto ip = net::ip::make_address(address, ec);
@@ -530,7 +617,10 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     s.storage.reset();
     return makeError("bad_request", "bad listen address " + address);
   }
-  s.acceptor = std::make_unique<tcp::acceptor>(s.ioc);
+  s.acceptor.reset();
+  s.contexts.clear();
+  for (int i = 0; i < std::max(1, s.config.threads); ++i) s.contexts.push_back(std::make_unique<net::io_context>(1));
+  s.acceptor = std::make_unique<tcp::acceptor>(*s.contexts.front());
   tcp::endpoint endpoint{ip, port};
   s.acceptor->open(endpoint.protocol(), ec);
   if (!ec) s.acceptor->set_option(net::socket_base::reuse_address(true), ec);
@@ -545,9 +635,10 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
   }
   s.boundPort = s.acceptor->local_endpoint().port();
   s.started = true;
-  s.work.emplace(s.ioc.get_executor());
+  s.work.clear();
+  for (auto& context : s.contexts) s.work.push_back(net::make_work_guard(*context));
   s.accept();
-  for (int i = 0; i < std::max(1, s.config.threads); ++i) s.threads.emplace_back([&s] { s.ioc.run(); });
+  for (auto& context : s.contexts) s.threads.emplace_back([c = context.get()] { c->run(); });
   logLine("info", {{"what", "listening"}, {"address", address}, {"port", std::to_string(s.boundPort)},
                    {"db", s.config.dbPath}});
   return s.boundPort;
@@ -558,7 +649,7 @@ void Server::stop() {
   if (!s.started) return;
   s.started = false;
   s.stopping = true;
-  net::post(s.ioc, [&s] {
+  net::post(*s.contexts.front(), [&s] {
     beast::error_code ignored;
     s.acceptor->close(ignored);
   });
@@ -579,8 +670,8 @@ void Server::stop() {
     std::unique_lock lock(s.registryMutex);
     s.registryChanged.wait_for(lock, std::chrono::seconds(2), [&s] { return s.live.empty(); });
   }
-  s.work.reset();
-  s.ioc.stop();
+  s.work.clear();
+  for (auto& context : s.contexts) context->stop();
   for (auto& t : s.threads) t.join();
   s.threads.clear();
   s.service->stop();

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@
 #include "server/Result.hpp"
 
 namespace server {
+
+std::int64_t steadyClockMs();
 
 struct ServerConfig {
   std::string dbPath = "tebrun-server.sqlite";
@@ -29,6 +32,11 @@ struct ServerConfig {
   std::chrono::milliseconds handshakeTimeout{10000};
   std::size_t maxQueuedFrames = 64;                 // unsent frames before a connection is dropped
   std::chrono::milliseconds drainTimeout{5000};     // how long stop() waits for answers in flight
+  // Request budget of one connection (token bucket): this many requests a second on average,
+  // up to `requestBurst` at once; beyond it a request is answered rate_limited. 0: no limit.
+  double maxRequestsPerSecond = 5000;
+  double requestBurst = 10000;
+  std::function<std::int64_t()> rateClock = steadyClockMs;  // ms, only differences count
 };
 
 struct ServerStats {

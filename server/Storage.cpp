@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -66,15 +65,16 @@ class Statement {
     sqlite3_bind_int64(stmt_, index, v);
     return *this;
   }
+  // The text is not copied: it must outlive the next run().
   Statement& bind(int index, const std::string& v) {
-    sqlite3_bind_text(stmt_, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt_, index, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
     return *this;
   }
-  // Runs a statement without rows; returns the SQLite result code.
+  // Runs a statement without rows; returns the SQLite result code. Every parameter is bound
+  // again before the next run, so the bindings are left as they are.
   int run() {
     int rc = sqlite3_step(stmt_);
     sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
     return rc == SQLITE_ROW ? SQLITE_DONE : rc;
   }
   bool next() { return sqlite3_step(stmt_) == SQLITE_ROW; }
@@ -90,8 +90,9 @@ class Statement {
   bool ok_ = false;
 };
 
+// The writes of one operation and who waits for them.
 struct Pending {
-  WriteRecord record;
+  std::vector<WriteRecord> records;
   WriteDone done;
 };
 
@@ -104,11 +105,13 @@ struct SqliteStorage::Impl {
 
   std::mutex mutex;
   std::condition_variable wake;
-  std::deque<Pending> queue;
+  std::vector<Pending> queue;
+  bool writerWaiting = false;  // only then does a submit need to wake it
   bool stopping = false;
   bool closed = false;
   std::thread writer;
   StorageStats stats;
+  std::function<void()> enterCallbacks, leaveCallbacks;
 
   ~Impl() {
     // Statements must be finalised before the connection closes.
@@ -142,24 +145,33 @@ struct SqliteStorage::Impl {
   }
 
   // Group commit: everything queued while the previous commit was being made durable goes
-  // into the next transaction, so one fsync acknowledges many writes.
+  // into the next transaction, so one fsync acknowledges many writes. The I/O threads keep
+  // queueing while this thread syncs.
   void run() {
-    std::deque<Pending> batch;
-    std::vector<bool> results;
+    std::vector<Pending> batch;
+    std::vector<char> ok;
     for (;;) {
       {
         std::unique_lock lock(mutex);
+        writerWaiting = true;
         wake.wait(lock, [&] { return stopping || !queue.empty(); });
+        writerWaiting = false;
         if (queue.empty() && stopping) return;
         batch.swap(queue);
       }
-      results.assign(batch.size(), false);
+      ok.assign(batch.size(), 1);
+      std::size_t records = 0;
       bool committed = false;
       if (begin.run() == SQLITE_DONE) {
         for (std::size_t i = 0; i < batch.size(); ++i) {
-          int rc = apply(batch[i].record);
-          results[i] = rc == SQLITE_DONE;
-          if (!results[i]) logLine("error", {{"what", "storage write failed"}, {"sqlite", sqlite3_errstr(rc)}});
+          for (const WriteRecord& r : batch[i].records) {
+            int rc = apply(r);
+            if (rc != SQLITE_DONE) {
+              ok[i] = 0;
+              logLine("error", {{"what", "storage write failed"}, {"sqlite", sqlite3_errstr(rc)}});
+            }
+          }
+          records += batch[i].records.size();
         }
         committed = commit.run() == SQLITE_DONE;
         if (!committed) {
@@ -172,10 +184,12 @@ struct SqliteStorage::Impl {
       {
         std::lock_guard lock(mutex);
         stats.commits += committed ? 1 : 0;
-        stats.writes += batch.size();
+        stats.writes += records;
       }
+      if (enterCallbacks) enterCallbacks();
       for (std::size_t i = 0; i < batch.size(); ++i)
-        if (batch[i].done) batch[i].done(committed && results[i]);
+        if (batch[i].done) batch[i].done(committed && ok[i]);
+      if (leaveCallbacks) leaveCallbacks();
       batch.clear();
     }
   }
@@ -260,12 +274,15 @@ bool SqliteStorage::load(LoadedState& out, std::string& error) {
   return true;
 }
 
-void SqliteStorage::submit(WriteRecord record, WriteDone done) {
+void SqliteStorage::submit(std::vector<WriteRecord> records, WriteDone done) {
   {
-    std::lock_guard lock(impl_->mutex);
+    std::unique_lock lock(impl_->mutex);
     if (!impl_->closed) {
-      impl_->queue.push_back(Pending{std::move(record), std::move(done)});
-      impl_->wake.notify_one();
+      impl_->queue.push_back(Pending{std::move(records), std::move(done)});
+      bool idle = impl_->writerWaiting;
+      impl_->writerWaiting = false;
+      lock.unlock();
+      if (idle) impl_->wake.notify_one();
       return;
     }
   }
@@ -282,6 +299,12 @@ void SqliteStorage::close() {
   impl_->wake.notify_one();
   if (impl_->writer.joinable()) impl_->writer.join();
   sqlite3_exec(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+}
+
+void SqliteStorage::setCallbackScope(std::function<void()> enter, std::function<void()> leave) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->enterCallbacks = std::move(enter);
+  impl_->leaveCallbacks = std::move(leave);
 }
 
 StorageStats SqliteStorage::stats() const {

@@ -65,15 +65,18 @@ class Storage {
   virtual ~Storage() = default;
   // Everything stored, for building the in-memory state at start-up.
   virtual bool load(LoadedState& out, std::string& error) = 0;
-  // Queues one write; `done` runs on the storage thread once it is committed (true) or failed.
-  virtual void submit(WriteRecord record, WriteDone done) = 0;
+  // Queues the writes of one operation; `done` runs once on the storage thread when all of them
+  // are committed (true), or when any of them failed (false). Groups reach the database in the
+  // order they were submitted.
+  virtual void submit(std::vector<WriteRecord> records, WriteDone done) = 0;
   // Commits what is queued, answers every callback and closes the database.
   virtual void close() = 0;
 };
 
 struct StorageStats {
   std::uint64_t commits = 0;
-  std::uint64_t writes = 0;
+  std::uint64_t writes = 0;      // records written
+  std::uint64_t checkpoints = 0;  // write-ahead log copied back into the database file
 };
 
 class SqliteStorage final : public Storage {
@@ -84,9 +87,12 @@ class SqliteStorage final : public Storage {
   ~SqliteStorage() override;
 
   bool load(LoadedState& out, std::string& error) override;
-  void submit(WriteRecord record, WriteDone done) override;
+  void submit(std::vector<WriteRecord> records, WriteDone done) override;
   void close() override;
   StorageStats stats() const;
+  // Runs `enter` and `leave` on the storage thread around the callbacks of each transaction, so
+  // that the owner can pass what they produce on in one piece. Set before the first submit.
+  void setCallbackScope(std::function<void()> enter, std::function<void()> leave);
 
   struct Impl;
 

@@ -75,6 +75,8 @@ class Player : public std::enable_shared_from_this<Player> {
     beast::get_lowest_layer(ws_).async_connect(
         tcp::endpoint(net::ip::make_address("127.0.0.1"), shared_.opt.port), [self](beast::error_code ec) {
           if (ec) return self->fail("connect", ec);
+          beast::error_code ignored;
+          beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
           beast::get_lowest_layer(self->ws_).expires_never();
           self->ws_.async_handshake("127.0.0.1", "/ws", [self](beast::error_code ec2) {
             if (ec2) return self->fail("handshake", ec2);

@@ -19,7 +19,9 @@ void usage() {
   std::fprintf(stderr,
                "usage: tebrun-server [--listen HOST:PORT] [--db PATH] [--version-code N] [--version-message TEXT]\n"
                "                     [--threads N] [--starting-lives N] [--idle-timeout-ms N] [--password-cost interactive|min]\n"
-               "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n");
+               "                     [--max-requests-per-second N] [--request-burst N]\n"
+               "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n"
+               "          --max-requests-per-second 5000 --request-burst 10000 (per connection; 0: no limit)\n");
 }
 
 bool parseInt(const char* text, long long& out) {
@@ -66,6 +68,20 @@ int main(int argc, char** argv) {
       config.service.startingLives = number("--starting-lives");
     } else if (arg == "--idle-timeout-ms") {
       config.idleTimeout = std::chrono::milliseconds(number("--idle-timeout-ms"));
+    } else if (arg == "--max-requests-per-second") {
+      long long rate = number("--max-requests-per-second");
+      if (rate < 0) {
+        std::fprintf(stderr, "tebrun-server: --max-requests-per-second is 0 (no limit) or more\n");
+        return 2;
+      }
+      config.maxRequestsPerSecond = static_cast<double>(rate);
+    } else if (arg == "--request-burst") {
+      long long burst = number("--request-burst");
+      if (burst < 1) {
+        std::fprintf(stderr, "tebrun-server: --request-burst is 1 or more\n");
+        return 2;
+      }
+      config.requestBurst = static_cast<double>(burst);
     } else if (arg == "--password-cost") {
       std::string_view v = value();
       if (v == "interactive") {

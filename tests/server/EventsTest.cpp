@@ -197,6 +197,8 @@ TEST_F(Events, RestartKeepsAccountsBalancesAndBoards) {
     event(*c, "addS1", {{"s1", I{100}}});
     event(*c, "c", {{"p", I{777}}});
     event(*c, "levelLed", {{"lvl", I{9}}, {"levelPuan", I{80}}});
+    // texts with everything a stored JSON value must escape, and letters beyond ASCII
+    event(*c, "msg", {{"ad", std::string("Ayşe \"q\" \\ ü")}, {"bas", std::string("a\nb\tc\x01\x1f/")}, {"led", I{-3}}});
   }
   restartServer();
   auto c = client();
@@ -212,6 +214,11 @@ TEST_F(Events, RestartKeepsAccountsBalancesAndBoards) {
   auto lvl = own(*c, "levelLed");
   ASSERT_TRUE(lvl);
   EXPECT_EQ(number(*lvl, "lvl"), 9);
+  auto msg = own(*c, "msgled");
+  ASSERT_TRUE(msg);
+  EXPECT_EQ(msg->values.at("ad"), protocol::Value{std::string("Ayşe \"q\" \\ ü")});
+  EXPECT_EQ(msg->values.at("bas"), protocol::Value{std::string("a\nb\tc\x01\x1f/")});
+  EXPECT_EQ(msg->values.at("led"), protocol::Value{I{-3}});
   // a name registered before the restart is still taken
   auto again = client()->call(protocol::Register{"keeper", "x", "y"});
   EXPECT_EQ(errorOf(*again), protocol::ErrorCode::kNameTaken);

@@ -21,6 +21,17 @@ class IdleTransport : public ServerFixture {
   void configure(server::ServerConfig& c) override { c.idleTimeout = std::chrono::milliseconds(600); }
 };
 
+// Five requests at once, then ten a second, on a clock the test moves.
+class RateLimitedTransport : public ServerFixture {
+ protected:
+  void configure(server::ServerConfig& c) override {
+    c.maxRequestsPerSecond = 10;
+    c.requestBurst = 5;
+    c.rateClock = [this] { return rateMs_.load(); };
+  }
+  std::atomic<I> rateMs_{0};
+};
+
 // Error frame fields of a raw reply.
 std::pair<I, std::string> errorFields(const std::string& frame) {
   boost::system::error_code ec;
@@ -160,6 +171,72 @@ TEST_F(Transport, ReaderThatFallsBehindIsDroppedAlone) {
   auto d = bystander->call(protocol::AccountDetails{});
   ASSERT_TRUE(d);
   EXPECT_TRUE(std::holds_alternative<protocol::AccountDetailsReply>(d->body));
+}
+
+struct FloodResult {
+  int ok = 0;
+  int limited = 0;
+  int other = 0;
+};
+
+// Sends `n` lives purchases without waiting, then sorts their replies.
+FloodResult flood(TestClient& c, int n) {
+  std::vector<I> ids;
+  for (int i = 0; i < n; ++i) ids.push_back(c.sendOnly(protocol::LogEvent{"addPre", {{"pre", I{1}}}}));
+  FloodResult r;
+  for (I id : ids) {
+    auto reply = c.waitReply(id);
+    if (!reply) {
+      ++r.other;
+      continue;
+    }
+    auto code = errorOf(*reply);
+    if (!code)
+      ++r.ok;
+    else if (*code == protocol::ErrorCode::kRateLimited)
+      ++r.limited;
+    else
+      ++r.other;
+  }
+  return r;
+}
+
+TEST_F(RateLimitedTransport, FloodIsRefusedOnItsOwnConnectionAndRecoversAfterWaiting) {
+  auto flooder = client();
+  registerOn(*flooder, "flooder");  // spends one of the five
+  auto calm = client();
+  registerOn(*calm, "calm");
+
+  FloodResult first = flood(*flooder, 20);
+  EXPECT_EQ(first.ok, 4);
+  EXPECT_EQ(first.limited, 16);
+  EXPECT_EQ(first.other, 0);
+  // Another connection has its own budget, untouched by the flood.
+  for (int i = 0; i < 3; ++i) {
+    auto r = event(*calm, "dene", {{"g", I{0}}});
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(errorOf(*r)) << "request " << i << " of the calm client";
+  }
+
+  // Waiting refills the flooded connection, which stayed open: 300 ms buys three requests,
+  // a long pause no more than the burst.
+  rateMs_ += 300;
+  FloodResult second = flood(*flooder, 5);
+  EXPECT_EQ(second.ok, 3);
+  EXPECT_EQ(second.limited, 2);
+  rateMs_ += 60'000;
+  FloodResult third = flood(*flooder, 8);
+  EXPECT_EQ(third.ok, 5);
+  EXPECT_EQ(third.limited, 3);
+
+  // Only the accepted purchases were applied.
+  rateMs_ += 1000;
+  EXPECT_EQ(details(*flooder).currency1, 5 + first.ok + second.ok + third.ok);
+  // One log line each time refusing starts, not one per refused request.
+  int lines = 0;
+  for (const std::string& line : logs_.lines())
+    if (line.find("\"what\":\"rate limited\"") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 3);
 }
 
 TEST_F(Transport, StopAnswersRequestsInFlight) {
