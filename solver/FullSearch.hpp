@@ -1,0 +1,92 @@
+#pragma once
+// The search behind Solver::solve when the reachable set is asked for and every number is
+// positive (every puzzle the series draws). Internal to the solver library.
+#include "solver/Solver.hpp"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <unordered_set>
+#include <vector>
+
+namespace solver::detail {
+
+class FullSearch {
+ public:
+  FullSearch();
+
+  // `sorted`: 2 to 6 numbers, ascending, all above 0. Fills closest, distance, exact,
+  // reachable, and with `withMoves` tree and moves.
+  void run(std::span<const std::int32_t> sorted, std::int32_t target, Rules rules,
+           bool withMoves, Result& out);
+
+  // Values at or above this are kept in hash sets instead of bitmaps.
+  static constexpr std::uint32_t kDense = 1u << 23;
+  // Values below this have a byte each in the maps the hot loops write.
+  static constexpr std::uint32_t kBytes = 1u << 16;
+  static constexpr std::uint32_t kBlock = 256;
+
+ private:
+  // Per subset (by bit mask of the sorted numbers): its values in [begin, end) of the flat
+  // arrays, only those no part of it reaches.
+  struct Range {
+    std::uint32_t begin = 0, end = 0;
+    std::uint32_t size() const { return end - begin; }
+  };
+
+  template <Rules R>
+  void search();
+  template <Rules R, bool Keep>
+  void splitPairs(unsigned ca, unsigned cb);
+  void keepValues(unsigned s);
+  void markParts(unsigned s, std::uint64_t& parts);
+  void clearParts(unsigned s, std::uint64_t parts);
+  void reserve(std::size_t extra);
+  void finish(Range r);
+  void drain(std::vector<std::int32_t>& out);
+  void markLarge(std::uint32_t u);
+  bool seenLarge(std::uint32_t u);  // tests and sets a value >= kBytes
+  int numbersFor(std::int32_t v) const;
+  int derive(Tree& tree, unsigned s, std::int32_t v);
+  bool findSplit(unsigned cx, unsigned cy, std::int32_t v, std::int32_t& x, std::int32_t& y,
+                 Op& op, bool& xFirst);
+
+  // the puzzle
+  std::span<const std::int32_t> num_;
+  std::int32_t target_ = 0;
+  Rules rules_ = Rules::board;
+  unsigned full_ = 0;
+  std::array<std::uint8_t, 64> canon_{};
+  std::array<Range, 64> sets_{};
+  bool zero_ = false;  // 0 is reachable (it is never stored in a set)
+  int zeroCount_ = 0;  // fewest numbers reaching 0
+  int count_ = 0;      // numbers in the subset being built
+  unsigned current_ = 0;
+
+  // flat value arrays: value, the move that made it, its reciprocal
+  std::vector<std::int32_t> val_;
+  std::vector<std::int32_t> kind_;
+  std::vector<double> inv_;
+  std::vector<std::int32_t> lim_;  // INT32_MAX / value: the largest factor that fits
+  std::uint32_t used_ = 0;
+
+  // values seen by the subset being built, a byte each below kBytes (byte 0 always set: a
+  // refused move yields 0), a bit each below kDense, the rest in bigSeen_; the bitmap also
+  // holds one set's values while a calculation is searched for afterwards
+  std::vector<std::uint8_t> seen8_;
+  std::vector<std::uint64_t> seen_;
+  std::unordered_set<std::int32_t> bigSeen_;
+  // reached values: a byte each below kBytes with a flag per 512 of them; then a bitmap with
+  // a flag per word and per 64 words that may be non-empty; values beyond kDense aside
+  std::vector<std::uint8_t> reach8_;
+  std::vector<std::uint8_t> reachGroups8_;
+  std::vector<std::uint64_t> reach_;
+  std::vector<std::uint8_t> reachWords_;
+  std::vector<std::uint8_t> reachGroups_;
+  std::vector<std::int32_t> reachBig_;
+
+  // one block of candidate results, by operation; 0 where the move is refused or pointless
+  alignas(64) std::array<std::array<std::uint32_t, kBlock>, 4> out_{};
+};
+
+}  // namespace solver::detail
