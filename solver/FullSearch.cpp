@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 // How this search differs from a plain subset search (the reasons are in Solver.cpp, which
 // shares them): each subset keeps only the values none of its parts reaches, subsets with the
@@ -24,6 +25,7 @@ namespace {
 constexpr std::int32_t kAdd = 0, kSub = 1, kMul = 2, kDiv = 3, kLeaf = 4;
 constexpr std::uint32_t kDense = FullSearch::kDense;
 constexpr std::uint32_t kBytes = FullSearch::kBytes;
+constexpr std::uint32_t kOwned = FullSearch::kOwned;
 
 // Subsets in order of size, then mask: a subset comes after all of its parts.
 const std::array<std::uint8_t, 64>& bySize() {
@@ -124,10 +126,12 @@ void pairMoves(std::int32_t a, std::int32_t ka, double da, double ia, std::int32
 }  // namespace
 
 FullSearch::FullSearch()
-    : val_(4096), kind_(4096), inv_(4096), lim_(4096), seen8_(kBytes),
+    : val_(4096), kind_(4096), inv_(4096), lim_(4096),
+      owner_(static_cast<std::uint64_t*>(std::calloc(kOwned, sizeof(std::uint64_t)))),
       seen_(kDense / 64), reach8_(kBytes), reachGroups8_(kBytes / 512), reach_(kDense / 64),
       reachWords_(kDense / 64), reachGroups_(kDense / 64 / 64) {
-  seen8_[0] = 1;
+  if (!owner_) throw std::bad_alloc();
+  owner_.get()[0] = ~0ull;  // a refused move yields 0, never a new value
 }
 
 // What the moves need of a set's values besides themselves: the reciprocal, and the largest
@@ -154,35 +158,11 @@ void FullSearch::reserve(std::size_t extra) {
   lim_.resize(size);
 }
 
-void FullSearch::markParts(unsigned s, std::uint64_t& parts) {
-  for (unsigned t = (s - 1) & s; t; t = (t - 1) & s) {
-    const unsigned c = canon_[t];
-    if (parts >> c & 1) continue;
-    parts |= 1ull << c;
-    for (std::uint32_t k = sets_[c].begin; k < sets_[c].end; ++k) {
-      const auto u = static_cast<std::uint32_t>(val_[k]);
-      if (u < kBytes)
-        seen8_[u] = 1;
-      else
-        seenLarge(u);
-    }
-  }
-}
-
-void FullSearch::clearParts(unsigned s, std::uint64_t parts) {
-  parts |= 1ull << s;
-  for (unsigned c = 0; c < 64; ++c) {
-    if (!(parts >> c & 1)) continue;
-    for (std::uint32_t k = sets_[c].begin; k < sets_[c].end; ++k) {
-      const auto u = static_cast<std::uint32_t>(val_[k]);
-      if (u < kBytes)
-        seen8_[u] = 0;
-      else if (u < kDense)
-        seen_[u >> 6] = 0;
-    }
-  }
-  seen8_[0] = 1;
-  if (!bigSeen_.empty()) bigSeen_.clear();
+bool FullSearch::claimLarge(std::uint32_t u, std::uint64_t forbid, std::uint64_t mine) {
+  std::uint64_t& owners = bigOwner_[u];
+  if (owners & forbid) return false;
+  owners |= mine;
+  return true;
 }
 
 template <Rules R, bool Keep>
@@ -206,22 +186,36 @@ void FullSearch::splitPairs(unsigned ca, unsigned cb) {
                    &inv_[j0], &lim_[j0], n, out_[0].data(), out_[1].data(), out_[2].data(),
                    out_[3].data());
       if constexpr (Keep) {
+        // A value is new when neither this subset nor any of its parts holds it. A first pass
+        // over 64 results only loads and picks the candidates (few: most results are not
+        // new); the second claims them one by one, which also drops repeats among them.
         std::int32_t* vals = val_.data();
         std::int32_t* kinds = kind_.data();
-        std::uint8_t* seen = seen8_.data();
+        std::uint64_t* owner = owner_.get();
+        const std::uint64_t forbid = forbid_, mine = 1ull << current_;
         std::uint32_t cnt = used_;
-        for (std::uint32_t j = 0; j < n; ++j) {
-          for (std::int32_t o = 0; o < 4; ++o) {
-            const std::uint32_t u = out_[static_cast<std::size_t>(o)][j];
-            vals[cnt] = static_cast<std::int32_t>(u);
-            kinds[cnt] = o;
-            // A byte per value: no two values share a memory location, so the loads and
-            // stores of neighbouring values do not wait for each other.
-            if (u < kBytes) [[likely]] {
-              const std::uint32_t old = seen[u];
-              seen[u] = 1;
-              cnt += old ^ 1u;
-            } else if (!seenLarge(u)) {
+        for (std::int32_t o = 0; o < 4; ++o) {
+          const std::uint32_t* vs = out_[static_cast<std::size_t>(o)].data();
+          for (std::uint32_t c = 0; c < n; c += 64) {
+            const std::uint32_t m = std::min(64u, n - c);
+            std::uint64_t pick = 0;
+            for (std::uint32_t k = 0; k < m; ++k) {
+              const std::uint32_t u = vs[c + k];
+              const bool large = u >= kOwned;
+              const bool free = (owner[large ? 0 : u] & forbid) == 0;
+              pick |= static_cast<std::uint64_t>(free | large) << k;
+            }
+            while (pick) {
+              const std::uint32_t u = vs[c + static_cast<std::uint32_t>(std::countr_zero(pick))];
+              pick &= pick - 1;
+              if (u < kOwned) {
+                if (owner[u] & forbid) continue;
+                owner[u] |= mine;
+              } else if (!claimLarge(u, forbid, mine)) {
+                continue;
+              }
+              vals[cnt] = static_cast<std::int32_t>(u);
+              kinds[cnt] = o;
               ++cnt;
             }
           }
@@ -256,9 +250,9 @@ void FullSearch::search() {
     count_ = std::popcount(s);
     current_ = s;
     const bool keep = s != full_;
-    std::uint64_t parts = 0;
     if (keep) {
-      markParts(s, parts);
+      forbid_ = 0;
+      for (unsigned t = s; t; t = (t - 1) & s) forbid_ |= 1ull << canon_[t];
       std::size_t candidates = 0;
       const unsigned low = s & (~s + 1);
       for (unsigned a = (s - 1) & s; a; a = (a - 1) & s)
@@ -288,20 +282,8 @@ void FullSearch::search() {
     if (keep) {
       sets_[s].end = used_;
       finish(sets_[s]);
-      clearParts(s, parts);
     }
   }
-}
-
-bool FullSearch::seenLarge(std::uint32_t u) {
-  if (u < kDense) {
-    std::uint64_t& word = seen_[u >> 6];
-    const std::uint64_t bit = 1ull << (u & 63);
-    const bool had = word & bit;
-    word |= bit;
-    return had;
-  }
-  return !bigSeen_.insert(static_cast<std::int32_t>(u)).second;
 }
 
 void FullSearch::markLarge(std::uint32_t u) {
@@ -494,7 +476,7 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
   full_ = (1u << n) - 1;
   used_ = 0;
   sets_.fill({});
-  bigSeen_.clear();
+  bigOwner_.clear();
 
   // Subsets with the same multiset share the set of one of them: with the numbers sorted,
   // "the first k of each run of equal values".
@@ -523,6 +505,11 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
     kind_[used_] = kLeaf;
     ++used_;
     finish(sets_[m]);
+    const auto u = static_cast<std::uint32_t>(sorted[i]);
+    if (u < kOwned)
+      owner_.get()[u] |= 1ull << m;
+    else
+      claimLarge(u, 0, 1ull << m);
   }
   // Under the board's rules any two numbers make 0 (the smaller minus the larger).
   zero_ = rules == Rules::board;
@@ -532,10 +519,14 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
   else
     search<Rules::classic>();
 
+  // The stored values join the reachable set; their owner marks are cleared for the next
+  // puzzle.
+  std::uint64_t* owner = owner_.get();
   for (unsigned s = 1; s < full_; ++s) {
     if (canon_[s] != s) continue;
     for (std::uint32_t k = sets_[s].begin; k < sets_[s].end; ++k) {
       const auto u = static_cast<std::uint32_t>(val_[k]);
+      if (u < kOwned) owner[u] = 0;
       if (u < kBytes) {
         reach8_[u] = 1;
         reachGroups8_[u >> 9] = 1;
@@ -544,6 +535,7 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
       }
     }
   }
+  bigOwner_.clear();
   drain(out.reachable);
 
   // The closest value: at most two candidates at the smallest distance, ranked by the fewest

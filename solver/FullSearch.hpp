@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <unordered_set>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace solver::detail {
@@ -24,6 +26,7 @@ class FullSearch {
   static constexpr std::uint32_t kDense = 1u << 23;
   // Values below this have a byte each in the maps the hot loops write.
   static constexpr std::uint32_t kBytes = 1u << 16;
+  static constexpr std::uint32_t kOwned = 1u << 20;
   static constexpr std::uint32_t kBlock = 256;
 
  private:
@@ -39,13 +42,11 @@ class FullSearch {
   template <Rules R, bool Keep>
   void splitPairs(unsigned ca, unsigned cb);
   void keepValues(unsigned s);
-  void markParts(unsigned s, std::uint64_t& parts);
-  void clearParts(unsigned s, std::uint64_t parts);
+  bool claimLarge(std::uint32_t u, std::uint64_t forbid, std::uint64_t mine);
   void reserve(std::size_t extra);
   void finish(Range r);
   void drain(std::vector<std::int32_t>& out);
   void markLarge(std::uint32_t u);
-  bool seenLarge(std::uint32_t u);  // tests and sets a value >= kBytes
   int numbersFor(std::int32_t v) const;
   int derive(Tree& tree, unsigned s, std::int32_t v);
   bool findSplit(unsigned cx, unsigned cy, std::int32_t v, std::int32_t& x, std::int32_t& y,
@@ -70,12 +71,17 @@ class FullSearch {
   std::vector<std::int32_t> lim_;  // INT32_MAX / value: the largest factor that fits
   std::uint32_t used_ = 0;
 
-  // values seen by the subset being built, a byte each below kBytes (byte 0 always set: a
-  // refused move yields 0), a bit each below kDense, the rest in bigSeen_; the bitmap also
-  // holds one set's values while a calculation is searched for afterwards
-  std::vector<std::uint8_t> seen8_;
+  // Which subsets hold a value, a bit per subset mask: owner_ below kOwned (allocated
+  // zeroed, so the pages never touched cost nothing), bigOwner_ beyond. Entry 0 is all ones:
+  // a refused move yields 0, never a new value.
+  struct Free {
+    void operator()(std::uint64_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint64_t, Free> owner_;
+  std::unordered_map<std::uint32_t, std::uint64_t> bigOwner_;
+  std::uint64_t forbid_ = 0;  // the subset being built and its parts
+  // one set's values while a calculation is searched for afterwards
   std::vector<std::uint64_t> seen_;
-  std::unordered_set<std::int32_t> bigSeen_;
   // reached values: a byte each below kBytes with a flag per 512 of them; then a bitmap with
   // a flag per word and per 64 words that may be non-empty; values beyond kDense aside
   std::vector<std::uint8_t> reach8_;
