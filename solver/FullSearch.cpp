@@ -128,7 +128,7 @@ void pairMoves(std::int32_t a, std::int32_t ka, double da, double ia, std::int32
 FullSearch::FullSearch()
     : val_(4096), kind_(4096), inv_(4096), lim_(4096),
       owner_(static_cast<std::uint64_t*>(std::calloc(kOwned, sizeof(std::uint64_t)))),
-      seen_(kDense / 64), reach8_(kBytes), reachGroups8_(kBytes / 512), reach_(kDense / 64),
+      seen_(kDense / 64), reach8_(kBytes), reachGroups8_(kBytes / 64), reach_(kDense / 64),
       reachWords_(kDense / 64), reachGroups_(kDense / 64 / 64) {
   if (!owner_) throw std::bad_alloc();
   owner_.get()[0] = ~0ull;  // a refused move yields 0, never a new value
@@ -232,7 +232,7 @@ void FullSearch::splitPairs(unsigned ca, unsigned cb) {
             // of a range through one memory location (most values are small).
             if (u < kBytes) [[likely]] {
               reach8[u] = 1;
-              groups8[u >> 9] = 1;
+              groups8[u >> 6] = 1;
             } else {
               markLarge(u);
             }
@@ -320,9 +320,10 @@ void FullSearch::drain(std::vector<std::int32_t>& out) {
   reach8_[0] = zero_ ? 1 : 0;
   reachGroups8_[0] = 1;
   out.clear();
+  out.reserve(8192);  // more than a draw of the series reaches
   eachFlag(reachGroups8_.data(), reachGroups8_.size(), [&](std::size_t g) {
-    eachFlag(reach8_.data() + g * 512, 512,
-             [&](std::size_t i) { out.push_back(static_cast<std::int32_t>(g * 512 + i)); });
+    eachFlag(reach8_.data() + g * 64, 64,
+             [&](std::size_t i) { out.push_back(static_cast<std::int32_t>(g * 64 + i)); });
   });
   eachFlag(reachGroups_.data(), reachGroups_.size(), [&](std::size_t g) {
     eachFlag(reachWords_.data() + g * 64, 64, [&](std::size_t i) {
@@ -529,7 +530,7 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
       if (u < kOwned) owner[u] = 0;
       if (u < kBytes) {
         reach8_[u] = 1;
-        reachGroups8_[u >> 9] = 1;
+        reachGroups8_[u >> 6] = 1;
       } else {
         markLarge(u);
       }

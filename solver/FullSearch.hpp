@@ -82,7 +82,7 @@ class FullSearch {
   std::uint64_t forbid_ = 0;  // the subset being built and its parts
   // one set's values while a calculation is searched for afterwards
   std::vector<std::uint64_t> seen_;
-  // reached values: a byte each below kBytes with a flag per 512 of them; then a bitmap with
+  // reached values: a byte each below kBytes with a flag per 64 of them; then a bitmap with
   // a flag per word and per 64 words that may be non-empty; values beyond kDense aside
   std::vector<std::uint8_t> reach8_;
   std::vector<std::uint8_t> reachGroups8_;
