@@ -13,10 +13,11 @@
 //   - no record of how a value was made; one shortest calculation of the closest value is
 //     searched for afterwards, part by part, in the finished sets;
 //   - the moves of one value against a block of another set's values are computed without
-//     branches into one buffer per operation (a refused move gives 0, a value no set holds),
-//     then deduplicated against a bitmap whose bit 0 is always set, again without branches;
-//   - the reachable set is a bitmap with one summary bit per non-empty word, read out in
-//     ascending order.
+//     branches into one buffer per operation (a refused move gives 0, a value no set holds);
+//   - a value is new for a subset when its owner mask (a bit per subset holding it) has no
+//     bit of the subset or its parts, so no part's values are marked or cleared per subset;
+//   - the reachable set is a byte per small value and a bitmap above, with flags for the
+//     touched parts, read out in ascending order.
 
 namespace solver::detail {
 

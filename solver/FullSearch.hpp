@@ -22,9 +22,9 @@ class FullSearch {
   void run(std::span<const std::int32_t> sorted, std::int32_t target, Rules rules,
            bool withMoves, Result& out);
 
-  // Values at or above this are kept in hash sets instead of bitmaps.
+  // Reached values at or above kDense are listed rather than in a bitmap; below kBytes they
+  // have a byte each. Owner masks below kOwned are in a table, the rest in a hash map.
   static constexpr std::uint32_t kDense = 1u << 23;
-  // Values below this have a byte each in the maps the hot loops write.
   static constexpr std::uint32_t kBytes = 1u << 16;
   static constexpr std::uint32_t kOwned = 1u << 20;
   static constexpr std::uint32_t kBlock = 256;
@@ -41,7 +41,6 @@ class FullSearch {
   void search();
   template <Rules R, bool Keep>
   void splitPairs(unsigned ca, unsigned cb);
-  void keepValues(unsigned s);
   bool claimLarge(std::uint32_t u, std::uint64_t forbid, std::uint64_t mine);
   void reserve(std::size_t extra);
   void finish(Range r);
