@@ -1,5 +1,7 @@
 #include "solver/Solver.hpp"
 
+#include "solver/FullSearch.hpp"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -382,6 +384,7 @@ struct Solver::Work {
   std::array<std::vector<std::uint8_t>, 64> kind;  // the move that made the value, kLeaf for a number
   std::vector<std::int32_t> bigSeen;   // values >= kDense seen by the current subset
   std::array<std::uint8_t, 64> canon{};
+  detail::FullSearch full;  // the reachable set of positive numbers
 
   void markReach(std::int32_t v) {
     if (v >= 0) reach.add(v);  // only a puzzle number can be negative; added separately
@@ -817,9 +820,17 @@ std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::
   std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n));
   const std::span<const std::int32_t> num(sorted.data(), n);
 
+  bool positive = true;
+  for (std::int32_t v : num) positive = positive && v > 0;
+  if (options.reachable && positive && n > 1) {
+    Result res;
+    w.full.run(num, target, options.rules, options.moves, res);
+    return res;
+  }
+
   Run run{w, num, target, options};
   run.full = (1u << n) - 1;
-  for (std::int32_t v : num) run.positive = run.positive && v > 0;
+  run.positive = positive;
 
   std::array<unsigned, kMaxNumbers> runMask{};
   for (std::size_t i = 0; i < n; ++i) {

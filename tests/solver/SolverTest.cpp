@@ -36,6 +36,13 @@ void crossCheck(solver::Solver& fast, std::span<const std::int32_t> nums, std::i
     EXPECT_EQ(solver::replayMoves(nums, got->moves, rules), got->closest);
     EXPECT_EQ(solver::evaluateExpression(solver::expressionText(got->tree), rules), got->closest);
   }
+  // The reachable set without the moves: the same figures, no calculation.
+  auto bare = fast.solve(nums, target, {rules, true, false});
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->reachable, plain->reachable);
+  EXPECT_EQ(bare->closest, plain->closest);
+  EXPECT_TRUE(bare->moves.empty());
+  EXPECT_TRUE(bare->tree.empty());
   // Without the reachable set the search may stop at the first exact hit; the answer and the
   // length of the chain must not change.
   auto quick = fast.solve(nums, target, {rules, false, true});
@@ -88,6 +95,17 @@ TEST(CrossCheckOdd, UnusualNumbers) {
       {{2000000000, 2000000000, 3, 7, 9, 98}, 2147483647},
       {{100000, 99999, 50000, 3, 2, 1}, 999},
       {{9000000, 9000000, 1, 2}, 18000003},
+      // Values on either side of where the search changes how it stores them: a byte per
+      // value below 65536, owner masks below 2^20, bitmaps below 2^23, lists above.
+      {{65535, 65536, 1, 2, 3}, 131071},
+      {{1048575, 1048576, 1, 2}, 2097151},
+      {{8388607, 8388608, 1, 2}, 8388610},
+      {{4095, 4096, 16, 255, 256, 2}, 65536},
+      {{60000, 2, 2, 9, 9, 98}, 1000000},
+      {{1, 1}, 0},
+      {{98}, 20},
+      {{2, 2, 2, 3, 3, 3}, 1},
+      {{9, 9, 9, 9, 9, 98}, 999},
   };
   // A small seeded sweep over four and five numbers with wider ranges.
   solver::SplitMix mix(99);
@@ -96,6 +114,16 @@ TEST(CrossCheckOdd, UnusualNumbers) {
     const int n = mix.between(2, 5);
     for (int k = 0; k < n; ++k) c.nums.push_back(mix.between(0, 30));
     c.target = mix.between(0, 400);
+    cases.push_back(c);
+  }
+  // Positive numbers with one or two large ones, so products cross those limits.
+  for (int i = 0; i < 40; ++i) {
+    Case c;
+    const int n = mix.between(3, 4);
+    for (int k = 0; k < n; ++k) c.nums.push_back(mix.between(1, 12));
+    c.nums.push_back(mix.between(1000, 300000));
+    if (i % 2) c.nums.push_back(mix.between(20000, 70000));
+    c.target = mix.between(1, 5000000);
     cases.push_back(c);
   }
   for (const auto& c : cases)

@@ -1,0 +1,588 @@
+#include "solver/FullSearch.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+// How this search differs from a plain subset search (the reasons are in Solver.cpp, which
+// shares them): each subset keeps only the values none of its parts reaches, subsets with the
+// same multiset of numbers share one set, 0 and moves by 1 are left out, and moves that only
+// regroup a calculation another split makes are skipped. What is particular to it:
+//   - no record of how a value was made; one shortest calculation of the closest value is
+//     searched for afterwards, part by part, in the finished sets;
+//   - the moves of one value against a block of another set's values are computed without
+//     branches into one buffer per operation (a refused move gives 0, a value no set holds);
+//   - a value is new for a subset when its owner mask (a bit per subset holding it) has no
+//     bit of the subset or its parts, so no part's values are marked or cleared per subset;
+//   - the reachable set is a byte per small value and a bitmap above, with flags for the
+//     touched parts, read out in ascending order.
+
+namespace solver::detail {
+
+namespace {
+
+constexpr std::int32_t kAdd = 0, kSub = 1, kMul = 2, kDiv = 3, kLeaf = 4;
+constexpr std::uint32_t kDense = FullSearch::kDense;
+constexpr std::uint32_t kBytes = FullSearch::kBytes;
+constexpr std::uint32_t kOwned = FullSearch::kOwned;
+
+// Subsets in order of size, then mask: a subset comes after all of its parts.
+const std::array<std::uint8_t, 64>& bySize() {
+  static const std::array<std::uint8_t, 64> order = [] {
+    std::array<std::uint8_t, 64> o{};
+    for (int i = 0; i < 64; ++i) o[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    std::stable_sort(o.begin(), o.end(), [](std::uint8_t a, std::uint8_t b) {
+      return std::popcount(a) < std::popcount(b);
+    });
+    return o;
+  }();
+  return order;
+}
+
+std::int64_t distanceTo(std::int32_t v, std::int32_t target) {
+  return std::llabs(static_cast<std::int64_t>(v) - target);
+}
+
+// The moves of a (made by move ka) with each b[j] that can give something new, for positive
+// values: sum, larger minus smaller, product and quotient by a divisor above 1, in 32 bits,
+// 0 where the move is refused or skipped. Skipped as regroupings of a calculation another
+// split of the same numbers makes (all values are positive and exact here, so the regrouped
+// form gives the same value):
+//   (x + y) + (z + w)    (x - y) + z, x + (y - z)    (x - y) - z, x - (y - z)
+//   (x y) (z w)          (x / y) / z  (= x / (y z), also with truncation)
+// A product fits when the larger factor is at most INT32_MAX / the smaller (`lim`); quotients
+// come from the reciprocal, exact or one too small, and one correction step.
+// Eight lanes at a time in GCC vector types, which the compiler lowers to whatever the target
+// has (two SSE2 halves by default, one AVX2 register in that clone). Reads up to 7 values past
+// n, writes whole blocks of 8.
+using V8 = std::int32_t __attribute__((vector_size(32)));
+using V8u = std::uint32_t __attribute__((vector_size(32)));
+using V4d = double __attribute__((vector_size(32)));
+using V4 = std::int32_t __attribute__((vector_size(16)));
+
+// The vector values never cross a call (everything here is inlined into pairMoves), so the
+// warning about how they would be passed without AVX does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class V, class T>
+inline __attribute__((always_inline)) V loadV(const T* p) {
+  V v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <Rules R>
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void pairMoves(std::int32_t a, std::int32_t ka, double da, double ia, std::int32_t la,
+               const std::int32_t* __restrict vb, const std::int32_t* __restrict kb,
+               const double* __restrict ib,
+               const std::int32_t* __restrict lb, std::uint32_t n,
+               std::uint32_t* __restrict oadd, std::uint32_t* __restrict osub,
+               std::uint32_t* __restrict omul, std::uint32_t* __restrict odiv) {
+  const V8 av = a - V8{}, kav = ka - V8{}, lav = la - V8{};
+  const V4d dav = da - V4d{}, iav = ia - V4d{};
+  for (std::uint32_t j = 0; j < n; j += 8) {
+    // Arithmetic in unsigned lanes (wrapping is intended and never reaches a kept value),
+    // comparisons in signed ones.
+    const V8 b = loadV<V8>(vb + j), kbv = loadV<V8>(kb + j), lbv = loadV<V8>(lb + j);
+    const V8 swap = b > av;
+    const V8 hi = swap ? b : av, lo = swap ? av : b;
+    const V8 kHi = swap ? kbv : kav, kLo = swap ? kav : kbv;
+    const V8 anyDiff = (kHi == kSub) | (kLo == kSub);
+    const V8 bothAdd = (kHi == kAdd) & (kLo == kAdd);
+    const V8 bothMul = (kHi == kMul) & (kLo == kMul);
+    const V8u hiu = reinterpret_cast<V8u>(hi), lou = reinterpret_cast<V8u>(lo);
+    const V8 sum = reinterpret_cast<V8>(hiu + lou);
+    const V8 add = sum & ~(anyDiff | bothAdd) & (sum >= 0);  // negative: above INT32_MAX
+    const V8 sub = reinterpret_cast<V8>(hiu - lou) & ~anyDiff;  // equal values give 0
+    const V8 byMore = lo > 1;
+    const V8 fits = hi <= (swap ? lav : lbv);
+    const V8 mul = reinterpret_cast<V8>(hiu * lou) & byMore & ~bothMul & fits;
+    const V4d d0 = __builtin_convertvector(__builtin_shufflevector(b, b, 0, 1, 2, 3), V4d);
+    const V4d d1 = __builtin_convertvector(__builtin_shufflevector(b, b, 4, 5, 6, 7), V4d);
+    const V4d i0 = loadV<V4d>(ib + j), i1 = loadV<V4d>(ib + j + 4);
+    const V4 qab0 = __builtin_convertvector(dav * i0, V4), qab1 = __builtin_convertvector(dav * i1, V4);
+    const V4 qba0 = __builtin_convertvector(d0 * iav, V4), qba1 = __builtin_convertvector(d1 * iav, V4);
+    const V8 qab = __builtin_shufflevector(qab0, qab1, 0, 1, 2, 3, 4, 5, 6, 7);
+    const V8 qba = __builtin_shufflevector(qba0, qba1, 0, 1, 2, 3, 4, 5, 6, 7);
+    const V8u q = reinterpret_cast<V8u>(swap ? qba : qab);
+    const V8u r = hiu - q * lou;
+    const V8u over = r - lou;  // in [-lo, lo) as a signed number
+    const V8 up = reinterpret_cast<V8>(over) >= 0;
+    V8 div = reinterpret_cast<V8>(q - reinterpret_cast<V8u>(up)) & byMore & (kHi != kDiv);
+    if constexpr (R == Rules::classic)
+      div &= ((up ? reinterpret_cast<V8>(over) : reinterpret_cast<V8>(r)) == 0);
+    __builtin_memcpy(oadd + j, &add, sizeof add);
+    __builtin_memcpy(osub + j, &sub, sizeof sub);
+    __builtin_memcpy(omul + j, &mul, sizeof mul);
+    __builtin_memcpy(odiv + j, &div, sizeof div);
+  }
+}
+#pragma GCC diagnostic pop
+
+}  // namespace
+
+FullSearch::FullSearch()
+    : val_(4096), kind_(4096), inv_(4096), lim_(4096),
+      owner_(static_cast<std::uint64_t*>(std::calloc(kOwned, sizeof(std::uint64_t)))),
+      seen_(kDense / 64), reach8_(kBytes), reachGroups8_(kBytes / 64), reach_(kDense / 64),
+      reachWords_(kDense / 64), reachGroups_(kDense / 64 / 64) {
+  if (!owner_) throw std::bad_alloc();
+  owner_.get()[0] = ~0ull;  // a refused move yields 0, never a new value
+}
+
+// What the moves need of a set's values besides themselves: the reciprocal, and the largest
+// factor a product with the value may have (a correctly rounded quotient of integers below
+// 2^31 truncates to the exact one).
+void FullSearch::finish(Range r) {
+  std::int32_t* __restrict lim = lim_.data();
+  double* __restrict inv = inv_.data();
+  const std::int32_t* __restrict val = val_.data();
+  for (std::uint32_t k = r.begin; k < r.end; ++k) {
+    const double d = static_cast<double>(val[k]);
+    inv[k] = 1.0 / d;
+    lim[k] = static_cast<std::int32_t>(2147483647.0 / d);
+  }
+}
+
+void FullSearch::reserve(std::size_t extra) {
+  const std::size_t need = used_ + extra + 8;  // the vector loop reads past a set's end
+  if (val_.size() >= need) return;
+  const std::size_t size = std::max(need, val_.size() * 2);
+  val_.resize(size);
+  kind_.resize(size);
+  inv_.resize(size);
+  lim_.resize(size);
+}
+
+bool FullSearch::claimLarge(std::uint32_t u, std::uint64_t forbid, std::uint64_t mine) {
+  std::uint64_t& owners = bigOwner_[u];
+  if (owners & forbid) return false;
+  owners |= mine;
+  return true;
+}
+
+template <Rules R, bool Keep>
+void FullSearch::splitPairs(unsigned ca, unsigned cb) {
+  // The larger set runs in the inner loop, the one the buffers cover.
+  if (sets_[ca].size() > sets_[cb].size()) std::swap(ca, cb);
+  const Range ra = sets_[ca], rb = sets_[cb];
+  for (std::uint32_t i = ra.begin; i < ra.end; ++i) {
+    const std::int32_t a = val_[i];
+    if (R == Rules::classic && !zero_) {
+      for (std::uint32_t j = rb.begin; j < rb.end; ++j)
+        if (val_[j] == a) {
+          zero_ = true;
+          zeroCount_ = count_;
+          break;
+        }
+    }
+    for (std::uint32_t j0 = rb.begin; j0 < rb.end; j0 += kBlock) {
+      const std::uint32_t n = std::min(kBlock, rb.end - j0);
+      pairMoves<R>(a, kind_[i], static_cast<double>(a), inv_[i], lim_[i], &val_[j0], &kind_[j0],
+                   &inv_[j0], &lim_[j0], n, out_[0].data(), out_[1].data(), out_[2].data(),
+                   out_[3].data());
+      if constexpr (Keep) {
+        // A value is new when neither this subset nor any of its parts holds it. A first pass
+        // over 64 results only loads and picks the candidates (few: most results are not
+        // new); the second claims them one by one, which also drops repeats among them.
+        std::int32_t* vals = val_.data();
+        std::int32_t* kinds = kind_.data();
+        std::uint64_t* owner = owner_.get();
+        const std::uint64_t forbid = forbid_, mine = 1ull << current_;
+        std::uint32_t cnt = used_;
+        for (std::int32_t o = 0; o < 4; ++o) {
+          const std::uint32_t* vs = out_[static_cast<std::size_t>(o)].data();
+          for (std::uint32_t c = 0; c < n; c += 64) {
+            const std::uint32_t m = std::min(64u, n - c);
+            std::uint64_t pick = 0;
+            for (std::uint32_t k = 0; k < m; ++k) {
+              const std::uint32_t u = vs[c + k];
+              const bool large = u >= kOwned;
+              const bool free = (owner[large ? 0 : u] & forbid) == 0;
+              pick |= static_cast<std::uint64_t>(free | large) << k;
+            }
+            while (pick) {
+              const std::uint32_t u = vs[c + static_cast<std::uint32_t>(std::countr_zero(pick))];
+              pick &= pick - 1;
+              if (u < kOwned) {
+                if (owner[u] & forbid) continue;
+                owner[u] |= mine;
+              } else if (!claimLarge(u, forbid, mine)) {
+                continue;
+              }
+              vals[cnt] = static_cast<std::int32_t>(u);
+              kinds[cnt] = o;
+              ++cnt;
+            }
+          }
+        }
+        used_ = cnt;
+      } else {
+        std::uint8_t* reach8 = reach8_.data();
+        std::uint8_t* groups8 = reachGroups8_.data();
+        for (std::size_t o = 0; o < 4; ++o) {
+          const std::uint32_t* vs = out_[o].data();
+          for (std::uint32_t j = 0; j < n; ++j) {
+            const std::uint32_t u = vs[j];
+            // Plain byte stores: an or into a shared bitmap word would chain every value
+            // of a range through one memory location (most values are small).
+            if (u < kBytes) [[likely]] {
+              reach8[u] = 1;
+              groups8[u >> 6] = 1;
+            } else {
+              markLarge(u);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+template <Rules R>
+void FullSearch::search() {
+  for (unsigned s : bySize()) {
+    if (s > full_ || std::popcount(s) < 2 || canon_[s] != s) continue;
+    count_ = std::popcount(s);
+    current_ = s;
+    const bool keep = s != full_;
+    if (keep) {
+      forbid_ = 0;
+      for (unsigned t = s; t; t = (t - 1) & s) forbid_ |= 1ull << canon_[t];
+      std::size_t candidates = 0;
+      const unsigned low = s & (~s + 1);
+      for (unsigned a = (s - 1) & s; a; a = (a - 1) & s)
+        if (a & low)
+          candidates += 4ull * sets_[canon_[a]].size() * sets_[canon_[s ^ a]].size();
+      reserve(candidates);
+      sets_[s].begin = used_;
+    }
+    // Each unordered split once, and splits into the same two multisets once.
+    const unsigned low = s & (~s + 1);
+    std::array<std::uint16_t, 32> done{};
+    std::size_t ndone = 0;
+    for (unsigned a = (s - 1) & s; a; a = (a - 1) & s) {
+      if (!(a & low)) continue;
+      unsigned ca = canon_[a], cb = canon_[s ^ a];
+      if (ca > cb) std::swap(ca, cb);
+      const auto key = static_cast<std::uint16_t>(ca << 8 | cb);
+      if (std::find(done.begin(), done.begin() + static_cast<std::ptrdiff_t>(ndone), key) !=
+          done.begin() + static_cast<std::ptrdiff_t>(ndone))
+        continue;
+      done[ndone++] = key;
+      if (keep)
+        splitPairs<R, true>(ca, cb);
+      else
+        splitPairs<R, false>(ca, cb);
+    }
+    if (keep) {
+      sets_[s].end = used_;
+      finish(sets_[s]);
+    }
+  }
+}
+
+void FullSearch::markLarge(std::uint32_t u) {
+  if (u < kDense) {
+    reach_[u >> 6] |= 1ull << (u & 63);
+    reachWords_[u >> 6] = 1;
+    reachGroups_[u >> 12] = 1;
+  } else {
+    reachBig_.push_back(static_cast<std::int32_t>(u));
+  }
+}
+
+namespace {
+
+// Calls f(i) for each non-zero flag byte i in [0, n) (n a multiple of 8), clearing it.
+template <class F>
+void eachFlag(std::uint8_t* flags, std::size_t n, F&& f) {
+  for (std::size_t c = 0; c < n; c += 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, flags + c, 8);
+    if (!bytes) continue;
+    std::memset(flags + c, 0, 8);
+    while (bytes) {  // every flag is 0 or 1: one bit each
+      f(c + static_cast<std::size_t>(std::countr_zero(bytes) >> 3));
+      bytes &= bytes - 1;
+    }
+  }
+}
+
+}  // namespace
+
+void FullSearch::drain(std::vector<std::int32_t>& out) {
+  // Refused moves marked 0; it counts only when some move really reaches it.
+  reach8_[0] = zero_ ? 1 : 0;
+  reachGroups8_[0] = 1;
+  out.clear();
+  out.reserve(8192);  // more than a draw of the series reaches
+  eachFlag(reachGroups8_.data(), reachGroups8_.size(), [&](std::size_t g) {
+    eachFlag(reach8_.data() + g * 64, 64,
+             [&](std::size_t i) { out.push_back(static_cast<std::int32_t>(g * 64 + i)); });
+  });
+  eachFlag(reachGroups_.data(), reachGroups_.size(), [&](std::size_t g) {
+    eachFlag(reachWords_.data() + g * 64, 64, [&](std::size_t i) {
+      const std::size_t idx = g * 64 + i;
+      std::uint64_t word = reach_[idx];
+      reach_[idx] = 0;
+      while (word) {
+        out.push_back(static_cast<std::int32_t>(idx * 64 + static_cast<std::size_t>(std::countr_zero(word))));
+        word &= word - 1;
+      }
+    });
+  });
+  if (!reachBig_.empty()) {
+    std::sort(reachBig_.begin(), reachBig_.end());
+    reachBig_.erase(std::unique(reachBig_.begin(), reachBig_.end()), reachBig_.end());
+    out.insert(out.end(), reachBig_.begin(), reachBig_.end());
+    reachBig_.clear();
+  }
+}
+
+// Fewest numbers reaching v (a reachable value).
+int FullSearch::numbersFor(std::int32_t v) const {
+  if (v == 0) return zeroCount_;
+  for (unsigned s : bySize()) {
+    if (s >= full_ || canon_[s] != s) continue;
+    const Range r = sets_[s];
+    for (std::uint32_t k = r.begin; k < r.end; ++k)
+      if (val_[k] == v) return std::popcount(s);
+  }
+  return std::popcount(full_);
+}
+
+// Some x of set cx and y of set cy with x op y = v or y op x = v (xFirst tells which).
+bool FullSearch::findSplit(unsigned cx, unsigned cy, std::int32_t v, std::int32_t& xOut,
+                           std::int32_t& yOut, Op& opOut, bool& xFirstOut) {
+  const Range rx = sets_[cx], ry = sets_[cy];
+  if (!rx.size() || !ry.size()) return false;
+  std::int64_t ymin = INT64_MAX, ymax = 0;
+  bool dense = true;
+  for (std::uint32_t k = ry.begin; k < ry.end; ++k) {
+    const std::int32_t y = val_[k];
+    ymin = std::min<std::int64_t>(ymin, y);
+    ymax = std::max<std::int64_t>(ymax, y);
+    if (static_cast<std::uint32_t>(y) >= kDense)
+      dense = false;
+    else
+      seen_[static_cast<std::uint32_t>(y) >> 6] |= 1ull << (y & 63);
+  }
+  // Some y of cy in [lo, hi].
+  auto within = [&](std::int64_t lo, std::int64_t hi) -> std::optional<std::int32_t> {
+    lo = std::max(lo, ymin);
+    hi = std::min(hi, ymax);
+    if (hi < lo) return std::nullopt;
+    if (dense && hi - lo < 4096) {
+      for (std::int64_t wi = lo >> 6; wi <= hi >> 6; ++wi) {
+        std::uint64_t bits = seen_[static_cast<std::size_t>(wi)];
+        if (wi == lo >> 6) bits &= ~0ull << (lo & 63);
+        if (wi == hi >> 6 && (hi & 63) != 63) bits &= (1ull << ((hi & 63) + 1)) - 1;
+        if (bits) return static_cast<std::int32_t>(wi * 64 + std::countr_zero(bits));
+      }
+      return std::nullopt;
+    }
+    for (std::uint32_t k = ry.begin; k < ry.end; ++k)
+      if (val_[k] >= lo && val_[k] <= hi) return val_[k];
+    return std::nullopt;
+  };
+  const std::int64_t t = v;
+  const bool board = rules_ == Rules::board;
+  constexpr std::int64_t kMax = INT32_MAX;
+  bool hit = false;
+  for (std::uint32_t k = rx.begin; k < rx.end && !hit; ++k) {
+    const std::int64_t x = val_[k];
+    struct Try {
+      Op op;
+      std::int64_t lo, hi;
+      bool xFirst;
+    };
+    std::array<Try, 7> tries{};
+    std::size_t n = 0;
+    tries[n++] = {Op::add, t - x, t - x, true};
+    if (t % x == 0) tries[n++] = {Op::mul, t / x, t / x, true};
+    if (board && t == 0) {
+      tries[n++] = {Op::sub, x, kMax, true};     // x - y <= 0
+      tries[n++] = {Op::sub, 1, x, false};       // y - x <= 0
+      tries[n++] = {Op::div, x + 1, kMax, true};  // x / y < 1
+      tries[n++] = {Op::div, 1, x - 1, false};    // y / x < 1
+    } else if (board) {
+      tries[n++] = {Op::sub, x - t, x - t, true};
+      tries[n++] = {Op::sub, t + x, t + x, false};
+      tries[n++] = {Op::div, x / (t + 1) + 1, x / t, true};
+      tries[n++] = {Op::div, t * x, t * x + x - 1, false};
+    } else {
+      tries[n++] = {Op::sub, x - t, x - t, true};
+      tries[n++] = {Op::sub, t + x, t + x, false};
+      if (t > 0 && x % t == 0) tries[n++] = {Op::div, x / t, x / t, true};
+      tries[n++] = {Op::div, t * x, t * x, false};
+    }
+    for (std::size_t i = 0; i < n && !hit; ++i) {
+      const Try& tr = tries[i];
+      auto y = within(std::max<std::int64_t>(tr.lo, 1), std::min<std::int64_t>(tr.hi, kMax));
+      if (!y) continue;
+      const auto xv = static_cast<std::int32_t>(x);
+      const std::int32_t first = tr.xFirst ? xv : *y, second = tr.xFirst ? *y : xv;
+      if (applyRules(rules_, tr.op, first, second) != v) continue;
+      xOut = xv;
+      yOut = *y;
+      opOut = tr.op;
+      xFirstOut = tr.xFirst;
+      hit = true;
+    }
+  }
+  for (std::uint32_t k = ry.begin; k < ry.end; ++k) {
+    const auto u = static_cast<std::uint32_t>(val_[k]);
+    if (u < kDense) seen_[u >> 6] = 0;
+  }
+  return hit;
+}
+
+// Appends a calculation of v from the numbers of s to the tree, using all of them; v is one
+// of the values s keeps (or, for the whole set, one it reaches). Returns its node, -1 if none.
+int FullSearch::derive(Tree& tree, unsigned s, std::int32_t v) {
+  if (std::popcount(s) == 1) {
+    tree.push_back({v, Op::add, -1, -1});
+    return static_cast<int>(tree.size()) - 1;
+  }
+  const unsigned low = s & (~s + 1);
+  for (unsigned a = (s - 1) & s; a; a = (a - 1) & s) {
+    if (!(a & low)) continue;
+    unsigned cx = canon_[a], cy = canon_[s ^ a];
+    if (sets_[cx].size() > sets_[cy].size()) std::swap(cx, cy);
+    std::int32_t x = 0, y = 0;
+    Op op = Op::add;
+    bool xFirst = true;
+    if (!findSplit(cx, cy, v, x, y, op, xFirst)) continue;
+    int l = derive(tree, cx, x);
+    int r = derive(tree, cy, y);
+    if (l < 0 || r < 0) return -1;
+    if (!xFirst) std::swap(l, r);
+    tree.push_back({v, op, l, r});
+    return static_cast<int>(tree.size()) - 1;
+  }
+  return -1;
+}
+
+void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, Rules rules,
+                     bool withMoves, Result& out) {
+  num_ = sorted;
+  target_ = target;
+  rules_ = rules;
+  const std::size_t n = sorted.size();
+  full_ = (1u << n) - 1;
+  used_ = 0;
+  sets_.fill({});
+  bigOwner_.clear();
+
+  // Subsets with the same multiset share the set of one of them: with the numbers sorted,
+  // "the first k of each run of equal values".
+  std::array<unsigned, 6> runMask{};
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t start = i;
+    while (start > 0 && sorted[start - 1] == sorted[i]) --start;
+    for (std::size_t j = start; j < n && sorted[j] == sorted[i]; ++j) runMask[i] |= 1u << j;
+  }
+  for (unsigned m = 0; m <= full_; ++m) {
+    unsigned c = 0;
+    for (std::size_t i = 0; i < n;) {
+      const unsigned r = runMask[i];
+      const auto k = static_cast<unsigned>(std::popcount(m & r));
+      c |= ((1u << k) - 1) << i;
+      i += static_cast<std::size_t>(std::popcount(r));
+    }
+    canon_[m] = static_cast<std::uint8_t>(c);
+  }
+
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned m = 1u << i;
+    if (canon_[m] != m) continue;
+    sets_[m] = {used_, used_ + 1};
+    val_[used_] = sorted[i];
+    kind_[used_] = kLeaf;
+    ++used_;
+    finish(sets_[m]);
+    const auto u = static_cast<std::uint32_t>(sorted[i]);
+    if (u < kOwned)
+      owner_.get()[u] |= 1ull << m;
+    else
+      claimLarge(u, 0, 1ull << m);
+  }
+  // Under the board's rules any two numbers make 0 (the smaller minus the larger).
+  zero_ = rules == Rules::board;
+  zeroCount_ = zero_ ? 2 : 0;
+  if (rules == Rules::board)
+    search<Rules::board>();
+  else
+    search<Rules::classic>();
+
+  // The stored values join the reachable set; their owner marks are cleared for the next
+  // puzzle.
+  std::uint64_t* owner = owner_.get();
+  for (unsigned s = 1; s < full_; ++s) {
+    if (canon_[s] != s) continue;
+    for (std::uint32_t k = sets_[s].begin; k < sets_[s].end; ++k) {
+      const auto u = static_cast<std::uint32_t>(val_[k]);
+      if (u < kOwned) owner[u] = 0;
+      if (u < kBytes) {
+        reach8_[u] = 1;
+        reachGroups8_[u >> 6] = 1;
+      } else {
+        markLarge(u);
+      }
+    }
+  }
+  bigOwner_.clear();
+  drain(out.reachable);
+
+  // The closest value: at most two candidates at the smallest distance, ranked by the fewest
+  // numbers reaching them, then by value.
+  const auto& r = out.reachable;
+  auto it = std::lower_bound(r.begin(), r.end(), target);
+  std::int64_t d = INT64_MAX;
+  if (it != r.end()) d = distanceTo(*it, target);
+  if (it != r.begin()) d = std::min(d, distanceTo(*(it - 1), target));
+  std::int32_t best = 0;
+  int bestCount = 0;
+  for (auto c : {it - (it != r.begin() ? 1 : 0), it}) {
+    if (c == r.end() || distanceTo(*c, target) != d) continue;
+    const int k = numbersFor(*c);
+    if (bestCount == 0 || k < bestCount || (k == bestCount && *c < best)) {
+      best = *c;
+      bestCount = k;
+    }
+  }
+  out.closest = best;
+  out.distance = d;
+  out.exact = d == 0;
+  if (!withMoves) return;
+
+  out.tree.clear();
+  if (best == 0) {
+    for (unsigned s : bySize()) {
+      if (s > full_ || std::popcount(s) != zeroCount_ || canon_[s] != s) continue;
+      if (derive(out.tree, s, 0) >= 0) break;
+      out.tree.clear();
+    }
+  } else {
+    unsigned home = full_;
+    for (unsigned s : bySize()) {
+      if (s >= full_ || canon_[s] != s || std::popcount(s) != bestCount) continue;
+      const Range rs = sets_[s];
+      if (std::find(val_.begin() + rs.begin, val_.begin() + rs.end, best) !=
+          val_.begin() + rs.end) {
+        home = s;
+        break;
+      }
+    }
+    derive(out.tree, home, best);
+  }
+  out.moves = movesOf(out.tree);
+}
+
+}  // namespace solver::detail
