@@ -16,8 +16,8 @@
 //     branches into one buffer per operation (a refused move gives 0, a value no set holds);
 //   - a value is new for a subset when its owner mask (a bit per subset holding it) has no
 //     bit of the subset or its parts, so no part's values are marked or cleared per subset;
-//   - the reachable set is a byte per small value and a bitmap above, with flags for the
-//     touched parts, read out in ascending order.
+//   - the reachable set is a bitmap (a compact one below 65536 that stays in the first-level
+//     cache, flags for the touched parts above), read out in ascending order.
 
 namespace solver::detail {
 
@@ -129,7 +129,7 @@ void pairMoves(std::int32_t a, std::int32_t ka, double da, double ia, std::int32
 FullSearch::FullSearch()
     : val_(4096), kind_(4096), inv_(4096), lim_(4096),
       owner_(static_cast<std::uint64_t*>(std::calloc(kOwned, sizeof(std::uint64_t)))),
-      seen_(kDense / 64), reach8_(kBytes), reachGroups8_(kBytes / 64), reach_(kDense / 64),
+      seen_(kDense / 64), reachLow_(kBytes / 64), reach_(kDense / 64),
       reachWords_(kDense / 64), reachGroups_(kDense / 64 / 64) {
   if (!owner_) throw std::bad_alloc();
   owner_.get()[0] = ~0ull;  // a refused move yields 0, never a new value
@@ -223,17 +223,14 @@ void FullSearch::splitPairs(unsigned ca, unsigned cb) {
         }
         used_ = cnt;
       } else {
-        std::uint8_t* reach8 = reach8_.data();
-        std::uint8_t* groups8 = reachGroups8_.data();
+        std::uint64_t* low = reachLow_.data();
         for (std::size_t o = 0; o < 4; ++o) {
           const std::uint32_t* vs = out_[o].data();
           for (std::uint32_t j = 0; j < n; ++j) {
             const std::uint32_t u = vs[j];
-            // Plain byte stores: an or into a shared bitmap word would chain every value
-            // of a range through one memory location (most values are small).
+            // A bit each: the small values' bitmap stays in the first-level cache.
             if (u < kBytes) [[likely]] {
-              reach8[u] = 1;
-              groups8[u >> 6] = 1;
+              low[u >> 6] |= 1ull << (u & 63);
             } else {
               markLarge(u);
             }
@@ -318,14 +315,18 @@ void eachFlag(std::uint8_t* flags, std::size_t n, F&& f) {
 
 void FullSearch::drain(std::vector<std::int32_t>& out) {
   // Refused moves marked 0; it counts only when some move really reaches it.
-  reach8_[0] = zero_ ? 1 : 0;
-  reachGroups8_[0] = 1;
+  reachLow_[0] = (reachLow_[0] & ~1ull) | (zero_ ? 1u : 0u);
   out.clear();
   out.reserve(8192);  // more than a draw of the series reaches
-  eachFlag(reachGroups8_.data(), reachGroups8_.size(), [&](std::size_t g) {
-    eachFlag(reach8_.data() + g * 64, 64,
-             [&](std::size_t i) { out.push_back(static_cast<std::int32_t>(g * 64 + i)); });
-  });
+  for (std::size_t idx = 0; idx < reachLow_.size(); ++idx) {
+    std::uint64_t word = reachLow_[idx];
+    if (!word) continue;
+    reachLow_[idx] = 0;
+    while (word) {
+      out.push_back(static_cast<std::int32_t>(idx * 64 + static_cast<std::size_t>(std::countr_zero(word))));
+      word &= word - 1;
+    }
+  }
   eachFlag(reachGroups_.data(), reachGroups_.size(), [&](std::size_t g) {
     eachFlag(reachWords_.data() + g * 64, 64, [&](std::size_t i) {
       const std::size_t idx = g * 64 + i;
@@ -530,8 +531,7 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
       const auto u = static_cast<std::uint32_t>(val_[k]);
       if (u < kOwned) owner[u] = 0;
       if (u < kBytes) {
-        reach8_[u] = 1;
-        reachGroups8_[u >> 6] = 1;
+        reachLow_[u >> 6] |= 1ull << (u & 63);
       } else {
         markLarge(u);
       }

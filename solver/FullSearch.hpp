@@ -81,10 +81,10 @@ class FullSearch {
   std::uint64_t forbid_ = 0;  // the subset being built and its parts
   // one set's values while a calculation is searched for afterwards
   std::vector<std::uint64_t> seen_;
-  // reached values: a byte each below kBytes with a flag per 64 of them; then a bitmap with
-  // a flag per word and per 64 words that may be non-empty; values beyond kDense aside
-  std::vector<std::uint8_t> reach8_;
-  std::vector<std::uint8_t> reachGroups8_;
+  // reached values: a bitmap below kBytes (small enough to stay in the first-level cache);
+  // then a bitmap with a flag per word and per 64 words that may be non-empty; values beyond
+  // kDense aside
+  std::vector<std::uint64_t> reachLow_;
   std::vector<std::uint64_t> reach_;
   std::vector<std::uint8_t> reachWords_;
   std::vector<std::uint8_t> reachGroups_;
