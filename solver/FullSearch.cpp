@@ -28,23 +28,6 @@ constexpr std::uint32_t kDense = FullSearch::kDense;
 constexpr std::uint32_t kBytes = FullSearch::kBytes;
 constexpr std::uint32_t kOwned = FullSearch::kOwned;
 
-// Subsets in order of size, then mask: a subset comes after all of its parts.
-const std::array<std::uint8_t, 64>& bySize() {
-  static const std::array<std::uint8_t, 64> order = [] {
-    std::array<std::uint8_t, 64> o{};
-    for (int i = 0; i < 64; ++i) o[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
-    std::stable_sort(o.begin(), o.end(), [](std::uint8_t a, std::uint8_t b) {
-      return std::popcount(a) < std::popcount(b);
-    });
-    return o;
-  }();
-  return order;
-}
-
-std::int64_t distanceTo(std::int32_t v, std::int32_t target) {
-  return std::llabs(static_cast<std::int64_t>(v) - target);
-}
-
 // The moves of a (made by move ka) with each b[j] that can give something new, for positive
 // values: sum, larger minus smaller, product and quotient by a divisor above 1, in 32 bits,
 // 0 where the move is refused or skipped. Skipped as regroupings of a calculation another
@@ -583,6 +566,19 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
     derive(out.tree, home, best);
   }
   out.moves = movesOf(out.tree);
+}
+
+// Subsets in order of size, then mask: a subset comes after all of its parts.
+const std::array<std::uint8_t, 64>& bySize() {
+  static const std::array<std::uint8_t, 64> order = [] {
+    std::array<std::uint8_t, 64> o{};
+    for (int i = 0; i < 64; ++i) o[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    std::stable_sort(o.begin(), o.end(), [](std::uint8_t a, std::uint8_t b) {
+      return std::popcount(a) < std::popcount(b);
+    });
+    return o;
+  }();
+  return order;
 }
 
 }  // namespace solver::detail

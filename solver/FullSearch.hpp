@@ -13,6 +13,12 @@
 
 namespace solver::detail {
 
+// Subsets of up to six numbers in order of size, then mask: a subset comes after all its parts.
+const std::array<std::uint8_t, 64>& bySize();
+inline std::int64_t distanceTo(std::int32_t v, std::int32_t target) {
+  return std::llabs(static_cast<std::int64_t>(v) - target);
+}
+
 class FullSearch {
  public:
   FullSearch();

@@ -13,6 +13,9 @@
 
 namespace solver {
 
+using detail::bySize;
+using detail::distanceTo;
+
 std::optional<std::int32_t> applyRules(Rules rules, Op op, std::int32_t a, std::int32_t b) {
   if (rules == Rules::board) return apply(op, a, b);
   const std::int64_t x = a, y = b;
@@ -172,10 +175,6 @@ std::optional<std::int32_t> replayMoves(std::span<const std::int32_t> numbers,
 
 namespace {
 
-std::int64_t distanceTo(std::int32_t v, std::int32_t target) {
-  return std::llabs(static_cast<std::int64_t>(v) - target);
-}
-
 // Ranking of candidates for the closest value: distance, then numbers used, then value.
 struct Rank {
   std::int64_t dist = INT64_MAX;
@@ -187,19 +186,6 @@ struct Rank {
     return v < value;
   }
 };
-
-// Subsets in order of size, then value: a subset comes after all of its parts.
-const std::array<std::uint8_t, 64>& bySize() {
-  static const std::array<std::uint8_t, 64> order = [] {
-    std::array<std::uint8_t, 64> o{};
-    for (int i = 0; i < 64; ++i) o[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
-    std::stable_sort(o.begin(), o.end(), [](std::uint8_t a, std::uint8_t b) {
-      return std::popcount(a) < std::popcount(b);
-    });
-    return o;
-  }();
-  return order;
-}
 
 }  // namespace
 
