@@ -34,6 +34,7 @@ class FullSearch {
   static constexpr std::uint32_t kBytes = 1u << 16;
   static constexpr std::uint32_t kOwned = 1u << 20;
   static constexpr std::uint32_t kBlock = 256;
+  static constexpr std::uint32_t kSpare = 16;  // words after the small bitmap that refused moves mark
 
  private:
   // Per subset (by bit mask of the sorted numbers): its values in [begin, end) of the flat
@@ -51,6 +52,7 @@ class FullSearch {
   void reserve(std::size_t extra);
   void finish(Range r);
   void drain(std::vector<std::int32_t>& out);
+  void markReached(std::uint32_t u);
   void markLarge(std::uint32_t u);
   int numbersFor(std::int32_t v) const;
   int derive(Tree& tree, unsigned s, std::int32_t v);
@@ -73,7 +75,6 @@ class FullSearch {
   std::vector<std::int32_t> val_;
   std::vector<std::int32_t> kind_;
   std::vector<double> inv_;
-  std::vector<std::int32_t> lim_;  // INT32_MAX / value: the largest factor that fits
   std::uint32_t used_ = 0;
 
   // Which subsets hold a value, a bit per subset mask: owner_ below kOwned (allocated
