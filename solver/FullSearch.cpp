@@ -124,7 +124,7 @@ void pairMoves(std::int32_t a, std::int32_t ka, double da, double ia,
 FullSearch::FullSearch()
     : val_(4096), kind_(4096), inv_(4096),
       owner_(static_cast<std::uint64_t*>(std::calloc(kOwned, sizeof(std::uint64_t)))),
-      seen_(kDense / 64), reachLow_(kBytes / 64 + kSpare), reach_(kDense / 64),
+      seen_(kDense / 64), reachByte_(kByteMap), reachLow_(kBytes / 64), reach_(kDense / 64),
       reachWords_(kDense / 64), reachGroups_(kDense / 64 / 64) {
   if (!owner_) throw std::bad_alloc();
   owner_.get()[0] = ~0ull;  // a refused move yields 0, never a new value
@@ -211,29 +211,20 @@ void FullSearch::splitPairs(unsigned ca, unsigned cb) {
         }
         used_ = cnt;
       } else {
-        // A bit each: the small values' bitmap stays in the first-level cache. The four
-        // operations' results are taken in turn and refused moves (0) go to spare words in
-        // rotation, so that marks of one word seldom follow each other: each would wait for
-        // the one before it to reach the cache.
+        // The smallest values (most of them) a byte each: a store alone, where a bit would be
+        // a load and a store that waits for the previous mark of the same word.
+        std::uint8_t* bytes = reachByte_.data();
         std::uint64_t* low = reachLow_.data();
-        const std::uint32_t* va = out_[0].data();
-        const std::uint32_t* vs = out_[1].data();
-        const std::uint32_t* vm = out_[2].data();
-        const std::uint32_t* vd = out_[3].data();
-        auto mark = [&](std::uint32_t u, std::uint32_t spare) {
-          if (u < kBytes) [[likely]] {
-            const std::uint32_t w = u ? u >> 6 : kBytes / 64 + spare;
-            low[w] |= 1ull << (u & 63);
-          } else {
-            markLarge(u);
+        for (const auto& vs : out_) {
+          for (std::uint32_t j = 0; j < n; ++j) {
+            const std::uint32_t u = vs[j];
+            if (u < kByteMap) [[likely]]
+              bytes[u] = 1;
+            else if (u < kBytes)
+              low[u >> 6] |= 1ull << (u & 63);
+            else
+              markLarge(u);
           }
-        };
-        for (std::uint32_t j = 0; j < n; ++j) {
-          const std::uint32_t spare = (j & 3) * 4;
-          mark(va[j], spare);
-          mark(vs[j], spare + 1);
-          mark(vm[j], spare + 2);
-          mark(vd[j], spare + 3);
         }
       }
     }
@@ -284,7 +275,9 @@ void FullSearch::search() {
 }
 
 void FullSearch::markReached(std::uint32_t u) {
-  if (u < kBytes)
+  if (u < kByteMap)
+    reachByte_[u] = 1;
+  else if (u < kBytes)
     reachLow_[u >> 6] |= 1ull << (u & 63);
   else
     markLarge(u);
@@ -321,11 +314,12 @@ void eachFlag(std::uint8_t* flags, std::size_t n, F&& f) {
 
 void FullSearch::drain(std::vector<std::int32_t>& out) {
   // Refused moves marked 0; it counts only when some move really reaches it.
-  reachLow_[0] = (reachLow_[0] & ~1ull) | (zero_ ? 1u : 0u);
-  std::fill(reachLow_.begin() + kBytes / 64, reachLow_.end(), 0);
+  reachByte_[0] = zero_ ? 1 : 0;
   // The small values are written straight into place: room for all of them at once.
   std::size_t small = 0;
-  for (std::size_t idx = 0; idx < kBytes / 64; ++idx)
+  std::uint8_t* bytes = reachByte_.data();
+  for (std::size_t idx = 0; idx < kByteMap; ++idx) small += bytes[idx];
+  for (std::size_t idx = kByteMap / 64; idx < kBytes / 64; ++idx)
     small += static_cast<std::size_t>(ones(reachLow_[idx]));
   // Eight positions of a word are written whether it has them or not (the slack past the end
   // takes the surplus), so the loop branches on the count only when a word holds more.
@@ -333,7 +327,18 @@ void FullSearch::drain(std::vector<std::int32_t>& out) {
   out.reserve(small + 8 + 1024);  // the larger values after them seldom need more
   out.resize(small + 8);
   std::int32_t* at = out.data();
-  for (std::size_t idx = 0; idx < kBytes / 64; ++idx) {
+  // Every position of a non-empty run of eight bytes is written, and kept only if marked.
+  for (std::size_t c = 0; c < kByteMap; c += 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, bytes + c, 8);
+    if (!chunk) continue;
+    std::memset(bytes + c, 0, 8);
+    for (std::size_t k = 0; k < 8; ++k) {
+      *at = static_cast<std::int32_t>(c + k);
+      at += static_cast<std::uint8_t>(chunk >> (8 * k));
+    }
+  }
+  for (std::size_t idx = kByteMap / 64; idx < kBytes / 64; ++idx) {
     std::uint64_t word = reachLow_[idx];
     if (!word) continue;
     reachLow_[idx] = 0;
