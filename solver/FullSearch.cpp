@@ -23,6 +23,15 @@ namespace solver::detail {
 
 namespace {
 
+// Bits set, without the library call std::popcount becomes when the target has no popcount
+// instruction (the default x86-64 build).
+inline int ones(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
 constexpr std::int32_t kAdd = 0, kSub = 1, kMul = 2, kDiv = 3, kLeaf = 4;
 constexpr std::uint32_t kDense = FullSearch::kDense;
 constexpr std::uint32_t kBytes = FullSearch::kBytes;
@@ -35,7 +44,8 @@ constexpr std::uint32_t kOwned = FullSearch::kOwned;
 // form gives the same value):
 //   (x + y) + (z + w)    (x - y) + z, x + (y - z)    (x - y) - z, x - (y - z)
 //   (x y) (z w)          (x / y) / z  (= x / (y z), also with truncation)
-// A product fits when the larger factor is at most INT32_MAX / the smaller (`lim`); quotients
+// A product fits when its value in doubles is at most INT32_MAX (exact there, and rounding
+// keeps the order); quotients
 // come from the reciprocal, exact or one too small, and one correction step.
 // Eight lanes at a time in GCC vector types, which the compiler lowers to whatever the target
 // has (two SSE2 halves by default, one AVX2 register in that clone). Reads up to 7 values past
@@ -60,18 +70,18 @@ template <Rules R>
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void pairMoves(std::int32_t a, std::int32_t ka, double da, double ia, std::int32_t la,
+void pairMoves(std::int32_t a, std::int32_t ka, double da, double ia,
                const std::int32_t* __restrict vb, const std::int32_t* __restrict kb,
-               const double* __restrict ib,
-               const std::int32_t* __restrict lb, std::uint32_t n,
+               const double* __restrict ib, std::uint32_t n,
                std::uint32_t* __restrict oadd, std::uint32_t* __restrict osub,
                std::uint32_t* __restrict omul, std::uint32_t* __restrict odiv) {
-  const V8 av = a - V8{}, kav = ka - V8{}, lav = la - V8{};
+  const V8 av = a - V8{}, kav = ka - V8{};
   const V4d dav = da - V4d{}, iav = ia - V4d{};
+  const V4d kMaxD = 2147483647.0 - V4d{};
   for (std::uint32_t j = 0; j < n; j += 8) {
     // Arithmetic in unsigned lanes (wrapping is intended and never reaches a kept value),
     // comparisons in signed ones.
-    const V8 b = loadV<V8>(vb + j), kbv = loadV<V8>(kb + j), lbv = loadV<V8>(lb + j);
+    const V8 b = loadV<V8>(vb + j), kbv = loadV<V8>(kb + j);
     const V8 swap = b > av;
     const V8 hi = swap ? b : av, lo = swap ? av : b;
     const V8 kHi = swap ? kbv : kav, kLo = swap ? kav : kbv;
@@ -83,10 +93,12 @@ void pairMoves(std::int32_t a, std::int32_t ka, double da, double ia, std::int32
     const V8 add = sum & ~(anyDiff | bothAdd) & (sum >= 0);  // negative: above INT32_MAX
     const V8 sub = reinterpret_cast<V8>(hiu - lou) & ~anyDiff;  // equal values give 0
     const V8 byMore = lo > 1;
-    const V8 fits = hi <= (swap ? lav : lbv);
-    const V8 mul = reinterpret_cast<V8>(hiu * lou) & byMore & ~bothMul & fits;
     const V4d d0 = __builtin_convertvector(__builtin_shufflevector(b, b, 0, 1, 2, 3), V4d);
     const V4d d1 = __builtin_convertvector(__builtin_shufflevector(b, b, 4, 5, 6, 7), V4d);
+    const V4 fits0 = __builtin_convertvector(dav * d0 <= kMaxD, V4);
+    const V4 fits1 = __builtin_convertvector(dav * d1 <= kMaxD, V4);
+    const V8 fits = __builtin_shufflevector(fits0, fits1, 0, 1, 2, 3, 4, 5, 6, 7);
+    const V8 mul = reinterpret_cast<V8>(hiu * lou) & byMore & ~bothMul & fits;
     const V4d i0 = loadV<V4d>(ib + j), i1 = loadV<V4d>(ib + j + 4);
     const V4 qab0 = __builtin_convertvector(dav * i0, V4), qab1 = __builtin_convertvector(dav * i1, V4);
     const V4 qba0 = __builtin_convertvector(d0 * iav, V4), qba1 = __builtin_convertvector(d1 * iav, V4);
@@ -110,26 +122,19 @@ void pairMoves(std::int32_t a, std::int32_t ka, double da, double ia, std::int32
 }  // namespace
 
 FullSearch::FullSearch()
-    : val_(4096), kind_(4096), inv_(4096), lim_(4096),
+    : val_(4096), kind_(4096), inv_(4096),
       owner_(static_cast<std::uint64_t*>(std::calloc(kOwned, sizeof(std::uint64_t)))),
-      seen_(kDense / 64), reachLow_(kBytes / 64), reach_(kDense / 64),
+      seen_(kDense / 64), reachByte_(kByteMap), reachLow_(kBytes / 64), reach_(kDense / 64),
       reachWords_(kDense / 64), reachGroups_(kDense / 64 / 64) {
   if (!owner_) throw std::bad_alloc();
   owner_.get()[0] = ~0ull;  // a refused move yields 0, never a new value
 }
 
-// What the moves need of a set's values besides themselves: the reciprocal, and the largest
-// factor a product with the value may have (a correctly rounded quotient of integers below
-// 2^31 truncates to the exact one).
+// What the moves need of a set's values besides themselves: the reciprocal.
 void FullSearch::finish(Range r) {
-  std::int32_t* __restrict lim = lim_.data();
   double* __restrict inv = inv_.data();
   const std::int32_t* __restrict val = val_.data();
-  for (std::uint32_t k = r.begin; k < r.end; ++k) {
-    const double d = static_cast<double>(val[k]);
-    inv[k] = 1.0 / d;
-    lim[k] = static_cast<std::int32_t>(2147483647.0 / d);
-  }
+  for (std::uint32_t k = r.begin; k < r.end; ++k) inv[k] = 1.0 / static_cast<double>(val[k]);
 }
 
 void FullSearch::reserve(std::size_t extra) {
@@ -139,7 +144,6 @@ void FullSearch::reserve(std::size_t extra) {
   val_.resize(size);
   kind_.resize(size);
   inv_.resize(size);
-  lim_.resize(size);
 }
 
 bool FullSearch::claimLarge(std::uint32_t u, std::uint64_t forbid, std::uint64_t mine) {
@@ -166,8 +170,8 @@ void FullSearch::splitPairs(unsigned ca, unsigned cb) {
     }
     for (std::uint32_t j0 = rb.begin; j0 < rb.end; j0 += kBlock) {
       const std::uint32_t n = std::min(kBlock, rb.end - j0);
-      pairMoves<R>(a, kind_[i], static_cast<double>(a), inv_[i], lim_[i], &val_[j0], &kind_[j0],
-                   &inv_[j0], &lim_[j0], n, out_[0].data(), out_[1].data(), out_[2].data(),
+      pairMoves<R>(a, kind_[i], static_cast<double>(a), inv_[i], &val_[j0], &kind_[j0],
+                   &inv_[j0], n, out_[0].data(), out_[1].data(), out_[2].data(),
                    out_[3].data());
       if constexpr (Keep) {
         // A value is new when neither this subset nor any of its parts holds it. A first pass
@@ -201,22 +205,25 @@ void FullSearch::splitPairs(unsigned ca, unsigned cb) {
               vals[cnt] = static_cast<std::int32_t>(u);
               kinds[cnt] = o;
               ++cnt;
+              markReached(u);
             }
           }
         }
         used_ = cnt;
       } else {
+        // The smallest values (most of them) a byte each: a store alone, where a bit would be
+        // a load and a store that waits for the previous mark of the same word.
+        std::uint8_t* bytes = reachByte_.data();
         std::uint64_t* low = reachLow_.data();
-        for (std::size_t o = 0; o < 4; ++o) {
-          const std::uint32_t* vs = out_[o].data();
+        for (const auto& vs : out_) {
           for (std::uint32_t j = 0; j < n; ++j) {
             const std::uint32_t u = vs[j];
-            // A bit each: the small values' bitmap stays in the first-level cache.
-            if (u < kBytes) [[likely]] {
+            if (u < kByteMap) [[likely]]
+              bytes[u] = 1;
+            else if (u < kBytes)
               low[u >> 6] |= 1ull << (u & 63);
-            } else {
+            else
               markLarge(u);
-            }
           }
         }
       }
@@ -227,8 +234,8 @@ void FullSearch::splitPairs(unsigned ca, unsigned cb) {
 template <Rules R>
 void FullSearch::search() {
   for (unsigned s : bySize()) {
-    if (s > full_ || std::popcount(s) < 2 || canon_[s] != s) continue;
-    count_ = std::popcount(s);
+    if (s > full_ || ones(s) < 2 || canon_[s] != s) continue;
+    count_ = ones(s);
     current_ = s;
     const bool keep = s != full_;
     if (keep) {
@@ -267,6 +274,15 @@ void FullSearch::search() {
   }
 }
 
+void FullSearch::markReached(std::uint32_t u) {
+  if (u < kByteMap)
+    reachByte_[u] = 1;
+  else if (u < kBytes)
+    reachLow_[u >> 6] |= 1ull << (u & 63);
+  else
+    markLarge(u);
+}
+
 void FullSearch::markLarge(std::uint32_t u) {
   if (u < kDense) {
     reach_[u >> 6] |= 1ull << (u & 63);
@@ -298,18 +314,47 @@ void eachFlag(std::uint8_t* flags, std::size_t n, F&& f) {
 
 void FullSearch::drain(std::vector<std::int32_t>& out) {
   // Refused moves marked 0; it counts only when some move really reaches it.
-  reachLow_[0] = (reachLow_[0] & ~1ull) | (zero_ ? 1u : 0u);
+  reachByte_[0] = zero_ ? 1 : 0;
+  // The small values are written straight into place: room for all of them at once.
+  std::size_t small = 0;
+  std::uint8_t* bytes = reachByte_.data();
+  for (std::size_t idx = 0; idx < kByteMap; ++idx) small += bytes[idx];
+  for (std::size_t idx = kByteMap / 64; idx < kBytes / 64; ++idx)
+    small += static_cast<std::size_t>(ones(reachLow_[idx]));
+  // Eight positions of a word are written whether it has them or not (the slack past the end
+  // takes the surplus), so the loop branches on the count only when a word holds more.
   out.clear();
-  out.reserve(8192);  // more than a draw of the series reaches
-  for (std::size_t idx = 0; idx < reachLow_.size(); ++idx) {
+  out.reserve(small + 8 + 1024);  // the larger values after them seldom need more
+  out.resize(small + 8);
+  std::int32_t* at = out.data();
+  // Every position of a non-empty run of eight bytes is written, and kept only if marked.
+  for (std::size_t c = 0; c < kByteMap; c += 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, bytes + c, 8);
+    if (!chunk) continue;
+    std::memset(bytes + c, 0, 8);
+    for (std::size_t k = 0; k < 8; ++k) {
+      *at = static_cast<std::int32_t>(c + k);
+      at += static_cast<std::uint8_t>(chunk >> (8 * k));
+    }
+  }
+  for (std::size_t idx = kByteMap / 64; idx < kBytes / 64; ++idx) {
     std::uint64_t word = reachLow_[idx];
     if (!word) continue;
     reachLow_[idx] = 0;
-    while (word) {
-      out.push_back(static_cast<std::int32_t>(idx * 64 + static_cast<std::size_t>(std::countr_zero(word))));
+    const int n = ones(word);
+    const auto base = static_cast<std::int32_t>(idx * 64);
+    for (int k = 0; k < 8; ++k) {
+      at[k] = base + std::countr_zero(word);
       word &= word - 1;
     }
+    for (int k = 8; k < n; ++k) {
+      at[k] = base + std::countr_zero(word);
+      word &= word - 1;
+    }
+    at += n;
   }
+  out.resize(small);
   eachFlag(reachGroups_.data(), reachGroups_.size(), [&](std::size_t g) {
     eachFlag(reachWords_.data() + g * 64, 64, [&](std::size_t i) {
       const std::size_t idx = g * 64 + i;
@@ -336,9 +381,9 @@ int FullSearch::numbersFor(std::int32_t v) const {
     if (s >= full_ || canon_[s] != s) continue;
     const Range r = sets_[s];
     for (std::uint32_t k = r.begin; k < r.end; ++k)
-      if (val_[k] == v) return std::popcount(s);
+      if (val_[k] == v) return ones(s);
   }
-  return std::popcount(full_);
+  return ones(full_);
 }
 
 // Some x of set cx and y of set cy with x op y = v or y op x = v (xFirst tells which).
@@ -430,7 +475,7 @@ bool FullSearch::findSplit(unsigned cx, unsigned cy, std::int32_t v, std::int32_
 // Appends a calculation of v from the numbers of s to the tree, using all of them; v is one
 // of the values s keeps (or, for the whole set, one it reaches). Returns its node, -1 if none.
 int FullSearch::derive(Tree& tree, unsigned s, std::int32_t v) {
-  if (std::popcount(s) == 1) {
+  if (ones(s) == 1) {
     tree.push_back({v, Op::add, -1, -1});
     return static_cast<int>(tree.size()) - 1;
   }
@@ -476,9 +521,9 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
     unsigned c = 0;
     for (std::size_t i = 0; i < n;) {
       const unsigned r = runMask[i];
-      const auto k = static_cast<unsigned>(std::popcount(m & r));
+      const auto k = static_cast<unsigned>(ones(m & r));
       c |= ((1u << k) - 1) << i;
-      i += static_cast<std::size_t>(std::popcount(r));
+      i += static_cast<std::size_t>(ones(r));
     }
     canon_[m] = static_cast<std::uint8_t>(c);
   }
@@ -492,6 +537,7 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
     ++used_;
     finish(sets_[m]);
     const auto u = static_cast<std::uint32_t>(sorted[i]);
+    markReached(u);
     if (u < kOwned)
       owner_.get()[u] |= 1ull << m;
     else
@@ -505,20 +551,12 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
   else
     search<Rules::classic>();
 
-  // The stored values join the reachable set; their owner marks are cleared for the next
-  // puzzle.
+  // The stored values (every set's, one after the other) give their owner marks back for the
+  // next puzzle; they joined the reachable set when they were stored.
   std::uint64_t* owner = owner_.get();
-  for (unsigned s = 1; s < full_; ++s) {
-    if (canon_[s] != s) continue;
-    for (std::uint32_t k = sets_[s].begin; k < sets_[s].end; ++k) {
-      const auto u = static_cast<std::uint32_t>(val_[k]);
-      if (u < kOwned) owner[u] = 0;
-      if (u < kBytes) {
-        reachLow_[u >> 6] |= 1ull << (u & 63);
-      } else {
-        markLarge(u);
-      }
-    }
+  for (std::uint32_t k = 0; k < used_; ++k) {
+    const auto u = static_cast<std::uint32_t>(val_[k]);
+    if (u < kOwned) owner[u] = 0;
   }
   bigOwner_.clear();
   drain(out.reachable);
@@ -548,14 +586,14 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
   out.tree.clear();
   if (best == 0) {
     for (unsigned s : bySize()) {
-      if (s > full_ || std::popcount(s) != zeroCount_ || canon_[s] != s) continue;
+      if (s > full_ || ones(s) != zeroCount_ || canon_[s] != s) continue;
       if (derive(out.tree, s, 0) >= 0) break;
       out.tree.clear();
     }
   } else {
     unsigned home = full_;
     for (unsigned s : bySize()) {
-      if (s >= full_ || canon_[s] != s || std::popcount(s) != bestCount) continue;
+      if (s >= full_ || canon_[s] != s || ones(s) != bestCount) continue;
       const Range rs = sets_[s];
       if (std::find(val_.begin() + rs.begin, val_.begin() + rs.end, best) !=
           val_.begin() + rs.end) {
@@ -574,7 +612,7 @@ const std::array<std::uint8_t, 64>& bySize() {
     std::array<std::uint8_t, 64> o{};
     for (int i = 0; i < 64; ++i) o[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
     std::stable_sort(o.begin(), o.end(), [](std::uint8_t a, std::uint8_t b) {
-      return std::popcount(a) < std::popcount(b);
+      return ones(a) < ones(b);
     });
     return o;
   }();

@@ -28,12 +28,13 @@ class FullSearch {
   void run(std::span<const std::int32_t> sorted, std::int32_t target, Rules rules,
            bool withMoves, Result& out);
 
-  // Reached values at or above kDense are listed rather than in a bitmap; below kBytes they
+  // Reached values at or above kDense are listed rather than in a bitmap; below kByteMap they
   // have a byte each. Owner masks below kOwned are in a table, the rest in a hash map.
   static constexpr std::uint32_t kDense = 1u << 23;
   static constexpr std::uint32_t kBytes = 1u << 16;
   static constexpr std::uint32_t kOwned = 1u << 20;
   static constexpr std::uint32_t kBlock = 256;
+  static constexpr std::uint32_t kByteMap = 1u << 14;
 
  private:
   // Per subset (by bit mask of the sorted numbers): its values in [begin, end) of the flat
@@ -51,6 +52,7 @@ class FullSearch {
   void reserve(std::size_t extra);
   void finish(Range r);
   void drain(std::vector<std::int32_t>& out);
+  void markReached(std::uint32_t u);
   void markLarge(std::uint32_t u);
   int numbersFor(std::int32_t v) const;
   int derive(Tree& tree, unsigned s, std::int32_t v);
@@ -73,7 +75,6 @@ class FullSearch {
   std::vector<std::int32_t> val_;
   std::vector<std::int32_t> kind_;
   std::vector<double> inv_;
-  std::vector<std::int32_t> lim_;  // INT32_MAX / value: the largest factor that fits
   std::uint32_t used_ = 0;
 
   // Which subsets hold a value, a bit per subset mask: owner_ below kOwned (allocated
@@ -87,9 +88,11 @@ class FullSearch {
   std::uint64_t forbid_ = 0;  // the subset being built and its parts
   // one set's values while a calculation is searched for afterwards
   std::vector<std::uint64_t> seen_;
-  // reached values: a bitmap below kBytes (small enough to stay in the first-level cache);
+  // reached values: a byte each below kByteMap, a bitmap below kBytes (both small enough to
+  // stay in the first-level cache);
   // then a bitmap with a flag per word and per 64 words that may be non-empty; values beyond
   // kDense aside
+  std::vector<std::uint8_t> reachByte_;
   std::vector<std::uint64_t> reachLow_;
   std::vector<std::uint64_t> reach_;
   std::vector<std::uint8_t> reachWords_;
