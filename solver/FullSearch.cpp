@@ -16,8 +16,9 @@
 //     branches into one buffer per operation (a refused move gives 0, a value no set holds);
 //   - a value is new for a subset when its owner mask (a bit per subset holding it) has no
 //     bit of the subset or its parts, so no part's values are marked or cleared per subset;
-//   - the reachable set is a bitmap (a compact one below 65536 that stays in the first-level
-//     cache, flags for the touched parts above), read out in ascending order.
+//   - the reachable set is a byte per value below kByteMap and a bitmap to 65536 (together
+//     small enough for the first-level cache), a bitmap with flags for the touched parts
+//     above, read out in ascending order.
 
 namespace solver::detail {
 
