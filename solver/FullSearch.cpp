@@ -159,6 +159,9 @@ void FullSearch::splitPairs(unsigned ca, unsigned cb) {
   // The larger set runs in the inner loop, the one the buffers cover.
   if (sets_[ca].size() > sets_[cb].size()) std::swap(ca, cb);
   const Range ra = sets_[ca], rb = sets_[cb];
+  // The results of several values of ra, and of several splits, share the buffers until
+  // they are full: small sets would otherwise make many short passes over them.
+  std::uint32_t fill = fill_;
   for (std::uint32_t i = ra.begin; i < ra.end; ++i) {
     const std::int32_t a = val_[i];
     if (R == Rules::classic && !zero_) {
@@ -171,62 +174,72 @@ void FullSearch::splitPairs(unsigned ca, unsigned cb) {
     }
     for (std::uint32_t j0 = rb.begin; j0 < rb.end; j0 += kBlock) {
       const std::uint32_t n = std::min(kBlock, rb.end - j0);
+      if (fill + n > kBlock) {
+        take<Keep>(fill);
+        fill = 0;
+      }
       pairMoves<R>(a, kind_[i], static_cast<double>(a), inv_[i], &val_[j0], &kind_[j0],
-                   &inv_[j0], n, out_[0].data(), out_[1].data(), out_[2].data(),
-                   out_[3].data());
-      if constexpr (Keep) {
-        // A value is new when neither this subset nor any of its parts holds it. A first pass
-        // over 64 results only loads and picks the candidates (few: most results are not
-        // new); the second claims them one by one, which also drops repeats among them.
-        std::int32_t* vals = val_.data();
-        std::int32_t* kinds = kind_.data();
-        std::uint64_t* owner = owner_.get();
-        const std::uint64_t forbid = forbid_, mine = 1ull << current_;
-        std::uint32_t cnt = used_;
-        for (std::int32_t o = 0; o < 4; ++o) {
-          const std::uint32_t* vs = out_[static_cast<std::size_t>(o)].data();
-          for (std::uint32_t c = 0; c < n; c += 64) {
-            const std::uint32_t m = std::min(64u, n - c);
-            std::uint64_t pick = 0;
-            for (std::uint32_t k = 0; k < m; ++k) {
-              const std::uint32_t u = vs[c + k];
-              const bool large = u >= kOwned;
-              const bool free = (owner[large ? 0 : u] & forbid) == 0;
-              pick |= static_cast<std::uint64_t>(free | large) << k;
-            }
-            while (pick) {
-              const std::uint32_t u = vs[c + static_cast<std::uint32_t>(std::countr_zero(pick))];
-              pick &= pick - 1;
-              if (u < kOwned) {
-                if (owner[u] & forbid) continue;
-                owner[u] |= mine;
-              } else if (!claimLarge(u, forbid, mine)) {
-                continue;
-              }
-              vals[cnt] = static_cast<std::int32_t>(u);
-              kinds[cnt] = o;
-              ++cnt;
-              markReached(u);
-            }
-          }
+                   &inv_[j0], n, out_[0].data() + fill, out_[1].data() + fill,
+                   out_[2].data() + fill, out_[3].data() + fill);
+      fill += n;
+    }
+  }
+  fill_ = fill;
+}
+
+template <bool Keep>
+void FullSearch::take(std::uint32_t n) {
+  if constexpr (Keep) {
+    // A value is new when neither this subset nor any of its parts holds it. A first pass
+    // over 64 results only loads and picks the candidates (few: most results are not
+    // new); the second claims them one by one, which also drops repeats among them.
+    std::int32_t* vals = val_.data();
+    std::int32_t* kinds = kind_.data();
+    std::uint64_t* owner = owner_.get();
+    const std::uint64_t forbid = forbid_, mine = 1ull << current_;
+    std::uint32_t cnt = used_;
+    for (std::int32_t o = 0; o < 4; ++o) {
+      const std::uint32_t* vs = out_[static_cast<std::size_t>(o)].data();
+      for (std::uint32_t c = 0; c < n; c += 64) {
+        const std::uint32_t m = std::min(64u, n - c);
+        std::uint64_t pick = 0;
+        for (std::uint32_t k = 0; k < m; ++k) {
+          const std::uint32_t u = vs[c + k];
+          const bool large = u >= kOwned;
+          const bool free = (owner[large ? 0 : u] & forbid) == 0;
+          pick |= static_cast<std::uint64_t>(free | large) << k;
         }
-        used_ = cnt;
-      } else {
-        // The smallest values (most of them) a byte each: a store alone, where a bit would be
-        // a load and a store that waits for the previous mark of the same word.
-        std::uint8_t* bytes = reachByte_.data();
-        std::uint64_t* low = reachLow_.data();
-        for (const auto& vs : out_) {
-          for (std::uint32_t j = 0; j < n; ++j) {
-            const std::uint32_t u = vs[j];
-            if (u < kByteMap) [[likely]]
-              bytes[u] = 1;
-            else if (u < kBytes)
-              low[u >> 6] |= 1ull << (u & 63);
-            else
-              markLarge(u);
+        while (pick) {
+          const std::uint32_t u = vs[c + static_cast<std::uint32_t>(std::countr_zero(pick))];
+          pick &= pick - 1;
+          if (u < kOwned) {
+            if (owner[u] & forbid) continue;
+            owner[u] |= mine;
+          } else if (!claimLarge(u, forbid, mine)) {
+            continue;
           }
+          vals[cnt] = static_cast<std::int32_t>(u);
+          kinds[cnt] = o;
+          ++cnt;
+          markReached(u);
         }
+      }
+    }
+    used_ = cnt;
+  } else {
+    // The smallest values (most of them) a byte each: a store alone, where a bit would be
+    // a load and a store that waits for the previous mark of the same word.
+    std::uint8_t* bytes = reachByte_.data();
+    std::uint64_t* low = reachLow_.data();
+    for (const auto& vs : out_) {
+      for (std::uint32_t j = 0; j < n; ++j) {
+        const std::uint32_t u = vs[j];
+        if (u < kByteMap) [[likely]]
+          bytes[u] = 1;
+        else if (u < kBytes)
+          low[u >> 6] |= 1ull << (u & 63);
+        else
+          markLarge(u);
       }
     }
   }
@@ -267,6 +280,13 @@ void FullSearch::search() {
         splitPairs<R, true>(ca, cb);
       else
         splitPairs<R, false>(ca, cb);
+    }
+    if (fill_) {
+      if (keep)
+        take<true>(fill_);
+      else
+        take<false>(fill_);
+      fill_ = 0;
     }
     if (keep) {
       sets_[s].end = used_;

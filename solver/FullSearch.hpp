@@ -48,6 +48,9 @@ class FullSearch {
   void search();
   template <Rules R, bool Keep>
   void splitPairs(unsigned ca, unsigned cb);
+  // Stores the new values among the n results in the buffers (Keep), or marks them all.
+  template <bool Keep>
+  void take(std::uint32_t n);
   bool claimLarge(std::uint32_t u, std::uint64_t forbid, std::uint64_t mine);
   void reserve(std::size_t extra);
   void finish(Range r);
@@ -100,7 +103,9 @@ class FullSearch {
   std::vector<std::int32_t> reachBig_;
 
   // one block of candidate results, by operation; 0 where the move is refused or pointless
-  alignas(64) std::array<std::array<std::uint32_t, kBlock>, 4> out_{};
+  // (with room for the eight lanes the last move of a block writes past its end)
+  alignas(64) std::array<std::array<std::uint32_t, kBlock + 8>, 4> out_{};
+  std::uint32_t fill_ = 0;  // results waiting in them
 };
 
 }  // namespace solver::detail
