@@ -1,5 +1,7 @@
 #include "solver/FullSearch.hpp"
 
+#include "solver/Partners.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -227,8 +229,9 @@ void FullSearch::take(std::uint32_t n) {
     }
     used_ = cnt;
   } else {
-    // The smallest values (most of them) a byte each: a store alone, where a bit would be
-    // a load and a store that waits for the previous mark of the same word.
+    // markReached by hand, with the maps' addresses held in locals: through the member a
+    // byte store may alias the vector's own pointer, which is then reloaded for every value
+    // (3% slower in all).
     std::uint8_t* bytes = reachByte_.data();
     std::uint64_t* low = reachLow_.data();
     for (const auto& vs : out_) {
@@ -295,8 +298,10 @@ void FullSearch::search() {
   }
 }
 
+// The smallest values (most of them) a byte each: a store alone, where a bit would be a load
+// and a store that waits for the previous mark of the same word.
 void FullSearch::markReached(std::uint32_t u) {
-  if (u < kByteMap)
+  if (u < kByteMap) [[likely]]
     reachByte_[u] = 1;
   else if (u < kBytes)
     reachLow_[u >> 6] |= 1ull << (u & 63);
@@ -412,85 +417,14 @@ bool FullSearch::findSplit(unsigned cx, unsigned cy, std::int32_t v, std::int32_
                            std::int32_t& yOut, Op& opOut, bool& xFirstOut) {
   const Range rx = sets_[cx], ry = sets_[cy];
   if (!rx.size() || !ry.size()) return false;
-  std::int64_t ymin = INT64_MAX, ymax = 0;
-  bool dense = true;
-  for (std::uint32_t k = ry.begin; k < ry.end; ++k) {
-    const std::int32_t y = val_[k];
-    ymin = std::min<std::int64_t>(ymin, y);
-    ymax = std::max<std::int64_t>(ymax, y);
-    if (static_cast<std::uint32_t>(y) >= kDense)
-      dense = false;
-    else
-      seen_[static_cast<std::uint32_t>(y) >> 6] |= 1ull << (y & 63);
-  }
-  // Some y of cy in [lo, hi].
-  auto within = [&](std::int64_t lo, std::int64_t hi) -> std::optional<std::int32_t> {
-    lo = std::max(lo, ymin);
-    hi = std::min(hi, ymax);
-    if (hi < lo) return std::nullopt;
-    if (dense && hi - lo < 4096) {
-      for (std::int64_t wi = lo >> 6; wi <= hi >> 6; ++wi) {
-        std::uint64_t bits = seen_[static_cast<std::size_t>(wi)];
-        if (wi == lo >> 6) bits &= ~0ull << (lo & 63);
-        if (wi == hi >> 6 && (hi & 63) != 63) bits &= (1ull << ((hi & 63) + 1)) - 1;
-        if (bits) return static_cast<std::int32_t>(wi * 64 + std::countr_zero(bits));
-      }
-      return std::nullopt;
-    }
-    for (std::uint32_t k = ry.begin; k < ry.end; ++k)
-      if (val_[k] >= lo && val_[k] <= hi) return val_[k];
-    return std::nullopt;
-  };
-  const std::int64_t t = v;
-  const bool board = rules_ == Rules::board;
-  constexpr std::int64_t kMax = INT32_MAX;
-  bool hit = false;
-  for (std::uint32_t k = rx.begin; k < rx.end && !hit; ++k) {
-    const std::int64_t x = val_[k];
-    struct Try {
-      Op op;
-      std::int64_t lo, hi;
-      bool xFirst;
-    };
-    std::array<Try, 7> tries{};
-    std::size_t n = 0;
-    tries[n++] = {Op::add, t - x, t - x, true};
-    if (t % x == 0) tries[n++] = {Op::mul, t / x, t / x, true};
-    if (board && t == 0) {
-      tries[n++] = {Op::sub, x, kMax, true};     // x - y <= 0
-      tries[n++] = {Op::sub, 1, x, false};       // y - x <= 0
-      tries[n++] = {Op::div, x + 1, kMax, true};  // x / y < 1
-      tries[n++] = {Op::div, 1, x - 1, false};    // y / x < 1
-    } else if (board) {
-      tries[n++] = {Op::sub, x - t, x - t, true};
-      tries[n++] = {Op::sub, t + x, t + x, false};
-      tries[n++] = {Op::div, x / (t + 1) + 1, x / t, true};
-      tries[n++] = {Op::div, t * x, t * x + x - 1, false};
-    } else {
-      tries[n++] = {Op::sub, x - t, x - t, true};
-      tries[n++] = {Op::sub, t + x, t + x, false};
-      if (t > 0 && x % t == 0) tries[n++] = {Op::div, x / t, x / t, true};
-      tries[n++] = {Op::div, t * x, t * x, false};
-    }
-    for (std::size_t i = 0; i < n && !hit; ++i) {
-      const Try& tr = tries[i];
-      auto y = within(std::max<std::int64_t>(tr.lo, 1), std::min<std::int64_t>(tr.hi, kMax));
-      if (!y) continue;
-      const auto xv = static_cast<std::int32_t>(x);
-      const std::int32_t first = tr.xFirst ? xv : *y, second = tr.xFirst ? *y : xv;
-      if (applyRules(rules_, tr.op, first, second) != v) continue;
-      xOut = xv;
-      yOut = *y;
-      opOut = tr.op;
-      xFirstOut = tr.xFirst;
-      hit = true;
-    }
-  }
-  for (std::uint32_t k = ry.begin; k < ry.end; ++k) {
-    const auto u = static_cast<std::uint32_t>(val_[k]);
-    if (u < kDense) seen_[u >> 6] = 0;
-  }
-  return hit;
+  const RangeLookup ys({val_.data() + ry.begin, ry.size()}, seen_);
+  const auto hit = findPartner({val_.data() + rx.begin, rx.size()}, ys, rules_, v);
+  if (!hit) return false;
+  xOut = val_[rx.begin + hit->ix];
+  yOut = hit->y;
+  opOut = hit->op;
+  xFirstOut = hit->xFirst;
+  return true;
 }
 
 // Appends a calculation of v from the numbers of s to the tree, using all of them; v is one

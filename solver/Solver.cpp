@@ -1,6 +1,7 @@
 #include "solver/Solver.hpp"
 
 #include "solver/FullSearch.hpp"
+#include "solver/Partners.hpp"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,8 @@ namespace solver {
 
 using detail::bySize;
 using detail::distanceTo;
+using detail::findPartner;
+using detail::RangeLookup;
 
 std::optional<std::int32_t> applyRules(Rules rules, Op op, std::int32_t a, std::int32_t b) {
   if (rules == Rules::board) return apply(op, a, b);
@@ -683,76 +686,20 @@ struct Run {
   // is never built.
 
   // Target as a move on x (from set cx) and some y of set cy; fills `found` with the move.
-  // The values of cy are marked in the (otherwise empty) `seen` bitmap for the look-ups.
   bool findPair(unsigned cx, unsigned cy, Prov& found) {
-    const auto& yv = w.vals[cy];
-    if (yv.empty() || w.vals[cx].empty()) return false;
-    std::int64_t ymin = INT64_MAX, ymax = 0;
-    bool dense = true;
-    for (std::int32_t y : yv) {
-      ymin = std::min<std::int64_t>(ymin, y);
-      ymax = std::max<std::int64_t>(ymax, y);
-      if (static_cast<std::uint32_t>(y) >= kDense) dense = false;
-      else w.seen[static_cast<std::uint32_t>(y) >> 6] |= 1ull << (y & 63);
-    }
-    auto within = [&](std::int64_t lo, std::int64_t hi) -> std::optional<std::int32_t> {
-      lo = std::max(lo, ymin);
-      hi = std::min(hi, ymax);
-      if (hi < lo) return std::nullopt;
-      if (dense && hi - lo < 4096) {
-        for (std::int64_t wi = lo >> 6; wi <= hi >> 6; ++wi) {
-          std::uint64_t bits = w.seen[static_cast<std::size_t>(wi)];
-          if (wi == lo >> 6) bits &= ~0ull << (lo & 63);
-          if (wi == hi >> 6 && (hi & 63) != 63) bits &= (1ull << ((hi & 63) + 1)) - 1;
-          if (bits) return static_cast<std::int32_t>(wi * 64 + std::countr_zero(bits));
-        }
-        return std::nullopt;
-      }
-      for (std::int32_t y : yv)
-        if (y >= lo && y <= hi) return y;
-      return std::nullopt;
-    };
-    const std::int64_t t = target;
-    const bool board = opt.rules == Rules::board;
     const auto& xs = w.vals[cx];
-    bool hit = false;
-    for (std::uint32_t ix = 0; ix < xs.size() && !hit; ++ix) {
-      const std::int64_t x = xs[ix];
-      struct Try {
-        Op op;
-        std::int64_t lo, hi;
-        bool xFirst;
-      };
-      std::array<Try, 7> tries{};
-      std::size_t n = 0;
-      tries[n++] = {Op::add, t - x, t - x, true};
-      tries[n++] = {Op::sub, x - t, x - t, true};
-      tries[n++] = {Op::sub, t + x, t + x, false};
-      if (t % x == 0) tries[n++] = {Op::mul, t / x, t / x, true};
-      if (board) {
-        tries[n++] = {Op::div, x / (t + 1) + 1, x / t, true};
-        tries[n++] = {Op::div, t * x, t * x + x - 1, false};
-      } else {
-        if (x % t == 0) tries[n++] = {Op::div, x / t, x / t, true};
-        tries[n++] = {Op::div, t * x, t * x, false};
-      }
-      for (std::size_t k = 0; k < n && !hit; ++k) {
-        const Try& tr = tries[k];
-        auto y = within(std::max<std::int64_t>(tr.lo, 1), std::min<std::int64_t>(tr.hi, INT32_MAX));
-        if (!y) continue;
-        const std::int32_t xv = static_cast<std::int32_t>(x);
-        const std::int32_t first = tr.xFirst ? xv : *y, second = tr.xFirst ? *y : xv;
-        if (applyRules(opt.rules, tr.op, first, second) != target) continue;
-        const auto iy = static_cast<std::uint32_t>(std::find(yv.begin(), yv.end(), *y) - yv.begin());
-        if (tr.xFirst)
-          found = {static_cast<std::uint8_t>(cx), static_cast<std::uint8_t>(cy), tr.op, ix, iy};
-        else
-          found = {static_cast<std::uint8_t>(cy), static_cast<std::uint8_t>(cx), tr.op, iy, ix};
-        hit = true;
-      }
-    }
-    for (std::int32_t y : yv) seenClear(y);
-    return hit;
+    const auto& yv = w.vals[cy];
+    if (yv.empty() || xs.empty()) return false;
+    const RangeLookup ys(yv, w.seen);
+    const auto hit = findPartner(xs, ys, opt.rules, target);
+    if (!hit) return false;
+    const auto ix = hit->ix;
+    const auto iy = static_cast<std::uint32_t>(std::find(yv.begin(), yv.end(), hit->y) - yv.begin());
+    if (hit->xFirst)
+      found = {static_cast<std::uint8_t>(cx), static_cast<std::uint8_t>(cy), hit->op, ix, iy};
+    else
+      found = {static_cast<std::uint8_t>(cy), static_cast<std::uint8_t>(cx), hit->op, iy, ix};
+    return true;
   }
 
   // Whether some subset of k numbers reaches the target, all smaller subsets being built.
