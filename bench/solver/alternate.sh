@@ -12,6 +12,9 @@ fi
 filter=$1 rounds=$2
 shift 2
 core=${TEBRUN_BENCH_CORE:-1}
+for bin in "$@"; do
+  [[ -x $bin ]] || { echo "$0: not an executable benchmark: $bin" >&2; exit 2; }
+done
 declare -A figures
 for ((r = 0; r < rounds; ++r)); do
   for bin in "$@"; do
