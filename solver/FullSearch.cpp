@@ -266,24 +266,13 @@ void FullSearch::search() {
       reserve(candidates);
       sets_[s].begin = used_;
     }
-    // Each unordered split once, and splits into the same two multisets once.
-    const unsigned low = s & (~s + 1);
-    std::array<std::uint16_t, 32> done{};
-    std::size_t ndone = 0;
-    for (unsigned a = (s - 1) & s; a; a = (a - 1) & s) {
-      if (!(a & low)) continue;
-      unsigned ca = canon_[a], cb = canon_[s ^ a];
-      if (ca > cb) std::swap(ca, cb);
-      const auto key = static_cast<std::uint16_t>(ca << 8 | cb);
-      if (std::find(done.begin(), done.begin() + static_cast<std::ptrdiff_t>(ndone), key) !=
-          done.begin() + static_cast<std::ptrdiff_t>(ndone))
-        continue;
-      done[ndone++] = key;
+    forEachSplit(s, canon_, [&](unsigned ca, unsigned cb) {
       if (keep)
         splitPairs<R, true>(ca, cb);
       else
         splitPairs<R, false>(ca, cb);
-    }
+      return true;
+    });
     if (fill_) {
       if (keep)
         take<true>(fill_);

@@ -3,6 +3,7 @@
 // positive (every puzzle the series draws). Internal to the solver library.
 #include "solver/Solver.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -15,6 +16,26 @@ namespace solver::detail {
 
 // Subsets of up to six numbers in order of size, then mask: a subset comes after all its parts.
 const std::array<std::uint8_t, 64>& bySize();
+
+// Calls f(ca, cb) for each split of subset s into two parts, once per unordered pair of part
+// multisets (canon maps a subset to the one standing for its multiset; ca <= cb), until f
+// returns false.
+template <class F>
+void forEachSplit(unsigned s, const std::array<std::uint8_t, 64>& canon, F&& f) {
+  const unsigned low = s & (~s + 1);
+  std::array<std::uint16_t, 32> done{};
+  std::size_t ndone = 0;
+  for (unsigned a = (s - 1) & s; a; a = (a - 1) & s) {
+    if (!(a & low)) continue;
+    unsigned ca = canon[a], cb = canon[s ^ a];
+    if (ca > cb) std::swap(ca, cb);
+    const auto key = static_cast<std::uint16_t>(ca << 8 | cb);
+    const auto seen = done.begin() + static_cast<std::ptrdiff_t>(ndone);
+    if (std::find(done.begin(), seen, key) != seen) continue;
+    done[ndone++] = key;
+    if (!f(ca, cb)) return;
+  }
+}
 inline std::int64_t distanceTo(std::int32_t v, std::int32_t target) {
   return std::llabs(static_cast<std::int64_t>(v) - target);
 }

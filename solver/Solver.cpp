@@ -626,20 +626,11 @@ struct Run {
         for (std::int32_t v : w.vals[c]) seenTestSet(v);
       }
     }
-    const unsigned low = s & (~s + 1);
-    std::array<std::uint16_t, 32> done{};
-    std::size_t ndone = 0;
-    for (unsigned A = (s - 1) & s; A && !stop; A = (A - 1) & s) {
-      if (!(A & low)) continue;
-      unsigned ca = w.canon[A], cb = w.canon[s ^ A];
-      if (ca > cb) std::swap(ca, cb);
-      const auto key = static_cast<std::uint16_t>(ca << 8 | cb);
-      if (std::find(done.begin(), done.begin() + static_cast<std::ptrdiff_t>(ndone), key) !=
-          done.begin() + static_cast<std::ptrdiff_t>(ndone))
-        continue;
-      done[ndone++] = key;
-      pairs<M>(ca, cb);
-    }
+    if (!stop)
+      detail::forEachSplit(s, w.canon, [&](unsigned ca, unsigned cb) {
+        pairs<M>(ca, cb);
+        return !stop;
+      });
     if (!isFull) {
       for (unsigned c = 0; c < 64; ++c)
         if (parts >> c & 1)
