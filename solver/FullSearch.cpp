@@ -325,34 +325,71 @@ void eachFlag(std::uint8_t* flags, std::size_t n, F&& f) {
   }
 }
 
+// Eight flag bytes (each 0 or 1) as the bits of one byte, flag k in bit k: the product puts
+// flag k alone at bit 56 + k, every other partial product lands elsewhere without a carry.
+inline unsigned flagBits(std::uint64_t chunk) {
+  return static_cast<unsigned>((chunk * 0x0102040810204080ull) >> 56);
+}
+// Number of flags set among eight flag bytes.
+inline unsigned flagCount(std::uint64_t chunk) {
+  return static_cast<unsigned>((chunk * 0x0101010101010101ull) >> 56);
+}
+
+// For each byte of eight flags, the positions of its set flags, first to last (the rest 0).
+struct FlagPositions {
+  alignas(32) std::array<std::array<std::int32_t, 8>, 256> at{};
+  FlagPositions() {
+    for (unsigned m = 0; m < 256; ++m) {
+      std::size_t n = 0;
+      for (std::int32_t k = 0; k < 8; ++k)
+        if (m >> k & 1) at[m][n++] = k;
+    }
+  }
+};
+const FlagPositions kFlagPositions;
+
 }  // namespace
 
 void FullSearch::drain(std::vector<std::int32_t>& out) {
   // Refused moves marked 0; it counts only when some move really reaches it.
   reachByte_[0] = zero_ ? 1 : 0;
   // The small values are written straight into place: room for all of them at once.
-  std::size_t small = 0;
   std::uint8_t* bytes = reachByte_.data();
-  for (std::size_t idx = 0; idx < kByteMap; ++idx) small += bytes[idx];
+  std::size_t small = 0;
+  // Bytewise sums of up to 255 chunks cannot carry from one byte to the next.
+  for (std::size_t c0 = 0; c0 < kByteMap; c0 += 255 * 8) {
+    std::uint64_t sums = 0;
+    const std::size_t c1 = std::min<std::size_t>(kByteMap, c0 + 255 * 8);
+    for (std::size_t c = c0; c < c1; c += 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, bytes + c, 8);
+      sums += chunk;
+    }
+    const std::uint64_t pairs =
+        (sums & 0x00FF00FF00FF00FFull) + (sums >> 8 & 0x00FF00FF00FF00FFull);
+    small += static_cast<std::size_t>((pairs * 0x0001000100010001ull) >> 48);
+  }
   for (std::size_t idx = kByteMap / 64; idx < kBytes / 64; ++idx)
     small += static_cast<std::size_t>(ones(reachLow_[idx]));
-  // Eight positions of a word are written whether it has them or not (the slack past the end
-  // takes the surplus), so the loop branches on the count only when a word holds more.
   out.clear();
   out.reserve(small + 8 + 1024);  // the larger values after them seldom need more
   out.resize(small + 8);
   std::int32_t* at = out.data();
-  // Every position of a non-empty run of eight bytes is written, and kept only if marked.
+  // Eight positions are written for every run of eight bytes (the slack past the end takes
+  // the surplus), two vector stores from a table of where its flags are, without a branch.
   for (std::size_t c = 0; c < kByteMap; c += 8) {
     std::uint64_t chunk;
     std::memcpy(&chunk, bytes + c, 8);
-    if (!chunk) continue;
-    std::memset(bytes + c, 0, 8);
-    for (std::size_t k = 0; k < 8; ++k) {
-      *at = static_cast<std::int32_t>(c + k);
-      at += static_cast<std::uint8_t>(chunk >> (8 * k));
-    }
+    const std::int32_t* pos = kFlagPositions.at[flagBits(chunk)].data();
+    const V4 base = static_cast<std::int32_t>(c) - V4{};
+    const V4 lo = loadV<V4>(pos) + base, hi = loadV<V4>(pos + 4) + base;
+    __builtin_memcpy(at, &lo, sizeof lo);
+    __builtin_memcpy(at + 4, &hi, sizeof hi);
+    at += flagCount(chunk);
   }
+  std::memset(bytes, 0, kByteMap);
+  // Eight positions of a word are written whether it has them or not, so the loop branches
+  // on the count only when a word holds more.
   for (std::size_t idx = kByteMap / 64; idx < kBytes / 64; ++idx) {
     std::uint64_t word = reachLow_[idx];
     if (!word) continue;
@@ -389,16 +426,29 @@ void FullSearch::drain(std::vector<std::int32_t>& out) {
   }
 }
 
-// Fewest numbers reaching v (a reachable value).
-int FullSearch::numbersFor(std::int32_t v) const {
-  if (v == 0) return zeroCount_;
-  for (unsigned s : bySize()) {
-    if (s >= full_ || canon_[s] != s) continue;
-    const Range r = sets_[s];
-    for (std::uint32_t k = r.begin; k < r.end; ++k)
-      if (val_[k] == v) return ones(s);
+// The subsets (a bit per canonical mask) that keep v, before their marks are given back.
+std::uint64_t FullSearch::holders(std::int32_t v) const {
+  const auto u = static_cast<std::uint32_t>(v);
+  if (u < kOwned) return owner_.get()[u];
+  const auto it = bigOwner_.find(u);
+  return it == bigOwner_.end() ? 0 : it->second;
+}
+
+// Fewest numbers reaching v (a reachable value), and the first subset in size order that
+// keeps v with that many (the whole set when no smaller one does).
+std::pair<int, unsigned> FullSearch::homeOf(std::int32_t v) const {
+  if (v == 0) return {zeroCount_, full_};
+  std::uint64_t h = holders(v);
+  int fewest = ones(full_);
+  unsigned home = full_;
+  for (; h; h &= h - 1) {
+    const auto s = static_cast<unsigned>(std::countr_zero(h));
+    if (ones(s) < fewest) {
+      fewest = ones(s);
+      home = s;
+    }
   }
-  return ones(full_);
+  return {fewest, home};
 }
 
 // Some x of set cx and y of set cy with x op y = v or y op x = v (xFirst tells which).
@@ -495,14 +545,6 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
   else
     search<Rules::classic>();
 
-  // The stored values (every set's, one after the other) give their owner marks back for the
-  // next puzzle; they joined the reachable set when they were stored.
-  std::uint64_t* owner = owner_.get();
-  for (std::uint32_t k = 0; k < used_; ++k) {
-    const auto u = static_cast<std::uint32_t>(val_[k]);
-    if (u < kOwned) owner[u] = 0;
-  }
-  bigOwner_.clear();
   drain(out.reachable);
 
   // The closest value: at most two candidates at the smallest distance, ranked by the fewest
@@ -514,14 +556,26 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
   if (it != r.begin()) d = std::min(d, distanceTo(*(it - 1), target));
   std::int32_t best = 0;
   int bestCount = 0;
+  unsigned home = full_;
   for (auto c : {it - (it != r.begin() ? 1 : 0), it}) {
     if (c == r.end() || distanceTo(*c, target) != d) continue;
-    const int k = numbersFor(*c);
+    const auto [k, s] = homeOf(*c);
     if (bestCount == 0 || k < bestCount || (k == bestCount && *c < best)) {
       best = *c;
       bestCount = k;
+      home = s;
     }
   }
+
+  // The stored values (every set's, one after the other) give their owner marks back for the
+  // next puzzle; they joined the reachable set when they were stored.
+  std::uint64_t* owner = owner_.get();
+  for (std::uint32_t k = 0; k < used_; ++k) {
+    const auto u = static_cast<std::uint32_t>(val_[k]);
+    if (u < kOwned) owner[u] = 0;
+  }
+  bigOwner_.clear();
+
   out.closest = best;
   out.distance = d;
   out.exact = d == 0;
@@ -535,16 +589,6 @@ void FullSearch::run(std::span<const std::int32_t> sorted, std::int32_t target, 
       out.tree.clear();
     }
   } else {
-    unsigned home = full_;
-    for (unsigned s : bySize()) {
-      if (s >= full_ || canon_[s] != s || ones(s) != bestCount) continue;
-      const Range rs = sets_[s];
-      if (std::find(val_.begin() + rs.begin, val_.begin() + rs.end, best) !=
-          val_.begin() + rs.end) {
-        home = s;
-        break;
-      }
-    }
     derive(out.tree, home, best);
   }
   out.moves = movesOf(out.tree);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace solver::detail {
@@ -78,7 +79,8 @@ class FullSearch {
   void drain(std::vector<std::int32_t>& out);
   void markReached(std::uint32_t u);
   void markLarge(std::uint32_t u);
-  int numbersFor(std::int32_t v) const;
+  std::uint64_t holders(std::int32_t v) const;
+  std::pair<int, unsigned> homeOf(std::int32_t v) const;
   int derive(Tree& tree, unsigned s, std::int32_t v);
   bool findSplit(unsigned cx, unsigned cy, std::int32_t v, std::int32_t& x, std::int32_t& y,
                  Op& op, bool& xFirst);
