@@ -47,9 +47,9 @@ constexpr std::uint32_t kOwned = FullSearch::kOwned;
 // form gives the same value):
 //   (x + y) + (z + w)    (x - y) + z, x + (y - z)    (x - y) - z, x - (y - z)
 //   (x y) (z w)          (x / y) / z  (= x / (y z), also with truncation)
-// A product fits when its value in doubles is at most INT32_MAX (exact there, and rounding
-// keeps the order); quotients
-// come from the reciprocal, exact or one too small, and one correction step.
+// Products are made in doubles: exact up to INT32_MAX, and rounding keeps the order, so one
+// that passes it is seen to. Quotients come from the reciprocal, exact or one too small, and
+// one correction step.
 // Eight lanes at a time in GCC vector types, which the compiler lowers to whatever the target
 // has (two SSE2 halves by default, one AVX2 register in that clone). Reads up to 7 values past
 // n, writes whole blocks of 8.
@@ -57,6 +57,7 @@ using V8 = std::int32_t __attribute__((vector_size(32)));
 using V8u = std::uint32_t __attribute__((vector_size(32)));
 using V4d = double __attribute__((vector_size(32)));
 using V4 = std::int32_t __attribute__((vector_size(16)));
+using V4l = std::int64_t __attribute__((vector_size(32)));
 
 // The vector values never cross a call (everything here is inlined into pairMoves), so the
 // warning about how they would be passed without AVX does not apply.
@@ -98,16 +99,21 @@ void pairMoves(std::int32_t a, std::int32_t ka, double da, double ia,
     const V8 byMore = lo > 1;
     const V4d d0 = __builtin_convertvector(__builtin_shufflevector(b, b, 0, 1, 2, 3), V4d);
     const V4d d1 = __builtin_convertvector(__builtin_shufflevector(b, b, 4, 5, 6, 7), V4d);
-    const V4 fits0 = __builtin_convertvector(dav * d0 <= kMaxD, V4);
-    const V4 fits1 = __builtin_convertvector(dav * d1 <= kMaxD, V4);
-    const V8 fits = __builtin_shufflevector(fits0, fits1, 0, 1, 2, 3, 4, 5, 6, 7);
-    const V8 mul = reinterpret_cast<V8>(hiu * lou) & byMore & ~bothMul & fits;
+    // The product in doubles, 0 where it passes INT32_MAX, so that it converts exactly.
+    const V4d p0 = dav * d0, p1 = dav * d1;
+    const V4d f0 = reinterpret_cast<V4d>(reinterpret_cast<V4l>(p0) & (p0 <= kMaxD));
+    const V4d f1 = reinterpret_cast<V4d>(reinterpret_cast<V4l>(p1) & (p1 <= kMaxD));
+    const V8 prod = __builtin_shufflevector(__builtin_convertvector(f0, V4),
+                                            __builtin_convertvector(f1, V4), 0, 1, 2, 3, 4, 5,
+                                            6, 7);
+    const V8 mul = prod & byMore & ~bothMul;
+    // The larger over the smaller: the larger value times the larger reciprocal.
     const V4d i0 = loadV<V4d>(ib + j), i1 = loadV<V4d>(ib + j + 4);
-    const V4 qab0 = __builtin_convertvector(dav * i0, V4), qab1 = __builtin_convertvector(dav * i1, V4);
-    const V4 qba0 = __builtin_convertvector(d0 * iav, V4), qba1 = __builtin_convertvector(d1 * iav, V4);
-    const V8 qab = __builtin_shufflevector(qab0, qab1, 0, 1, 2, 3, 4, 5, 6, 7);
-    const V8 qba = __builtin_shufflevector(qba0, qba1, 0, 1, 2, 3, 4, 5, 6, 7);
-    const V8u q = reinterpret_cast<V8u>(swap ? qba : qab);
+    const V4d h0 = dav > d0 ? dav : d0, h1 = dav > d1 ? dav : d1;
+    const V4d r0 = iav > i0 ? iav : i0, r1 = iav > i1 ? iav : i1;
+    const V8u q = reinterpret_cast<V8u>(
+        __builtin_shufflevector(__builtin_convertvector(h0 * r0, V4),
+                                __builtin_convertvector(h1 * r1, V4), 0, 1, 2, 3, 4, 5, 6, 7));
     const V8u r = hiu - q * lou;
     const V8u over = r - lou;  // in [-lo, lo) as a signed number
     const V8 up = reinterpret_cast<V8>(over) >= 0;
