@@ -1,6 +1,7 @@
 #pragma once
-// The search behind Solver::solve when the reachable set is asked for and every number is
-// positive (every puzzle the series draws). Internal to the solver library.
+// The search behind Solver::solve when the reachable set is asked for, every number is
+// positive and no calculation can pass INT32_MAX (every puzzle the series draws). Internal to
+// the solver library.
 #include "solver/Solver.hpp"
 
 #include <algorithm>

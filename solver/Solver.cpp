@@ -373,7 +373,7 @@ struct Solver::Work {
   std::array<std::vector<std::uint8_t>, 64> kind;  // the move that made the value, kLeaf for a number
   std::vector<std::int32_t> bigSeen;   // values >= kDense seen by the current subset
   std::array<std::uint8_t, 64> canon{};
-  detail::FullSearch full;  // the reachable set of positive numbers
+  detail::FullSearch full;  // the reachable set when the reduced expansion applies
 
   void markReach(std::int32_t v) {
     if (v >= 0) reach.add(v);  // only a puzzle number can be negative; added separately
@@ -391,8 +391,8 @@ struct Run {
   std::int32_t target;
   Options opt;
   unsigned full = 0;
-  bool positive = true;  // every number > 0: the reduced pair expansion applies
-  bool zero = false;     // 0 is reachable (kept out of the sets when `positive`)
+  bool reduced = true;  // the reduced pair expansion applies (see reducible)
+  bool zero = false;    // 0 is reachable (kept out of the sets when `reduced`)
   Rank best;
   // where the best value lives: a subset's set, or a move kept aside (on the whole set, or 0)
   bool bestIsMove = false;
@@ -454,7 +454,7 @@ struct Run {
       const auto d = distanceTo(v, target);
       if (d <= best.dist && best.better(d, count, v)) noteBest(d, v, true, op, s1, i1, s2, i2);
     } else {
-      if (!positive && v == 0) zero = true;
+      if (!reduced && v == 0) zero = true;
       if (seenTestSet(v)) return;
       const auto d = distanceTo(v, target);
       if (d <= best.dist && best.better(d, count, v)) noteBest(d, v, false, op, s1, i1, s2, i2);
@@ -597,7 +597,7 @@ struct Run {
 
   template <Mode M>
   void pairs(unsigned ca, unsigned cb) {
-    if (!positive)
+    if (!reduced)
       pairsGeneric<M>(ca, cb);
     else if (opt.rules == Rules::board)
       pairsPositive<Rules::board, M>(ca, cb);
@@ -730,6 +730,21 @@ struct Run {
   }
 };
 
+// Whether the reduced expansion for positive numbers is exact here. It skips moves that only
+// regroup a calculation another split makes, and a regrouped form can hold a larger sum than
+// the original ((x - y) + z made as (x + z) - y), which may pass INT32_MAX where the original
+// does not. So it needs every number above 0 and no calculation that can pass INT32_MAX: no
+// value exceeds the product of the numbers with a 1 counted as 2 (from 2 up, a + b <= a b).
+bool reducible(std::span<const std::int32_t> num) {
+  std::int64_t bound = 1;
+  for (std::int32_t v : num) {
+    if (v <= 0) return false;
+    bound *= std::max(v, 2);
+    if (bound > INT32_MAX) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::int32_t target,
@@ -744,9 +759,8 @@ std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::
   std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n));
   const std::span<const std::int32_t> num(sorted.data(), n);
 
-  bool positive = true;
-  for (std::int32_t v : num) positive = positive && v > 0;
-  if (options.reachable && positive && n > 1) {
+  const bool reduced = reducible(num);
+  if (options.reachable && reduced && n > 1) {
     Result res;
     w.full.run(num, target, options.rules, options.moves, res);
     return res;
@@ -754,7 +768,7 @@ std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::
 
   Run run{w, num, target, options};
   run.full = (1u << n) - 1;
-  run.positive = positive;
+  run.reduced = reduced;
 
   std::array<unsigned, kMaxNumbers> runMask{};
   for (std::size_t i = 0; i < n; ++i) {
@@ -780,7 +794,7 @@ std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::
     w.inv[m].clear();
     w.kind[m].clear();
     if (w.canon[m] != m) continue;
-    if (num[i] == 0 && run.positive) continue;  // (not reached: positive excludes 0)
+    if (num[i] == 0 && run.reduced) continue;  // (not reached: reduced excludes 0)
     w.vals[m].push_back(num[i]);
     w.prov[m].push_back({});
     w.inv[m].push_back(1.0 / num[i]);
@@ -794,7 +808,7 @@ std::optional<Result> Solver::solve(std::span<const std::int32_t> numbers, std::
     }
   }
   if (run.best.dist == 0 && !options.reachable) run.stop = true;
-  const bool lookUp = !options.reachable && run.positive && target > 0;
+  const bool lookUp = !options.reachable && run.reduced && target > 0;
   int level = 1;
   for (unsigned s : bySize()) {
     if (run.stop) break;

@@ -126,6 +126,15 @@ TEST(CrossCheckOdd, UnusualNumbers) {
     c.target = mix.between(1, 5000000);
     cases.push_back(c);
   }
+  // Six large numbers, so sums pass INT32_MAX: the regrouped forms the search skips
+  // ((x - y) + z as (x + z) - y) overflow where the skipped move does not.
+  cases.push_back({{32473, 36923, 40974, 22066, 12128, 7916}, 1641477664});
+  for (int i = 0; i < 6; ++i) {
+    Case c;
+    for (int k = 0; k < 6; ++k) c.nums.push_back(mix.between(1000, 50000));
+    c.target = mix.between(1, INT32_MAX);
+    cases.push_back(c);
+  }
   for (const auto& c : cases)
     for (Rules r : {Rules::board, Rules::classic}) crossCheck(fast, c.nums, c.target, r);
 }
