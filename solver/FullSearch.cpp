@@ -344,7 +344,7 @@ inline unsigned flagCount(std::uint64_t chunk) {
 // For each byte of eight flags, the positions of its set flags, first to last (the rest 0).
 struct FlagPositions {
   alignas(32) std::array<std::array<std::int32_t, 8>, 256> at{};
-  FlagPositions() {
+  constexpr FlagPositions() {
     for (unsigned m = 0; m < 256; ++m) {
       std::size_t n = 0;
       for (std::int32_t k = 0; k < 8; ++k)
@@ -352,7 +352,7 @@ struct FlagPositions {
     }
   }
 };
-const FlagPositions kFlagPositions;
+constexpr FlagPositions kFlagPositions;  // built by the compiler, not at start-up
 
 }  // namespace
 
