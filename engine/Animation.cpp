@@ -44,9 +44,12 @@ bool readTween(const json& t, double clipDuration, Tween& out, std::string& why)
         return false;
     }
     const std::string prop = t.value("property", std::string{});
-    if (prop == "position") out.property = TweenProperty::Position;
-    else if (prop == "scale") out.property = TweenProperty::Scale;
-    else if (prop == "fade") out.property = TweenProperty::Fade;
+    if (prop == "position")
+        out.property = TweenProperty::Position;
+    else if (prop == "scale")
+        out.property = TweenProperty::Scale;
+    else if (prop == "fade")
+        out.property = TweenProperty::Fade;
     else {
         why = "unknown tween property \"" + prop + "\"";
         return false;
@@ -70,10 +73,14 @@ bool readTween(const json& t, double clipDuration, Tween& out, std::string& why)
         return false;
     }
     const std::string ease = t.value("ease", std::string("linear"));
-    if (ease == "linear") out.ease = Ease::Linear;
-    else if (ease == "inQuad") out.ease = Ease::InQuad;
-    else if (ease == "outQuad") out.ease = Ease::OutQuad;
-    else if (ease == "inOutQuad") out.ease = Ease::InOutQuad;
+    if (ease == "linear")
+        out.ease = Ease::Linear;
+    else if (ease == "inQuad")
+        out.ease = Ease::InQuad;
+    else if (ease == "outQuad")
+        out.ease = Ease::OutQuad;
+    else if (ease == "inOutQuad")
+        out.ease = Ease::InOutQuad;
     else {
         why = "unknown ease \"" + ease + "\"";
         return false;
@@ -198,19 +205,21 @@ const Clip* ClipLibrary::find(std::string_view name) const {
     return nullptr;
 }
 
-bool ClipLibrary::firstReportOfUnknown(std::string_view name) {
-    return reportedUnknown_.emplace(name).second;
-}
+bool ClipLibrary::firstReportOfUnknown(std::string_view name) { return reportedUnknown_.emplace(name).second; }
 
 // [SECTION] sampling ---------------------------------------------------------------------------
 
 namespace {
 double eased(Ease e, double t) {
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2 - t);
-        case Ease::InOutQuad: return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2 - t);
+        case Ease::InOutQuad:
+            return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
     }
     return t;
 }
@@ -234,7 +243,9 @@ Pose samplePose(const Clip& clip, double elapsed) {
                 pose.scale.x *= v.x;
                 pose.scale.y *= v.y;
                 break;
-            case TweenProperty::Fade: pose.alpha *= v.x; break;
+            case TweenProperty::Fade:
+                pose.alpha *= v.x;
+                break;
         }
     }
     return pose;

@@ -13,12 +13,12 @@ namespace engine {
 
 class AudioSource : public Component {
 public:
-    std::string clip;          // sound name, e.g. "click" for assets/sounds/click.wav
-    float volume{1.0f};        // 0..1
+    std::string clip;    // sound name, e.g. "click" for assets/sounds/click.wav
+    float volume{1.0f};  // 0..1
     bool mute{false};
     bool loop{false};
     bool playOnAwake{false};
-    std::string mixerGroup;    // name of the mixer parameter group that scales it, "" none
+    std::string mixerGroup;  // name of the mixer parameter group that scales it, "" none
 
     void awake() override;
     void play();

@@ -26,8 +26,8 @@ public:
     void write(LogLevel level, std::string_view line) override;
 
     [[nodiscard]] std::vector<std::string> lines() const;
-    [[nodiscard]] bool contains(std::string_view text) const;   // some line contains text
-    [[nodiscard]] std::size_t count(std::string_view text) const; // lines containing text
+    [[nodiscard]] bool contains(std::string_view text) const;      // some line contains text
+    [[nodiscard]] std::size_t count(std::string_view text) const;  // lines containing text
     [[nodiscard]] std::size_t size() const { return lines_.size(); }
     void clear() { lines_.clear(); }
 

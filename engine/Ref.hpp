@@ -85,10 +85,7 @@ public:
     Ref(T* c) { bind(c); }  // NOLINT: implicit on purpose
     Ref(T& c) { bind(&c); }
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) {
-        bind(other.get());
-    }
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other) { bind(other.get()); }
 
     [[nodiscard]] T* get() const { return (ptr_ != nullptr && id_.alive()) ? ptr_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }

@@ -148,18 +148,14 @@ inline void suspendFor(Routine::Handle h, WaitKind kind, double seconds) noexcep
 struct GameSeconds {
     double seconds{0};
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept {
-        detail::suspendFor(h, detail::WaitKind::GameTime, seconds);
-    }
+    void await_suspend(Routine::Handle h) const noexcept { detail::suspendFor(h, detail::WaitKind::GameTime, seconds); }
     void await_resume() const noexcept {}
 };
 
 struct RealSeconds {
     double seconds{0};
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept {
-        detail::suspendFor(h, detail::WaitKind::RealTime, seconds);
-    }
+    void await_suspend(Routine::Handle h) const noexcept { detail::suspendFor(h, detail::WaitKind::RealTime, seconds); }
     void await_resume() const noexcept {}
 };
 

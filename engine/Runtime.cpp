@@ -185,8 +185,7 @@ void sortBatch(std::vector<K>& keys) {
         std::sort(keys.begin(), keys.end(), earlier);
         return;
     }
-    auto [lo, hi] = std::minmax_element(keys.begin(), keys.end(),
-                                        [](const K& a, const K& b) { return a.due < b.due; });
+    auto [lo, hi] = std::minmax_element(keys.begin(), keys.end(), [](const K& a, const K& b) { return a.due < b.due; });
     const std::int64_t base = lo->due;
     const auto range = static_cast<std::uint64_t>(hi->due - base);
     constexpr int kBits = 11;
@@ -234,8 +233,7 @@ void Runtime::runDelayedCalls() {
         const bool haveSorted = delaySortedHead_ < delaySorted_.size();
         const bool haveHeap = !delayHeap_.empty();
         if (!haveSorted && !haveHeap) break;
-        const bool fromHeap =
-            haveHeap && (!haveSorted || earlier(delayHeap_.front(), delaySorted_[delaySortedHead_]));
+        const bool fromHeap = haveHeap && (!haveSorted || earlier(delayHeap_.front(), delaySorted_[delaySortedHead_]));
         const DelayKey key = fromHeap ? delayHeap_.front() : delaySorted_[delaySortedHead_];
         if (key.due > gameTicks_) break;
         if (fromHeap) {
@@ -306,9 +304,15 @@ void Runtime::runRoutines() {
         if (!r.inUse || r.running) continue;
         bool ready = false;
         switch (r.wait) {
-            case detail::WaitKind::NextFrame: ready = r.frame < frameCount_; break;
-            case detail::WaitKind::GameTime: ready = r.frame < frameCount_ && gameTicks_ >= r.due; break;
-            case detail::WaitKind::RealTime: ready = r.frame < frameCount_ && realTicks_ >= r.due; break;
+            case detail::WaitKind::NextFrame:
+                ready = r.frame < frameCount_;
+                break;
+            case detail::WaitKind::GameTime:
+                ready = r.frame < frameCount_ && gameTicks_ >= r.due;
+                break;
+            case detail::WaitKind::RealTime:
+                ready = r.frame < frameCount_ && realTicks_ >= r.due;
+                break;
             case detail::WaitKind::Fetch:
                 if (std::optional<FetchResult> res = web_->poll(r.fetch)) {
                     r.result = std::move(*res);
@@ -316,7 +320,8 @@ void Runtime::runRoutines() {
                     ready = true;
                 }
                 break;
-            case detail::WaitKind::None: break;
+            case detail::WaitKind::None:
+                break;
         }
         if (ready) resumeRoutine(r);
     }
@@ -651,8 +656,7 @@ ObjectRef Runtime::findAnywhere(std::string_view nameOrPath) const {
     };
     for (GameObject* root : roots_) visitAll(root, f);
     if (hits.size() > 1) {
-        const_cast<Runtime*>(this)->logWarning("name \"" + std::string(nameOrPath) +
-                                               "\" is not unique; use a path");
+        const_cast<Runtime*>(this)->logWarning("name \"" + std::string(nameOrPath) + "\" is not unique; use a path");
         return {};
     }
     return hits.empty() ? ObjectRef{} : ObjectRef(hits.front());
@@ -785,8 +789,7 @@ void Runtime::resumeRoutine(detail::RoutineRecord& r) {
     r.running = false;
     if (r.finished) {
         auto root = Routine::Handle::from_address(r.root.address());
-        if (root.promise().exception)
-            logError("routine ended by an exception: " + describe(root.promise().exception));
+        if (root.promise().exception) logError("routine ended by an exception: " + describe(root.promise().exception));
         releaseRoutine(r);
         return;
     }
@@ -795,10 +798,17 @@ void Runtime::resumeRoutine(detail::RoutineRecord& r) {
         return;
     }
     switch (r.wait) {
-        case detail::WaitKind::GameTime: r.due = gameTicks_ + r.amount; break;
-        case detail::WaitKind::RealTime: r.due = realTicks_ + r.amount; break;
-        case detail::WaitKind::Fetch: r.fetch = web_->start(r.url); break;
-        case detail::WaitKind::NextFrame: break;
+        case detail::WaitKind::GameTime:
+            r.due = gameTicks_ + r.amount;
+            break;
+        case detail::WaitKind::RealTime:
+            r.due = realTicks_ + r.amount;
+            break;
+        case detail::WaitKind::Fetch:
+            r.fetch = web_->start(r.url);
+            break;
+        case detail::WaitKind::NextFrame:
+            break;
         case detail::WaitKind::None:
             logError("routine suspended on something the runtime cannot resume; stopped");
             releaseRoutine(r);
@@ -875,7 +885,8 @@ void Runtime::setPaused(bool paused) {
     for (Component* c : updateList_)
         if (c != nullptr && c->awoken_ && c->object_->activeInHierarchy_) targets.push_back(c);
     for (Component* c : targets)
-        if (!c->destroyed_) guarded(*this, "onApplicationPause()", c->object_, [c, paused] { c->onApplicationPause(paused); });
+        if (!c->destroyed_)
+            guarded(*this, "onApplicationPause()", c->object_, [c, paused] { c->onApplicationPause(paused); });
 }
 
 void Runtime::log(LogLevel level, std::string_view line) { logSink_->write(level, line); }

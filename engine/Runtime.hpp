@@ -57,9 +57,9 @@ public:
     void frame(double seconds);
     [[nodiscard]] bool inFrame() const { return inFrame_; }
     [[nodiscard]] std::uint64_t frameCount() const { return frameCount_; }
-    [[nodiscard]] double time() const { return toSeconds(gameTicks_); }          // game seconds
-    [[nodiscard]] double realTime() const { return toSeconds(realTicks_); }      // real seconds
-    [[nodiscard]] double deltaTime() const { return toSeconds(gameDelta_); }     // this frame, game
+    [[nodiscard]] double time() const { return toSeconds(gameTicks_); }       // game seconds
+    [[nodiscard]] double realTime() const { return toSeconds(realTicks_); }   // real seconds
+    [[nodiscard]] double deltaTime() const { return toSeconds(gameDelta_); }  // this frame, game
     [[nodiscard]] double unscaledDeltaTime() const { return toSeconds(realDelta_); }
     [[nodiscard]] std::int64_t gameTicks() const { return gameTicks_; }
     [[nodiscard]] std::int64_t realTicks() const { return realTicks_; }
@@ -95,9 +95,9 @@ public:
         return out;
     }
 
-    void destroy(ObjectRef obj);           // marked; destroyed at frame step 7
-    void destroyImmediate(ObjectRef obj);  // out of the tree now, handles empty now
-    void dontDestroyOnLoad(ObjectRef obj); // root objects only
+    void destroy(ObjectRef obj);            // marked; destroyed at frame step 7
+    void destroyImmediate(ObjectRef obj);   // out of the tree now, handles empty now
+    void dontDestroyOnLoad(ObjectRef obj);  // root objects only
     ObjectRef instantiate(const Template& tmpl, GameObject* parent, Vec2 position);
 
     // Objects created while a build scope is open get awake() only when the outermost scope
@@ -171,16 +171,43 @@ public:
     Clock& clock() { return *clock_; }
     WebTransfer& webTransfer() { return *web_; }
 
-    template <class S> S& setLogSink(std::unique_ptr<S> s) { return install(logSink_, std::move(s)); }
-    template <class S> S& setTextResources(std::unique_ptr<S> s) { return install(text_, std::move(s)); }
-    template <class S> S& setDataFolder(std::unique_ptr<S> s) { return install(dataFolder_, std::move(s)); }
-    template <class S> S& setSystemLanguage(std::unique_ptr<S> s) { return install(language_, std::move(s)); }
-    template <class S> S& setLinkOpener(std::unique_ptr<S> s) { return install(links_, std::move(s)); }
-    template <class S> S& setAppControl(std::unique_ptr<S> s) { return install(app_, std::move(s)); }
-    template <class S> S& setRandom(std::unique_ptr<S> s) { return install(random_, std::move(s)); }
-    template <class S> S& setClock(std::unique_ptr<S> s) { return install(clock_, std::move(s)); }
+    template <class S>
+    S& setLogSink(std::unique_ptr<S> s) {
+        return install(logSink_, std::move(s));
+    }
+    template <class S>
+    S& setTextResources(std::unique_ptr<S> s) {
+        return install(text_, std::move(s));
+    }
+    template <class S>
+    S& setDataFolder(std::unique_ptr<S> s) {
+        return install(dataFolder_, std::move(s));
+    }
+    template <class S>
+    S& setSystemLanguage(std::unique_ptr<S> s) {
+        return install(language_, std::move(s));
+    }
+    template <class S>
+    S& setLinkOpener(std::unique_ptr<S> s) {
+        return install(links_, std::move(s));
+    }
+    template <class S>
+    S& setAppControl(std::unique_ptr<S> s) {
+        return install(app_, std::move(s));
+    }
+    template <class S>
+    S& setRandom(std::unique_ptr<S> s) {
+        return install(random_, std::move(s));
+    }
+    template <class S>
+    S& setClock(std::unique_ptr<S> s) {
+        return install(clock_, std::move(s));
+    }
     // Replace before any fetch is waiting: waiting routines are polled on the new transfer.
-    template <class S> S& setWebTransfer(std::unique_ptr<S> s) { return install(web_, std::move(s)); }
+    template <class S>
+    S& setWebTransfer(std::unique_ptr<S> s) {
+        return install(web_, std::move(s));
+    }
 
     void openLink(const std::string& url);
     void quit();
@@ -292,7 +319,7 @@ private:
     std::vector<DelayKey> delayHeap_;    // min-heap on (due, seq)
     std::vector<DelayKey> delaySorted_;  // ascending (due, seq) from delaySortedHead_
     std::size_t delaySortedHead_{0};
-    std::vector<DelayKey> incoming_;     // scheduled since step 3 last ran
+    std::vector<DelayKey> incoming_;  // scheduled since step 3 last ran
     std::vector<DelayedCall> delayPayloads_;
     std::vector<std::uint32_t> freeDelayPayloads_;
     std::uint64_t delaySeq_{0};

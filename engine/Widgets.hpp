@@ -25,8 +25,8 @@ public:
 class Image : public Component {
 public:
     Color color{Color::white()};
-    std::string sprite;     // asset name, "" for a plain coloured rectangle
-    float fillAmount{1.0f}; // 0..1, for radial and bar fills
+    std::string sprite;      // asset name, "" for a plain coloured rectangle
+    float fillAmount{1.0f};  // 0..1, for radial and bar fills
 };
 
 class Button : public Component {

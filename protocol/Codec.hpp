@@ -14,25 +14,25 @@
 namespace protocol {
 
 struct DecodeError {
-  std::int64_t id = 0;  // the frame's request id when it could be read, else 0
-  ErrorCode code = ErrorCode::kBadRequest;
-  std::string message;
-  bool operator==(const DecodeError&) const = default;
+    std::int64_t id = 0;  // the frame's request id when it could be read, else 0
+    ErrorCode code = ErrorCode::kBadRequest;
+    std::string message;
+    bool operator==(const DecodeError&) const = default;
 };
 
 template <typename T>
 class [[nodiscard]] Result {
- public:
-  Result(T value) : value_(std::move(value)) {}          // NOLINT: implicit by design
-  Result(DecodeError error) : value_(std::move(error)) {}  // NOLINT
-  bool ok() const { return value_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() { return std::get<0>(value_); }
-  const T& value() const { return std::get<0>(value_); }
-  const DecodeError& error() const { return std::get<1>(value_); }
+public:
+    Result(T value) : value_(std::move(value)) {}            // NOLINT: implicit by design
+    Result(DecodeError error) : value_(std::move(error)) {}  // NOLINT
+    bool ok() const { return value_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    T& value() { return std::get<0>(value_); }
+    const T& value() const { return std::get<0>(value_); }
+    const DecodeError& error() const { return std::get<1>(value_); }
 
- private:
-  std::variant<T, DecodeError> value_;
+private:
+    std::variant<T, DecodeError> value_;
 };
 
 // ---- Server side ----

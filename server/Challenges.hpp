@@ -17,49 +17,49 @@ namespace server {
 enum class ChallengeState { Issued, Running, Declined, Withdrawn, Ended };
 
 struct Challenge {
-  std::string id;
-  std::string challengerId;
-  std::string invitedId;
-  ChallengeState state = ChallengeState::Issued;
-  std::int64_t endTimeMs = 0;
-  std::int64_t closedAtMs = 0;
+    std::string id;
+    std::string challengerId;
+    std::string invitedId;
+    ChallengeState state = ChallengeState::Issued;
+    std::int64_t endTimeMs = 0;
+    std::int64_t closedAtMs = 0;
 };
 
 struct Push {
-  std::string toUserId;
-  std::string type;  // "challengeIssued", "challengeStarted", ...
-  std::string challengeId;
-  std::string who;           // challengeIssued: challenger's display name
-  std::string challengerId;  // challengeIssued
-  std::optional<std::int64_t> kacY, kacS;  // challengeLost: the winner's report
+    std::string toUserId;
+    std::string type;  // "challengeIssued", "challengeStarted", ...
+    std::string challengeId;
+    std::string who;                         // challengeIssued: challenger's display name
+    std::string challengerId;                // challengeIssued
+    std::optional<std::int64_t> kacY, kacS;  // challengeLost: the winner's report
 };
 
 enum class Outcome { SenderWon, Draw };
 
 class Challenges {
- public:
-  // `closedKeepMs`: how long an ended challenge is remembered, so late results are refused
-  // as ended rather than unknown.
-  explicit Challenges(std::int64_t closedKeepMs = 60 * 60 * 1000) : closedKeepMs_(closedKeepMs) {}
+public:
+    // `closedKeepMs`: how long an ended challenge is remembered, so late results are refused
+    // as ended rather than unknown.
+    explicit Challenges(std::int64_t closedKeepMs = 60 * 60 * 1000) : closedKeepMs_(closedKeepMs) {}
 
-  Challenge& create(std::string challengerId, std::string invitedId, std::int64_t endTimeMs, std::int64_t now);
-  Result<std::vector<Push>> accept(std::string_view userId, std::string_view id, std::int64_t now);
-  Result<std::vector<Push>> decline(std::string_view userId, std::string_view id, std::int64_t now);
-  Result<std::vector<Push>> finish(std::string_view userId, std::string_view id, Outcome outcome, std::int64_t kacY,
-                                   std::int64_t kacS, std::int64_t now);
-  // The user's connection dropped: challenges it issued and nobody answered are withdrawn.
-  std::vector<Push> userLeft(std::string_view userId, std::int64_t now);
-  const Challenge* find(std::string_view id) const;
+    Challenge& create(std::string challengerId, std::string invitedId, std::int64_t endTimeMs, std::int64_t now);
+    Result<std::vector<Push>> accept(std::string_view userId, std::string_view id, std::int64_t now);
+    Result<std::vector<Push>> decline(std::string_view userId, std::string_view id, std::int64_t now);
+    Result<std::vector<Push>> finish(std::string_view userId, std::string_view id, Outcome outcome, std::int64_t kacY,
+                                     std::int64_t kacS, std::int64_t now);
+    // The user's connection dropped: challenges it issued and nobody answered are withdrawn.
+    std::vector<Push> userLeft(std::string_view userId, std::int64_t now);
+    const Challenge* find(std::string_view id) const;
 
- private:
-  Result<Challenge*> participantOf(std::string_view userId, std::string_view id);
-  void close(Challenge& c, ChallengeState state, std::int64_t now);
-  void sweep(std::int64_t now);
+private:
+    Result<Challenge*> participantOf(std::string_view userId, std::string_view id);
+    void close(Challenge& c, ChallengeState state, std::int64_t now);
+    void sweep(std::int64_t now);
 
-  std::int64_t closedKeepMs_;
-  std::unordered_map<std::string, Challenge> byId_;
-  std::unordered_multimap<std::string, std::string> issuedBy_;  // challenger -> ids still issued
-  std::int64_t lastSweep_ = 0;
+    std::int64_t closedKeepMs_;
+    std::unordered_map<std::string, Challenge> byId_;
+    std::unordered_multimap<std::string, std::string> issuedBy_;  // challenger -> ids still issued
+    std::int64_t lastSweep_ = 0;
 };
 
 }  // namespace server

@@ -19,9 +19,9 @@ namespace server {
 using Value = std::variant<std::int64_t, std::string>;
 
 struct NamedValue {
-  std::string name;
-  Value value;
-  bool operator==(const NamedValue&) const = default;
+    std::string name;
+    Value value;
+    bool operator==(const NamedValue&) const = default;
 };
 using Values = std::vector<NamedValue>;
 
@@ -31,36 +31,36 @@ const Value* findValue(const Values& values, std::string_view name);
 std::string dayBoardCode(std::int64_t dayNumber);
 
 struct RankedEntry {
-  std::uint64_t rank = 0;
-  RankIndex::Member member = 0;
-  const Values* values = nullptr;
+    std::uint64_t rank = 0;
+    RankIndex::Member member = 0;
+    const Values* values = nullptr;
 };
 
 class Leaderboards {
- public:
-  // A short code the service keeps: one of the fixed boards or a well-formed daily partition.
-  static bool known(std::string_view shortCode);
+public:
+    // A short code the service keeps: one of the fixed boards or a well-formed daily partition.
+    static bool known(std::string_view shortCode);
 
-  // Puts the member's values on the board by the board's rule (best or latest). Returns the
-  // record to write through when the entry changed, nothing when the board kept the old one.
-  std::optional<EntryRecord> submit(std::string_view shortCode, RankIndex::Member member, const std::string& userId,
-                                    Values values);
-  // Rebuilds an entry from storage at start-up; false if the record does not fit.
-  bool restore(const EntryRecord& record, RankIndex::Member member);
+    // Puts the member's values on the board by the board's rule (best or latest). Returns the
+    // record to write through when the entry changed, nothing when the board kept the old one.
+    std::optional<EntryRecord> submit(std::string_view shortCode, RankIndex::Member member, const std::string& userId,
+                                      Values values);
+    // Rebuilds an entry from storage at start-up; false if the record does not fit.
+    bool restore(const EntryRecord& record, RankIndex::Member member);
 
-  std::vector<RankedEntry> top(std::string_view shortCode, std::size_t n) const;
-  std::optional<RankedEntry> entry(std::string_view shortCode, RankIndex::Member member) const;
-  std::size_t size(std::string_view shortCode) const;
+    std::vector<RankedEntry> top(std::string_view shortCode, std::size_t n) const;
+    std::optional<RankedEntry> entry(std::string_view shortCode, RankIndex::Member member) const;
+    std::size_t size(std::string_view shortCode) const;
 
- private:
-  struct Board {
-    RankIndex index;
-    std::unordered_map<RankIndex::Member, Values> values;
-  };
-  const Board* find(std::string_view shortCode) const;
+private:
+    struct Board {
+        RankIndex index;
+        std::unordered_map<RankIndex::Member, Values> values;
+    };
+    const Board* find(std::string_view shortCode) const;
 
-  std::map<std::string, Board, std::less<>> boards_;
-  std::uint64_t nextSeq_ = 1;
+    std::map<std::string, Board, std::less<>> boards_;
+    std::uint64_t nextSeq_ = 1;
 };
 
 std::string valuesToJson(const Values& values);

@@ -10,35 +10,35 @@ namespace server {
 namespace {
 
 std::mutex& sinkMutex() {
-  static std::mutex m;
-  return m;
+    static std::mutex m;
+    return m;
 }
 LogSink& sink() {
-  static LogSink s;
-  return s;
+    static LogSink s;
+    return s;
 }
 
 }  // namespace
 
 void logLine(std::string_view level, std::initializer_list<LogField> fields) {
-  boost::json::object o;
-  o["ts"] = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-  o["level"] = level;
-  for (const auto& [k, v] : fields) o[k] = v;
-  std::string line = boost::json::serialize(o);
-  std::lock_guard lock(sinkMutex());
-  if (sink()) {
-    sink()(line);
-  } else {
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stderr);
-  }
+    boost::json::object o;
+    o["ts"] = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+    o["level"] = level;
+    for (const auto& [k, v] : fields) o[k] = v;
+    std::string line = boost::json::serialize(o);
+    std::lock_guard lock(sinkMutex());
+    if (sink()) {
+        sink()(line);
+    } else {
+        line.push_back('\n');
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
 }
 
 void setLogSink(LogSink s) {
-  std::lock_guard lock(sinkMutex());
-  sink() = std::move(s);
+    std::lock_guard lock(sinkMutex());
+    sink() = std::move(s);
 }
 
 }  // namespace server

@@ -25,44 +25,44 @@ namespace server {
 std::int64_t steadyClockMs();
 
 struct ServerConfig {
-  std::string dbPath = "tebrun-server.sqlite";
-  ServiceConfig service;
-  int threads = 2;                                  // I/O threads serving connections
-  std::chrono::milliseconds idleTimeout{30000};     // ping after half of it, close after all of it
-  std::chrono::milliseconds handshakeTimeout{10000};
-  std::size_t maxQueuedFrames = 64;                 // unsent frames before a connection is dropped
-  std::chrono::milliseconds drainTimeout{5000};     // how long stop() waits for answers in flight
-  // Request budget of one connection (token bucket): this many requests a second on average,
-  // up to `requestBurst` at once; beyond it a request is answered rate_limited. 0: no limit.
-  double maxRequestsPerSecond = 5000;
-  double requestBurst = 10000;
-  std::function<std::int64_t()> rateClock = steadyClockMs;  // ms, only differences count
+    std::string dbPath = "tebrun-server.sqlite";
+    ServiceConfig service;
+    int threads = 2;                               // I/O threads serving connections
+    std::chrono::milliseconds idleTimeout{30000};  // ping after half of it, close after all of it
+    std::chrono::milliseconds handshakeTimeout{10000};
+    std::size_t maxQueuedFrames = 64;              // unsent frames before a connection is dropped
+    std::chrono::milliseconds drainTimeout{5000};  // how long stop() waits for answers in flight
+    // Request budget of one connection (token bucket): this many requests a second on average,
+    // up to `requestBurst` at once; beyond it a request is answered rate_limited. 0: no limit.
+    double maxRequestsPerSecond = 5000;
+    double requestBurst = 10000;
+    std::function<std::int64_t()> rateClock = steadyClockMs;  // ms, only differences count
 };
 
 struct ServerStats {
-  std::uint64_t connections = 0;  // open WebSocket connections
-  std::uint64_t requests = 0;     // requests answered since start
+    std::uint64_t connections = 0;  // open WebSocket connections
+    std::uint64_t requests = 0;     // requests answered since start
 };
 
 class Server {
- public:
-  explicit Server(ServerConfig config);
-  ~Server();
-  Server(const Server&) = delete;
-  Server& operator=(const Server&) = delete;
+public:
+    explicit Server(ServerConfig config);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
-  // Opens the database, loads accounts and boards, binds `address:port` and serves.
-  // Returns the bound port (useful with port 0) or why it could not start.
-  Result<std::uint16_t> start(const std::string& address, std::uint16_t port);
-  // Stops accepting, answers requests in flight, closes every connection and the database.
-  void stop();
-  std::uint16_t port() const;
-  ServerStats stats() const;
+    // Opens the database, loads accounts and boards, binds `address:port` and serves.
+    // Returns the bound port (useful with port 0) or why it could not start.
+    Result<std::uint16_t> start(const std::string& address, std::uint16_t port);
+    // Stops accepting, answers requests in flight, closes every connection and the database.
+    void stop();
+    std::uint16_t port() const;
+    ServerStats stats() const;
 
-  struct Impl;
+    struct Impl;
 
- private:
-  std::unique_ptr<Impl> impl_;
+private:
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace server

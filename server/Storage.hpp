@@ -15,90 +15,90 @@
 namespace server {
 
 struct AccountRecord {
-  std::string userId;
-  std::string userName;
-  std::string displayName;
-  std::string passwordHash;
-  std::int64_t currency1 = 0;  // lives
-  std::int64_t currency2 = 0;  // stars
-  std::array<std::int64_t, 4> dayStamps{};  // "gy", "go", "sy", "gb"
-  std::int64_t createdMs = 0;
+    std::string userId;
+    std::string userName;
+    std::string displayName;
+    std::string passwordHash;
+    std::int64_t currency1 = 0;               // lives
+    std::int64_t currency2 = 0;               // stars
+    std::array<std::int64_t, 4> dayStamps{};  // "gy", "go", "sy", "gb"
+    std::int64_t createdMs = 0;
 };
 
 struct WalletRecord {
-  std::string userId;
-  std::int64_t currency1 = 0;
-  std::int64_t currency2 = 0;
+    std::string userId;
+    std::int64_t currency1 = 0;
+    std::int64_t currency2 = 0;
 };
 
 struct DayStampsRecord {
-  std::string userId;
-  std::array<std::int64_t, 4> dayStamps{};
+    std::string userId;
+    std::array<std::int64_t, 4> dayStamps{};
 };
 
 struct EntryRecord {
-  std::string board;
-  std::string userId;
-  std::int64_t key1 = 0;
-  std::int64_t key2 = 0;
-  std::int64_t seq = 0;
-  std::string values;  // JSON object of the entry's named values
+    std::string board;
+    std::string userId;
+    std::int64_t key1 = 0;
+    std::int64_t key2 = 0;
+    std::int64_t seq = 0;
+    std::string values;  // JSON object of the entry's named values
 };
 
 struct SessionRecord {
-  std::string tokenHash;  // hash of the token; the token itself is never stored
-  std::string userId;
-  std::int64_t expiresMs = 0;
+    std::string tokenHash;  // hash of the token; the token itself is never stored
+    std::string userId;
+    std::int64_t expiresMs = 0;
 };
 
 using WriteRecord = std::variant<AccountRecord, WalletRecord, DayStampsRecord, EntryRecord, SessionRecord>;
 using WriteDone = std::function<void(bool durable)>;
 
 struct LoadedState {
-  std::vector<AccountRecord> accounts;
-  std::vector<EntryRecord> entries;
-  std::vector<SessionRecord> sessions;
+    std::vector<AccountRecord> accounts;
+    std::vector<EntryRecord> entries;
+    std::vector<SessionRecord> sessions;
 };
 
 class Storage {
- public:
-  virtual ~Storage() = default;
-  // Everything stored, for building the in-memory state at start-up.
-  virtual bool load(LoadedState& out, std::string& error) = 0;
-  // Queues the writes of one operation; `done` runs once on the storage thread when all of them
-  // are committed (true), or when any of them failed (false). Groups reach the database in the
-  // order they were submitted.
-  virtual void submit(std::vector<WriteRecord> records, WriteDone done) = 0;
-  // Commits what is queued, answers every callback and closes the database.
-  virtual void close() = 0;
+public:
+    virtual ~Storage() = default;
+    // Everything stored, for building the in-memory state at start-up.
+    virtual bool load(LoadedState& out, std::string& error) = 0;
+    // Queues the writes of one operation; `done` runs once on the storage thread when all of them
+    // are committed (true), or when any of them failed (false). Groups reach the database in the
+    // order they were submitted.
+    virtual void submit(std::vector<WriteRecord> records, WriteDone done) = 0;
+    // Commits what is queued, answers every callback and closes the database.
+    virtual void close() = 0;
 };
 
 struct StorageStats {
-  std::uint64_t commits = 0;
-  std::uint64_t writes = 0;      // records written
-  std::uint64_t checkpoints = 0;  // write-ahead log copied back into the database file
+    std::uint64_t commits = 0;
+    std::uint64_t writes = 0;       // records written
+    std::uint64_t checkpoints = 0;  // write-ahead log copied back into the database file
 };
 
 class SqliteStorage final : public Storage {
- public:
-  // Opens (creating if needed) the database file in WAL mode with full synchronous commits;
-  // sessions that expired before `nowMs` are dropped.
-  static std::unique_ptr<SqliteStorage> open(const std::string& path, std::int64_t nowMs, std::string& error);
-  ~SqliteStorage() override;
+public:
+    // Opens (creating if needed) the database file in WAL mode with full synchronous commits;
+    // sessions that expired before `nowMs` are dropped.
+    static std::unique_ptr<SqliteStorage> open(const std::string& path, std::int64_t nowMs, std::string& error);
+    ~SqliteStorage() override;
 
-  bool load(LoadedState& out, std::string& error) override;
-  void submit(std::vector<WriteRecord> records, WriteDone done) override;
-  void close() override;
-  StorageStats stats() const;
-  // Runs `enter` and `leave` on the storage thread around the callbacks of each transaction, so
-  // that the owner can pass what they produce on in one piece. Set before the first submit.
-  void setCallbackScope(std::function<void()> enter, std::function<void()> leave);
+    bool load(LoadedState& out, std::string& error) override;
+    void submit(std::vector<WriteRecord> records, WriteDone done) override;
+    void close() override;
+    StorageStats stats() const;
+    // Runs `enter` and `leave` on the storage thread around the callbacks of each transaction, so
+    // that the owner can pass what they produce on in one piece. Set before the first submit.
+    void setCallbackScope(std::function<void()> enter, std::function<void()> leave);
 
-  struct Impl;
+    struct Impl;
 
- private:
-  explicit SqliteStorage(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+private:
+    explicit SqliteStorage(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace server

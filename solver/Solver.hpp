@@ -30,11 +30,11 @@ inline constexpr std::size_t kMaxNumbers = 6;
 // A calculation as a tree: a leaf is a puzzle number; an inner node is one move, its left
 // operand the first number of the move. The root is the last node.
 struct Node {
-  std::int32_t value = 0;
-  Op op = Op::add;
-  int left = -1;  // -1 for a leaf
-  int right = -1;
-  bool leaf() const { return left < 0; }
+    std::int32_t value = 0;
+    Op op = Op::add;
+    int left = -1;  // -1 for a leaf
+    int right = -1;
+    bool leaf() const { return left < 0; }
 };
 using Tree = std::vector<Node>;
 
@@ -45,50 +45,49 @@ std::vector<Move> movesOf(const Tree& tree);
 bool evaluateTree(Tree& tree, Rules rules);
 
 struct Result {
-  bool exact = false;
-  std::int32_t closest = 0;
-  std::int64_t distance = 0;       // |target - closest|
-  Tree tree;                       // one shortest calculation of `closest`
-  std::vector<Move> moves;         // its moves
-  std::vector<std::int32_t> reachable;  // every reachable value, ascending (when asked)
+    bool exact = false;
+    std::int32_t closest = 0;
+    std::int64_t distance = 0;            // |target - closest|
+    Tree tree;                            // one shortest calculation of `closest`
+    std::vector<Move> moves;              // its moves
+    std::vector<std::int32_t> reachable;  // every reachable value, ascending (when asked)
 };
 
 struct Options {
-  Rules rules = Rules::board;
-  bool reachable = true;  // fill Result::reachable; without it an exact hit ends the search
-  bool moves = true;      // fill Result::moves
+    Rules rules = Rules::board;
+    bool reachable = true;  // fill Result::reachable; without it an exact hit ends the search
+    bool moves = true;      // fill Result::moves
 };
 
 // The fast solver. Keeps its work buffers between calls: one instance per thread.
 class Solver {
- public:
-  Solver();
-  ~Solver();
-  Solver(const Solver&) = delete;
-  Solver& operator=(const Solver&) = delete;
+public:
+    Solver();
+    ~Solver();
+    Solver(const Solver&) = delete;
+    Solver& operator=(const Solver&) = delete;
 
-  // 1 to 6 numbers; returns no result for an empty or longer list.
-  std::optional<Result> solve(std::span<const std::int32_t> numbers, std::int32_t target,
-                              const Options& options = {});
+    // 1 to 6 numbers; returns no result for an empty or longer list.
+    std::optional<Result> solve(std::span<const std::int32_t> numbers, std::int32_t target,
+                                const Options& options = {});
 
-  struct Work;  // buffers, defined with the search
+    struct Work;  // buffers, defined with the search
 
- private:
-  std::unique_ptr<Work> work_;
+private:
+    std::unique_ptr<Work> work_;
 };
 
 // A plain exhaustive search (every split, every ordered pair, every operation, no pruning).
 // Slow; the reference the fast solver is checked against. `moves` holds only the count
 // through `minMoves`.
 struct PlainResult {
-  bool exact = false;
-  std::int32_t closest = 0;
-  std::int64_t distance = 0;
-  int minMoves = 0;  // moves of the shortest chain to `closest`
-  std::vector<std::int32_t> reachable;
+    bool exact = false;
+    std::int32_t closest = 0;
+    std::int64_t distance = 0;
+    int minMoves = 0;  // moves of the shortest chain to `closest`
+    std::vector<std::int32_t> reachable;
 };
-std::optional<PlainResult> solvePlain(std::span<const std::int32_t> numbers, std::int32_t target,
-                                      Rules rules);
+std::optional<PlainResult> solvePlain(std::span<const std::int32_t> numbers, std::int32_t target, Rules rules);
 
 // Distinct calculations that reach the target exactly, written as expressions (see
 // expressionText), counted up to the order of the two operands of + and x. A calculation
@@ -96,11 +95,11 @@ std::optional<PlainResult> solvePlain(std::span<const std::int32_t> numbers, std
 // (x 1, / 1, + 0), is not counted: it only pads a shorter one. At most `limit` are listed;
 // `count` is the full number (capped at `cap`).
 struct Solutions {
-  std::size_t count = 0;
-  std::vector<std::string> list;
+    std::size_t count = 0;
+    std::vector<std::string> list;
 };
-Solutions distinctSolutions(std::span<const std::int32_t> numbers, std::int32_t target,
-                            Rules rules, std::size_t limit, std::size_t cap = 1000000);
+Solutions distinctSolutions(std::span<const std::int32_t> numbers, std::int32_t target, Rules rules, std::size_t limit,
+                            std::size_t cap = 1000000);
 
 // A calculation written on one line: numbers in decimal, the board's signs with one space on
 // each side, every operand that is itself a calculation in parentheses:
@@ -115,7 +114,7 @@ std::optional<std::int32_t> evaluateExpression(std::string_view text, Rules rule
 // Replays move lines from the board numbers: every move must take two values present on the
 // board (each puzzle number and each result used once), and its written result must be the
 // rule's result. Returns the last result, or none if any move is not playable.
-std::optional<std::int32_t> replayMoves(std::span<const std::int32_t> numbers,
-                                        std::span<const Move> moves, Rules rules);
+std::optional<std::int32_t> replayMoves(std::span<const std::int32_t> numbers, std::span<const Move> moves,
+                                        Rules rules);
 
 }  // namespace solver

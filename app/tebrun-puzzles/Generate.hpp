@@ -24,19 +24,19 @@ inline constexpr int kLevels = 50;
 //   largest   largest number in the shortest solution (operands, results) 2 x log10(largest)
 // More moves, fewer ways to the target and larger numbers to handle make a puzzle harder.
 struct Measure {
-  int moves = 0;
-  std::size_t solutions = 0;
-  std::int32_t largest = 0;
-  double score = 0;
+    int moves = 0;
+    std::size_t solutions = 0;
+    std::int32_t largest = 0;
+    double score = 0;
 };
 inline constexpr std::size_t kSolutionCap = 256;
 double difficulty(int moves, std::size_t solutions, std::int32_t largest);
 
 struct Entry {
-  solver::Puzzle puzzle;
-  std::vector<solver::Move> moves;    // the shortest solution, as the solution panel shows it
-  std::vector<std::string> jawaban;   // element 0 reaches the target, the others miss it
-  Measure measure;
+    solver::Puzzle puzzle;
+    std::vector<solver::Move> moves;   // the shortest solution, as the solution panel shows it
+    std::vector<std::string> jawaban;  // element 0 reaches the target, the others miss it
+    Measure measure;
 };
 
 // An entry for a drawn puzzle; none when the puzzle has no exact solution, needs fewer than
@@ -47,13 +47,12 @@ std::optional<Entry> makeEntry(const solver::Puzzle& p, solver::Solver& solver);
 // of - or / swapped, or one number replaced by an unused puzzle number. Each is a valid board
 // calculation on the puzzle's numbers (each used at most once) whose value is neither the
 // target nor 0; the closest to the target first, with distinct values.
-std::vector<std::string> wrongChoices(const solver::Tree& correct, const solver::Puzzle& p,
-                                      std::size_t n);
+std::vector<std::string> wrongChoices(const solver::Tree& correct, const solver::Puzzle& p, std::size_t n);
 
 // The text of a puzzle file and of the level table.
 std::string puzzleFileJson(const std::vector<Entry>& entries);
 struct Level {
-  int index = 0, puzzles = 0, seconds = 0, file = 0;
+    int index = 0, puzzles = 0, seconds = 0, file = 0;
 };
 std::vector<Level> levelTable();
 std::string levelTableJson(const std::vector<Level>& levels);

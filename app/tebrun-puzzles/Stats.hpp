@@ -14,10 +14,10 @@ const char* bucketName(std::size_t b);
 std::size_t bucketOf(std::int64_t distance);
 
 struct Stats {
-  std::uint64_t count = 0;
-  std::uint64_t exact = 0;
-  std::array<std::uint64_t, kBuckets> histogram{};
-  std::array<std::uint64_t, 6> exactByMoves{};  // exact puzzles by fewest moves (0..5)
+    std::uint64_t count = 0;
+    std::uint64_t exact = 0;
+    std::array<std::uint64_t, kBuckets> histogram{};
+    std::array<std::uint64_t, 6> exactByMoves{};  // exact puzzles by fewest moves (0..5)
 };
 
 // Solves puzzles 0 .. count-1 of the seed on `threads` threads. The result does not depend on

@@ -16,126 +16,127 @@
 namespace {
 
 void usage() {
-  std::fprintf(stderr,
-               "usage: tebrun-server [--listen HOST:PORT] [--db PATH] [--version-code N] [--version-message TEXT]\n"
-               "                     [--threads N] [--starting-lives N] [--idle-timeout-ms N] [--password-cost interactive|min]\n"
-               "                     [--max-requests-per-second N] [--request-burst N]\n"
-               "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n"
-               "          --max-requests-per-second 5000 --request-burst 10000 (per connection; 0: no limit)\n");
+    std::fprintf(stderr,
+                 "usage: tebrun-server [--listen HOST:PORT] [--db PATH] [--version-code N] [--version-message TEXT]\n"
+                 "                     [--threads N] [--starting-lives N] [--idle-timeout-ms N] [--password-cost "
+                 "interactive|min]\n"
+                 "                     [--max-requests-per-second N] [--request-burst N]\n"
+                 "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n"
+                 "          --max-requests-per-second 5000 --request-burst 10000 (per connection; 0: no limit)\n");
 }
 
 bool parseInt(const char* text, long long& out) {
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtoll(text, &end, 10);
-  return errno == 0 && end && *end == '\0' && end != text;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(text, &end, 10);
+    return errno == 0 && end && *end == '\0' && end != text;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  server::ServerConfig config;
-  std::string listen = "127.0.0.1:7350";
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "tebrun-server: %s needs a value\n", argv[i]);
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    long long n = 0;
-    auto number = [&](const char* name) {
-      const char* v = value();
-      if (!parseInt(v, n)) {
-        std::fprintf(stderr, "tebrun-server: %s wants a whole number, got \"%s\"\n", name, v);
-        std::exit(2);
-      }
-      return n;
-    };
-    if (arg == "--listen") {
-      listen = value();
-    } else if (arg == "--db") {
-      config.dbPath = value();
-    } else if (arg == "--version-code") {
-      config.service.versionCode = number("--version-code");
-    } else if (arg == "--version-message") {
-      config.service.versionMessage = value();
-    } else if (arg == "--threads") {
-      config.threads = static_cast<int>(number("--threads"));
-    } else if (arg == "--starting-lives") {
-      config.service.startingLives = number("--starting-lives");
-    } else if (arg == "--idle-timeout-ms") {
-      config.idleTimeout = std::chrono::milliseconds(number("--idle-timeout-ms"));
-    } else if (arg == "--max-requests-per-second") {
-      long long rate = number("--max-requests-per-second");
-      if (rate < 0) {
-        std::fprintf(stderr, "tebrun-server: --max-requests-per-second is 0 (no limit) or more\n");
-        return 2;
-      }
-      config.maxRequestsPerSecond = static_cast<double>(rate);
-    } else if (arg == "--request-burst") {
-      long long burst = number("--request-burst");
-      if (burst < 1) {
-        std::fprintf(stderr, "tebrun-server: --request-burst is 1 or more\n");
-        return 2;
-      }
-      config.requestBurst = static_cast<double>(burst);
-    } else if (arg == "--password-cost") {
-      std::string_view v = value();
-      if (v == "interactive") {
-        config.service.passwordCost = server::PasswordCost::interactive();
-      } else if (v == "min") {
-        config.service.passwordCost = server::PasswordCost::minimal();
-      } else {
-        std::fprintf(stderr, "tebrun-server: --password-cost is interactive or min\n");
-        return 2;
-      }
-    } else if (arg == "--help" || arg == "-h") {
-      usage();
-      return 0;
-    } else {
-      std::fprintf(stderr, "tebrun-server: unknown option %s\n", argv[i]);
-      usage();
-      return 2;
+    server::ServerConfig config;
+    std::string listen = "127.0.0.1:7350";
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tebrun-server: %s needs a value\n", argv[i]);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        long long n = 0;
+        auto number = [&](const char* name) {
+            const char* v = value();
+            if (!parseInt(v, n)) {
+                std::fprintf(stderr, "tebrun-server: %s wants a whole number, got \"%s\"\n", name, v);
+                std::exit(2);
+            }
+            return n;
+        };
+        if (arg == "--listen") {
+            listen = value();
+        } else if (arg == "--db") {
+            config.dbPath = value();
+        } else if (arg == "--version-code") {
+            config.service.versionCode = number("--version-code");
+        } else if (arg == "--version-message") {
+            config.service.versionMessage = value();
+        } else if (arg == "--threads") {
+            config.threads = static_cast<int>(number("--threads"));
+        } else if (arg == "--starting-lives") {
+            config.service.startingLives = number("--starting-lives");
+        } else if (arg == "--idle-timeout-ms") {
+            config.idleTimeout = std::chrono::milliseconds(number("--idle-timeout-ms"));
+        } else if (arg == "--max-requests-per-second") {
+            long long rate = number("--max-requests-per-second");
+            if (rate < 0) {
+                std::fprintf(stderr, "tebrun-server: --max-requests-per-second is 0 (no limit) or more\n");
+                return 2;
+            }
+            config.maxRequestsPerSecond = static_cast<double>(rate);
+        } else if (arg == "--request-burst") {
+            long long burst = number("--request-burst");
+            if (burst < 1) {
+                std::fprintf(stderr, "tebrun-server: --request-burst is 1 or more\n");
+                return 2;
+            }
+            config.requestBurst = static_cast<double>(burst);
+        } else if (arg == "--password-cost") {
+            std::string_view v = value();
+            if (v == "interactive") {
+                config.service.passwordCost = server::PasswordCost::interactive();
+            } else if (v == "min") {
+                config.service.passwordCost = server::PasswordCost::minimal();
+            } else {
+                std::fprintf(stderr, "tebrun-server: --password-cost is interactive or min\n");
+                return 2;
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "tebrun-server: unknown option %s\n", argv[i]);
+            usage();
+            return 2;
+        }
     }
-  }
-  auto colon = listen.rfind(':');
-  long long port = 0;
-  if (colon == std::string::npos || !parseInt(listen.c_str() + colon + 1, port) || port < 0 || port > 65535) {
-    std::fprintf(stderr, "tebrun-server: --listen wants HOST:PORT, got \"%s\"\n", listen.c_str());
-    return 2;
-  }
-  std::string host = listen.substr(0, colon);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    auto colon = listen.rfind(':');
+    long long port = 0;
+    if (colon == std::string::npos || !parseInt(listen.c_str() + colon + 1, port) || port < 0 || port > 65535) {
+        std::fprintf(stderr, "tebrun-server: --listen wants HOST:PORT, got \"%s\"\n", listen.c_str());
+        return 2;
+    }
+    std::string host = listen.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
 
-  // Every connection is a descriptor: allow as many as the system lets this process have.
-  rlimit files{};
-  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-    files.rlim_cur = files.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &files);
-  }
+    // Every connection is a descriptor: allow as many as the system lets this process have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
-  // Signals are taken by this thread alone: block them before any server thread starts.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
+    // Signals are taken by this thread alone: block them before any server thread starts.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
 
-  server::Server backend(config);
-  auto bound = backend.start(host, static_cast<std::uint16_t>(port));
-  if (!bound.ok()) {
-    std::fprintf(stderr, "tebrun-server: %s\n", bound.error().message.c_str());
-    return 1;
-  }
-  std::printf("tebrun-server listening on %s:%u\n", host.c_str(), static_cast<unsigned>(bound.value()));
-  std::fflush(stdout);
-  int sig = 0;
-  sigwait(&signals, &sig);
-  server::logLine("info", {{"what", "shutting down"}, {"signal", sig == SIGINT ? "SIGINT" : "SIGTERM"}});
-  backend.stop();
-  return 0;
+    server::Server backend(config);
+    auto bound = backend.start(host, static_cast<std::uint16_t>(port));
+    if (!bound.ok()) {
+        std::fprintf(stderr, "tebrun-server: %s\n", bound.error().message.c_str());
+        return 1;
+    }
+    std::printf("tebrun-server listening on %s:%u\n", host.c_str(), static_cast<unsigned>(bound.value()));
+    std::fflush(stdout);
+    int sig = 0;
+    sigwait(&signals, &sig);
+    server::logLine("info", {{"what", "shutting down"}, {"signal", sig == SIGINT ? "SIGINT" : "SIGTERM"}});
+    backend.stop();
+    return 0;
 }

@@ -8,18 +8,18 @@
 namespace tebrun {
 
 struct Options {
-    std::string lang;             // "tr", "en", "es"; empty: the system language decides
-    std::string dataDir;          // persistent data folder; empty: the user's data folder
-    std::string assetsDir;        // assets/ folder; empty: $TEBRUN_ASSETS or the source tree's
-    std::string puzzlesDir;       // puzzle data (DIR/text/*.json, DIR/levels.json) instead of the assets'
-    bool stats{false};            // print start, frame and memory figures at exit
-    std::string server;           // ws://HOST:PORT; empty: the embedded server
-    bool headless{false};         // software rendering to a surface, no window, fixed frames
-    std::string script;           // command file run frame by frame
+    std::string lang;                   // "tr", "en", "es"; empty: the system language decides
+    std::string dataDir;                // persistent data folder; empty: the user's data folder
+    std::string assetsDir;              // assets/ folder; empty: $TEBRUN_ASSETS or the source tree's
+    std::string puzzlesDir;             // puzzle data (DIR/text/*.json, DIR/levels.json) instead of the assets'
+    bool stats{false};                  // print start, frame and memory figures at exit
+    std::string server;                 // ws://HOST:PORT; empty: the embedded server
+    bool headless{false};               // software rendering to a surface, no window, fixed frames
+    std::string script;                 // command file run frame by frame
     std::optional<std::uint64_t> seed;  // every random draw of the run is reproducible
-    std::string screenshot;       // PNG of the last frame, written at exit
-    int frames{0};                // headless without a script: frames to run before exit
-    int width{450};               // window size (the canvas is always 720 x 1280)
+    std::string screenshot;             // PNG of the last frame, written at exit
+    int frames{0};                      // headless without a script: frames to run before exit
+    int width{450};                     // window size (the canvas is always 720 x 1280)
     int height{800};
     bool help{false};
 };

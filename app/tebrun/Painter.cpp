@@ -89,16 +89,17 @@ void Painter::drawGradient(Rgba top, Rgba bottom) {
         for (int y = 0; y < s->h; ++y) {
             float t = s->h > 1 ? float(y) / float(s->h - 1) : 0.0f;
             auto mix = [t](int a, int b) { return static_cast<std::uint32_t>(std::lround(a + (b - a) * t)); };
-            px[y * (s->pitch / 4)] = 0xff000000u | (mix(top.r, bottom.r) << 16) | (mix(top.g, bottom.g) << 8) |
-                                     mix(top.b, bottom.b);
+            px[y * (s->pitch / 4)] =
+                0xff000000u | (mix(top.r, bottom.r) << 16) | (mix(top.g, bottom.g) << 8) | mix(top.b, bottom.b);
         }
         // Stretching a 1-pixel column every frame is slow in software; make the full-size texture once.
-        SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, dst.w), std::max(1, dst.h), 32,
-                                                           SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* full =
+            SDL_CreateRGBSurfaceWithFormat(0, std::max(1, dst.w), std::max(1, dst.h), 32, SDL_PIXELFORMAT_ARGB8888);
         if (full) {
             for (int y = 0; y < full->h; ++y) {
                 std::uint32_t v = px[y * (s->pitch / 4)];
-                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(full->pixels) + y * full->pitch);
+                auto* row =
+                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(full->pixels) + y * full->pitch);
                 std::fill(row, row + full->w, v);
             }
             gradient_ = SDL_CreateTextureFromSurface(renderer_, full);
@@ -321,9 +322,9 @@ void Painter::drawText(const std::string& source, const FRect& r, const TextStyl
     auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
     for (auto& ln : lines) {
         // Trailing spaces do not count for centring.
-        int x0 = style.align == Align::Left ? box.x
+        int x0 = style.align == Align::Left    ? box.x
                  : style.align == Align::Right ? box.x + box.w - ln.w
-                                                : box.x + (box.w - ln.w) / 2;
+                                               : box.x + (box.w - ln.w) / 2;
         for (auto& it : ln.items) {
             SDL_SetTextureColorMod(it.c->tex, it.col.r, it.col.g, it.col.b);
             SDL_SetTextureAlphaMod(it.c->tex, static_cast<std::uint8_t>(it.col.a * a / 255));
@@ -356,11 +357,21 @@ SDL_Rect Painter::bounds(const Cmd& c) const {
 
 void Painter::execute(const Cmd& c) {
     switch (c.kind) {
-        case Cmd::Gradient: drawGradient(c.c, c.c2); break;
-        case Cmd::Fill: drawFill(c.r, c.c); break;
-        case Cmd::Round: drawRoundRect(c.r, c.a, c.c); break;
-        case Cmd::Ring: drawRing(c.r, c.a, c.b, c.c); break;
-        case Cmd::Text: drawText(c.text, c.r, c.style, c.a); break;
+        case Cmd::Gradient:
+            drawGradient(c.c, c.c2);
+            break;
+        case Cmd::Fill:
+            drawFill(c.r, c.c);
+            break;
+        case Cmd::Round:
+            drawRoundRect(c.r, c.a, c.c);
+            break;
+        case Cmd::Ring:
+            drawRing(c.r, c.a, c.b, c.c);
+            break;
+        case Cmd::Text:
+            drawText(c.text, c.r, c.style, c.a);
+            break;
     }
 }
 
@@ -422,8 +433,10 @@ void Painter::endFrame() {
         for (std::size_t i = 0; i < cmds_.size(); ++i) {
             if (cmds_[i] == prev_[i]) continue;
             for (const SDL_Rect& b : {bounds(cmds_[i]), bounds(prev_[i])}) {
-                if (!any) u = b;
-                else SDL_UnionRect(&u, &b, &u);
+                if (!any)
+                    u = b;
+                else
+                    SDL_UnionRect(&u, &b, &u);
                 any = true;
             }
         }

@@ -64,7 +64,10 @@ public:
     // drops cached textures not used for a while.
     void endFrame();
     // The output keeps its pixels between frames (a surface, not a swapped window buffer).
-    void setRetained(bool retained) { retained_ = retained; havePrev_ = false; }
+    void setRetained(bool retained) {
+        retained_ = retained;
+        havePrev_ = false;
+    }
     // Share of the output repainted by the last endFrame(), 0..1.
     double lastDamage() const { return lastDamage_; }
 

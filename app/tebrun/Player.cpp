@@ -162,11 +162,12 @@ int Player::run() {
         std::sort(v.begin(), v.end());
         auto pct = [&](double p) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, std::size_t(p * v.size()))]; };
         std::printf("start to first frame: %.1f ms\n", figures_.startToFirstFrameMs);
-        std::printf("frames: %llu, cpu per frame (runtime + drawing): mean %.3f ms, median %.3f ms, p99 %.3f ms, "
-                    "max %.3f ms\n",
-                    static_cast<unsigned long long>(figures_.frames),
-                    figures_.frames ? figures_.cpuTotalMs / double(figures_.frames) : 0.0, pct(0.5), pct(0.99),
-                    figures_.cpuMaxMs);
+        std::printf(
+            "frames: %llu, cpu per frame (runtime + drawing): mean %.3f ms, median %.3f ms, p99 %.3f ms, "
+            "max %.3f ms\n",
+            static_cast<unsigned long long>(figures_.frames),
+            figures_.frames ? figures_.cpuTotalMs / double(figures_.frames) : 0.0, pct(0.5), pct(0.99),
+            figures_.cpuMaxMs);
         std::printf("peak resident memory: %.1f MiB\n", figures_.rssMaxKiB / 1024.0);
     }
     return rc;
@@ -201,9 +202,12 @@ bool Player::setUp() {
     renderEveryFrame_ = !opt_.headless || opt_.stats;
 
     // Where things are.
-    if (!opt_.assetsDir.empty()) assets_ = opt_.assetsDir;
-    else if (const char* a = std::getenv("TEBRUN_ASSETS"); a && *a) assets_ = a;
-    else assets_ = std::string(TEBRUN_SOURCE_DIR) + "/assets";
+    if (!opt_.assetsDir.empty())
+        assets_ = opt_.assetsDir;
+    else if (const char* a = std::getenv("TEBRUN_ASSETS"); a && *a)
+        assets_ = a;
+    else
+        assets_ = std::string(TEBRUN_SOURCE_DIR) + "/assets";
     dataDir_ = opt_.dataDir.empty() ? defaultDataDir() : opt_.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir_, ec);
@@ -218,10 +222,14 @@ bool Player::setUp() {
     const std::string puzzles = opt_.puzzlesDir.empty() ? assets_ : opt_.puzzlesDir;
     rt.setTextResources(std::make_unique<engine::FileTextResources>(puzzles));
     rt.setDataFolder(std::make_unique<engine::FixedDataFolder>(dataDir_));
-    if (opt_.lang == "tr") rt.setSystemLanguage(std::make_unique<engine::FixedLanguage>(engine::Language::Turkish));
-    else if (opt_.lang == "en") rt.setSystemLanguage(std::make_unique<engine::FixedLanguage>(engine::Language::English));
-    else if (opt_.lang == "es") rt.setSystemLanguage(std::make_unique<engine::FixedLanguage>(engine::Language::Spanish));
-    else rt.setSystemLanguage(std::make_unique<engine::EnvironmentLanguage>());
+    if (opt_.lang == "tr")
+        rt.setSystemLanguage(std::make_unique<engine::FixedLanguage>(engine::Language::Turkish));
+    else if (opt_.lang == "en")
+        rt.setSystemLanguage(std::make_unique<engine::FixedLanguage>(engine::Language::English));
+    else if (opt_.lang == "es")
+        rt.setSystemLanguage(std::make_unique<engine::FixedLanguage>(engine::Language::Spanish));
+    else
+        rt.setSystemLanguage(std::make_unique<engine::EnvironmentLanguage>());
     std::uint64_t seed = opt_.seed ? *opt_.seed : std::random_device{}();
     rt.setRandom(std::make_unique<engine::SeededRandom>(seed));
     app_ = &rt.setAppControl(std::make_unique<engine::RecordingAppControl>());
@@ -236,7 +244,8 @@ bool Player::setUp() {
     screens::Config config;
     bool ok = false;
     std::string table = readFile(puzzles + "/levels.json", ok);
-    config.levels = ok ? screens::parseLevelTable(table) : screens::LevelTable{{}, "cannot read " + puzzles + "/levels.json"};
+    config.levels =
+        ok ? screens::parseLevelTable(table) : screens::LevelTable{{}, "cannot read " + puzzles + "/levels.json"};
     if (!config.levels.error.empty()) {
         rt.logWarning("level table: " + config.levels.error + "; using the built-in table");
         config.levels = screens::builtInLevelTable();
@@ -309,7 +318,9 @@ void Player::runWindow() {
             auto px = [&](int x) { return ww > 0 ? x * w / ww : x; };
             auto py = [&](int y) { return wh > 0 ? y * h / wh : y; };
             switch (e.type) {
-                case SDL_QUIT: quit = true; break;
+                case SDL_QUIT:
+                    quit = true;
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                         pointerDown(px(e.button.x), py(e.button.y));
@@ -321,9 +332,15 @@ void Player::runWindow() {
                     if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                         pointerUp(px(e.button.x), py(e.button.y));
                     break;
-                case SDL_FINGERDOWN: pointerDown(int(e.tfinger.x * w), int(e.tfinger.y * h)); break;
-                case SDL_FINGERMOTION: pointerMove(int(e.tfinger.x * w), int(e.tfinger.y * h)); break;
-                case SDL_FINGERUP: pointerUp(int(e.tfinger.x * w), int(e.tfinger.y * h)); break;
+                case SDL_FINGERDOWN:
+                    pointerDown(int(e.tfinger.x * w), int(e.tfinger.y * h));
+                    break;
+                case SDL_FINGERMOTION:
+                    pointerMove(int(e.tfinger.x * w), int(e.tfinger.y * h));
+                    break;
+                case SDL_FINGERUP:
+                    pointerUp(int(e.tfinger.x * w), int(e.tfinger.y * h));
+                    break;
                 case SDL_TEXTINPUT:
                     if (pointer_.focused) pointer_.editText += e.text.text;
                     break;
@@ -350,7 +367,9 @@ void Player::runWindow() {
                     break;
                 case SDL_WINDOWEVENT:
                     switch (e.window.event) {
-                        case SDL_WINDOWEVENT_SIZE_CHANGED: painter_->setOutputSize(w, h); break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                            painter_->setOutputSize(w, h);
+                            break;
                         case SDL_WINDOWEVENT_MINIMIZED:
                         case SDL_WINDOWEVENT_HIDDEN:
                             if (!rt_->paused()) rt_->setPaused(true);
@@ -359,8 +378,11 @@ void Player::runWindow() {
                         case SDL_WINDOWEVENT_SHOWN:
                             if (rt_->paused()) rt_->setPaused(false);
                             break;
-                        case SDL_WINDOWEVENT_LEAVE: pointer_.hovered.reset(); break;
-                        default: break;
+                        case SDL_WINDOWEVENT_LEAVE:
+                            pointer_.hovered.reset();
+                            break;
+                        default:
+                            break;
                     }
                     break;
                 case SDL_APP_WILLENTERBACKGROUND:
@@ -369,7 +391,8 @@ void Player::runWindow() {
                 case SDL_APP_DIDENTERFOREGROUND:
                     if (rt_->paused()) rt_->setPaused(false);
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         std::uint64_t now = SDL_GetPerformanceCounter();
@@ -438,8 +461,10 @@ void Player::pointerUp(int px, int py) {
     engine::GameObject* under = handlerFor(drawer_->hitTest(x, y).get());
     if (under != pressed) return;  // released elsewhere: no click
     engine::Runtime::CallbackScope scope(*rt_);
-    if (auto b = pressed->getComponent<engine::Button>()) b->click();
-    else if (auto t = pressed->getComponent<engine::Toggle>()) t->click();
+    if (auto b = pressed->getComponent<engine::Button>())
+        b->click();
+    else if (auto t = pressed->getComponent<engine::Toggle>())
+        t->click();
 }
 
 void Player::sliderTo(engine::Slider& s, float canvasX) {
@@ -491,8 +516,10 @@ void Player::syncAudio() {
         engine::AudioSource* s = ref.get();
         if (!s) continue;
         Voice v;
-        if (auto it = voices_.find(s); it != voices_.end() && it->second.source.get() == s) v = it->second;
-        else v.source = ref;
+        if (auto it = voices_.find(s); it != voices_.end() && it->second.source.get() == s)
+            v = it->second;
+        else
+            v.source = ref;
         float g = gain(*s);
         if (s->playSerial() != v.playSerial) {
             v.playSerial = s->playSerial();
@@ -516,8 +543,10 @@ void Player::syncAudio() {
     for (auto& [p, v] : voices_)
         if (!next.count(p)) audio_.stop(v.channel);  // its source is gone
     voices_ = std::move(next);
-    if (listener.paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (listener.paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 // [SECTION] scripts ---------------------------------------------------------------------------------
@@ -583,8 +612,10 @@ bool Player::execute(const Command& c) {
             engine::GameObject* o = resolve(c.object);
             if (!o) return false;
             engine::Runtime::CallbackScope scope(rt);
-            if (auto b = o->getComponent<engine::Button>()) b->click();
-            else if (auto t = o->getComponent<engine::Toggle>()) t->click();
+            if (auto b = o->getComponent<engine::Button>())
+                b->click();
+            else if (auto t = o->getComponent<engine::Toggle>())
+                t->click();
             else {
                 fail(c.line, "\"" + c.object + "\" is not a button or a toggle");
                 return false;
@@ -623,9 +654,12 @@ bool Player::execute(const Command& c) {
             engine::GameObject* o = resolve(c.object);
             if (!o) return false;
             std::string shown;
-            if (auto t = o->getComponent<engine::Text>()) shown = t->text;
-            else if (auto in = o->getComponent<engine::InputField>()) shown = in->text;
-            else if (auto ct = o->getComponentInChildren<engine::Text>(true)) shown = ct->text;
+            if (auto t = o->getComponent<engine::Text>())
+                shown = t->text;
+            else if (auto in = o->getComponent<engine::InputField>())
+                shown = in->text;
+            else if (auto ct = o->getComponentInChildren<engine::Text>(true))
+                shown = ct->text;
             else {
                 fail(c.line, "\"" + c.object + "\" has no text");
                 return false;

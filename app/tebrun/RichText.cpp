@@ -1,8 +1,8 @@
 #include "app/tebrun/RichText.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 
 namespace tebrun {
 namespace {
@@ -14,14 +14,12 @@ struct Named {
 
 // The colour names labels use, with the usual web values.
 constexpr Named kNamed[] = {
-    {"aqua", {0, 255, 255}},        {"black", {0, 0, 0}},          {"blue", {0, 0, 255}},
-    {"brown", {165, 42, 42}},       {"cyan", {0, 255, 255}},       {"darkblue", {0, 0, 160}},
-    {"fuchsia", {255, 0, 255}},     {"green", {0, 128, 0}},        {"grey", {128, 128, 128}},
-    {"gray", {128, 128, 128}},      {"lightblue", {173, 216, 230}}, {"lime", {0, 255, 0}},
-    {"magenta", {255, 0, 255}},     {"maroon", {128, 0, 0}},       {"navy", {0, 0, 128}},
-    {"olive", {128, 128, 0}},       {"orange", {255, 165, 0}},     {"purple", {128, 0, 128}},
-    {"red", {255, 0, 0}},           {"silver", {192, 192, 192}},   {"teal", {0, 128, 128}},
-    {"white", {255, 255, 255}},     {"yellow", {255, 255, 0}},
+    {"aqua", {0, 255, 255}},    {"black", {0, 0, 0}},       {"blue", {0, 0, 255}},          {"brown", {165, 42, 42}},
+    {"cyan", {0, 255, 255}},    {"darkblue", {0, 0, 160}},  {"fuchsia", {255, 0, 255}},     {"green", {0, 128, 0}},
+    {"grey", {128, 128, 128}},  {"gray", {128, 128, 128}},  {"lightblue", {173, 216, 230}}, {"lime", {0, 255, 0}},
+    {"magenta", {255, 0, 255}}, {"maroon", {128, 0, 0}},    {"navy", {0, 0, 128}},          {"olive", {128, 128, 0}},
+    {"orange", {255, 165, 0}},  {"purple", {128, 0, 128}},  {"red", {255, 0, 0}},           {"silver", {192, 192, 192}},
+    {"teal", {0, 128, 128}},    {"white", {255, 255, 255}}, {"yellow", {255, 255, 0}},
 };
 
 int hexDigit(char c) {

@@ -19,7 +19,7 @@ struct TextRun {
     std::optional<Rgba> color;  // empty: the label's colour
     std::optional<float> size;  // empty: the label's size
     bool bold{false};
-    bool newline{false};        // the run starts a new line
+    bool newline{false};  // the run starts a new line
 };
 
 // "lime", "#RRGGBB", "#RRGGBBAA".

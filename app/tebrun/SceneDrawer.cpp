@@ -152,9 +152,7 @@ void SceneDrawer::drawImage(const engine::Image& img, const FRect& r, float alph
     Rgba c = toRgba(img.color, alpha);
     if (pressShade != 0) c = shade(c, pressShade);
     if (disabled) c = greyed(c);
-    float radius = l.shape == Look::Shape::Round ? l.radius
-                   : l.shape == Look::Shape::Rect ? 0
-                                                  : std::min(r.w, r.h) / 2;
+    float radius = l.shape == Look::Shape::Round ? l.radius : l.shape == Look::Shape::Rect ? 0 : std::min(r.w, r.h) / 2;
     if (l.shadow && c.a > 0) {
         // Only the band below the shape shows; an opaque shape covers the rest of its shadow.
         float drop = pressShade < 0 ? 2.0f : 6.0f;
@@ -251,7 +249,7 @@ void SceneDrawer::drawText(const engine::Text& t, const FRect& r, float alpha, b
     st.color = toRgba(t.color, disabled ? alpha * 0.6f : alpha);
     st.size = static_cast<float>(t.fontSize);
     st.bold = t.bold;
-    st.align = t.align == engine::TextAlign::Left ? Align::Left
+    st.align = t.align == engine::TextAlign::Left    ? Align::Left
                : t.align == engine::TextAlign::Right ? Align::Right
                                                      : Align::Center;
     painter_.text(t.text, r, st, 1.0f);

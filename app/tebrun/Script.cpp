@@ -55,16 +55,26 @@ bool toNumber(const std::string& s, double& out) {
 
 std::string_view commandName(CommandKind kind) {
     switch (kind) {
-        case CommandKind::Click: return "click";
-        case CommandKind::Type: return "type";
-        case CommandKind::Wait: return "wait";
-        case CommandKind::Frames: return "frames";
-        case CommandKind::ExpectText: return "expect-text";
-        case CommandKind::ExpectActive: return "expect-active";
-        case CommandKind::ExpectLog: return "expect-log";
-        case CommandKind::Screenshot: return "screenshot";
-        case CommandKind::Load: return "load";
-        case CommandKind::Dump: return "dump";
+        case CommandKind::Click:
+            return "click";
+        case CommandKind::Type:
+            return "type";
+        case CommandKind::Wait:
+            return "wait";
+        case CommandKind::Frames:
+            return "frames";
+        case CommandKind::ExpectText:
+            return "expect-text";
+        case CommandKind::ExpectActive:
+            return "expect-active";
+        case CommandKind::ExpectLog:
+            return "expect-log";
+        case CommandKind::Screenshot:
+            return "screenshot";
+        case CommandKind::Load:
+            return "load";
+        case CommandKind::Dump:
+            return "dump";
     }
     return "?";
 }
@@ -125,12 +135,15 @@ ParsedScript parseScript(std::string_view source) {
                 continue;
             }
         } else if (word == "expect-log" || word == "screenshot" || word == "load") {
-            c.kind = word == "expect-log" ? CommandKind::ExpectLog
+            c.kind = word == "expect-log"   ? CommandKind::ExpectLog
                      : word == "screenshot" ? CommandKind::Screenshot
                                             : CommandKind::Load;
             c.text = unquote(rest);
             if (c.text.empty()) {
-                fail(word + " needs " + (c.kind == CommandKind::Load ? "a screen name" : c.kind == CommandKind::Screenshot ? "a file" : "a text"));
+                fail(word + " needs " +
+                     (c.kind == CommandKind::Load         ? "a screen name"
+                      : c.kind == CommandKind::Screenshot ? "a file"
+                                                          : "a text"));
                 continue;
             }
         } else if (word == "dump") {

@@ -5,10 +5,10 @@
 #include "game/board/gameManager.hpp"
 
 void timerControl::awake() {
-  if (auto o = findWithTag("HesapPanel")) gameController = o->getComponent<gameManager>();
+    if (auto o = findWithTag("HesapPanel")) gameController = o->getComponent<gameManager>();
 }
 
 void timerControl::update() {
-  gameManager* tahta = gameController.get();
-  if (tahta && timer) timer->text = std::to_string(tahta->zamansayaç);
+    gameManager* tahta = gameController.get();
+    if (tahta && timer) timer->text = std::to_string(tahta->zamansayaç);
 }

@@ -7,10 +7,10 @@
 class gameManager;
 
 class timerControl : public engine::Component {
- public:
-  engine::Ref<gameManager> gameController;  // the board, found by tag "HesapPanel" on wake
-  engine::Ref<engine::Text> timer;
+public:
+    engine::Ref<gameManager> gameController;  // the board, found by tag "HesapPanel" on wake
+    engine::Ref<engine::Text> timer;
 
-  void awake() override;
-  void update() override;
+    void awake() override;
+    void update() override;
 };

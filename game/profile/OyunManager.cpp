@@ -4,8 +4,8 @@
 #include "game/profile/RegisterPlayer.hpp"
 
 void OyunManager::start() {
-  gameController = findWithTag("GameController")->getComponent<RegisterPlayer>();
-  gameController->SeviyeKontrol();
+    gameController = findWithTag("GameController")->getComponent<RegisterPlayer>();
+    gameController->SeviyeKontrol();
 }
 
 void OyunManager::update() { sevText->text = gameController->seviyeText; }

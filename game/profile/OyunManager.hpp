@@ -7,10 +7,10 @@
 class RegisterPlayer;
 
 class OyunManager : public engine::Component {
- public:
-  engine::Ref<RegisterPlayer> gameController;  // "GameController"
-  engine::Ref<engine::Text> sevText;
+public:
+    engine::Ref<RegisterPlayer> gameController;  // "GameController"
+    engine::Ref<engine::Text> sevText;
 
-  void start() override;
-  void update() override;
+    void start() override;
+    void update() override;
 };

@@ -23,208 +23,205 @@ constexpr const char* kPosted = "Score Posted Successfully...";
 // [SECTION] screen start
 
 void RegisterPlayer::start() {
-  gameController = findWithTag("Core")->getComponent<Soal>();
-  // Adverts first: the settings files loaded next may not exist yet.
-  ads::client().initialize(advert_settings::kApplicationId);
-  YeniReklamAl();
-  YeniReklamAl2();
-  auto& video = ads::client().rewardedVideo();
-  videoKapandı_ = video.addClosedListener([this] { YeniReklamAl2(); });
-  videoÖdülü_ = video.addRewardedListener([this](const ads::Reward&) { OyuncuyuOdullendir(); });
-  videoAbone_ = true;
-  LoadOtm();
-  LoadReklam();
-  müzikAyar();
+    gameController = findWithTag("Core")->getComponent<Soal>();
+    // Adverts first: the settings files loaded next may not exist yet.
+    ads::client().initialize(advert_settings::kApplicationId);
+    YeniReklamAl();
+    YeniReklamAl2();
+    auto& video = ads::client().rewardedVideo();
+    videoKapandı_ = video.addClosedListener([this] { YeniReklamAl2(); });
+    videoÖdülü_ = video.addRewardedListener([this](const ads::Reward&) { OyuncuyuOdullendir(); });
+    videoAbone_ = true;
+    LoadOtm();
+    LoadReklam();
+    müzikAyar();
 }
 
 void RegisterPlayer::onDestroy() {
-  // The rewarded video outlives the screen: without this every later screen would add a pair.
-  if (videoAbone_) {
-    auto& video = ads::client().rewardedVideo();
-    video.removeListener(videoKapandı_);
-    video.removeListener(videoÖdülü_);
-    videoAbone_ = false;
-  }
-  if (reklamObjesi) reklamObjesi->destroy();
-  reklamObjesi.reset();
+    // The rewarded video outlives the screen: without this every later screen would add a pair.
+    if (videoAbone_) {
+        auto& video = ads::client().rewardedVideo();
+        video.removeListener(videoKapandı_);
+        video.removeListener(videoÖdülü_);
+        videoAbone_ = false;
+    }
+    if (reklamObjesi) reklamObjesi->destroy();
+    reklamObjesi.reset();
 }
 
 // [SECTION] titles and points
 
 void RegisterPlayer::SeviyeKontrol() {
-  const int B = BaşarıPuanı;
-  auto bant = [this](const char* ad, int seviye) {
-    seviyeText = ad;
-    Seviye = seviye;
-    SeviyeKatsayısı = seviye + 10;
-    SeviyeKatsayısı2 = 10;
-  };
-  if (B >= 500 && B <= 999) {
-    bant("Varnik", 1);
-  } else if (B >= 1000 && B <= 1999) {
-    bant("Keltro", 2);
-  } else if (B >= 2000 && B <= 5000) {
-    bant("Mosund", 3);
-  } else if (B >= 5001 && B <= 10000) {
-    bant("Pirvale", 4);
-  } else if (B >= 10001) {
-    bant("Dranum", 5);
-  } else {
-    seviyeText = "Sulvek";  // the multiplier keeps its value
-  }
-  başarıPuanıGönder();
+    const int B = BaşarıPuanı;
+    auto bant = [this](const char* ad, int seviye) {
+        seviyeText = ad;
+        Seviye = seviye;
+        SeviyeKatsayısı = seviye + 10;
+        SeviyeKatsayısı2 = 10;
+    };
+    if (B >= 500 && B <= 999) {
+        bant("Varnik", 1);
+    } else if (B >= 1000 && B <= 1999) {
+        bant("Keltro", 2);
+    } else if (B >= 2000 && B <= 5000) {
+        bant("Mosund", 3);
+    } else if (B >= 5001 && B <= 10000) {
+        bant("Pirvale", 4);
+    } else if (B >= 10001) {
+        bant("Dranum", 5);
+    } else {
+        seviyeText = "Sulvek";  // the multiplier keeps its value
+    }
+    başarıPuanıGönder();
 }
 
 void RegisterPlayer::başarıPuanıGönder() {
-  // A 32-bit sum that wraps like the platform's int, without signed-overflow UB.
-  const std::uint32_t toplam = static_cast<std::uint32_t>(levelPuanı) +
-                               static_cast<std::uint32_t>(düelloPuanı) +
-                               static_cast<std::uint32_t>(beşSoruPuan) +
-                               static_cast<std::uint32_t>(üçyüzSnPuan);
-  bp = static_cast<std::int32_t>(toplam);
-  gsmanager::olay("bp").intAttr("p", bp).gönder(
-      [this](const gsmanager::Yanıt& yanıt) { log(yanıt.hata ? "Error Posting Score..." : kPosted); },
-      this);
+    // A 32-bit sum that wraps like the platform's int, without signed-overflow UB.
+    const std::uint32_t toplam = static_cast<std::uint32_t>(levelPuanı) + static_cast<std::uint32_t>(düelloPuanı) +
+                                 static_cast<std::uint32_t>(beşSoruPuan) + static_cast<std::uint32_t>(üçyüzSnPuan);
+    bp = static_cast<std::int32_t>(toplam);
+    gsmanager::olay("bp").intAttr("p", bp).gönder(
+        [this](const gsmanager::Yanıt& yanıt) { log(yanıt.hata ? "Error Posting Score..." : kPosted); }, this);
 }
 
 int RegisterPlayer::yıldızSırası(int level) {
-  if (level <= 10) return 1;
-  if (level <= 20) return 2;
-  if (level <= 30) return 3;
-  if (level <= 40) return 4;
-  return 5;
+    if (level <= 10) return 1;
+    if (level <= 20) return 2;
+    if (level <= 30) return 3;
+    if (level <= 40) return 4;
+    return 5;
 }
 
 void RegisterPlayer::playerYıldızz() { playerYıldız = yıldızSırası(playerLevel); }
 
 int RegisterPlayer::levelPuanıKuralı(int L, int önceki) {
-  if (L <= 10) return 10 * L - 10;
-  if (L <= 20) return 20 * L - 120;
-  if (L <= 30) return 30 * L - 330;
-  if (L <= 40) return 40 * L - 640;
-  if (L <= 50) return 50 * L - 1050;
-  return önceki;
+    if (L <= 10) return 10 * L - 10;
+    if (L <= 20) return 20 * L - 120;
+    if (L <= 30) return 30 * L - 330;
+    if (L <= 40) return 40 * L - 640;
+    if (L <= 50) return 50 * L - 1050;
+    return önceki;
 }
 
 void RegisterPlayer::levelGönder() {
-  if (currentLevel <= playerLevel) return;
-  playerLevel = currentLevel;
-  levelPuanı = levelPuanıKuralı(currentLevel, levelPuanı);
-  levelPuanıGönder();
-  başarıPuanıGönder();
+    if (currentLevel <= playerLevel) return;
+    playerLevel = currentLevel;
+    levelPuanı = levelPuanıKuralı(currentLevel, levelPuanı);
+    levelPuanıGönder();
+    başarıPuanıGönder();
 }
 
 void RegisterPlayer::levelPuanıGönder() {
-  gsmanager::olay("levelLed")
-      .intAttr("lvl", currentLevel)
-      .intAttr("levelPuan", levelPuanı)
-      .gönder(
-          [this](const gsmanager::Yanıt& yanıt) {
-            if (!yanıt.hata) log(kPosted);
-          },
-          this);
+    gsmanager::olay("levelLed")
+        .intAttr("lvl", currentLevel)
+        .intAttr("levelPuan", levelPuanı)
+        .gönder(
+            [this](const gsmanager::Yanıt& yanıt) {
+                if (!yanıt.hata) log(kPosted);
+            },
+            this);
 }
 
 // [SECTION] lives and stars
 
 void RegisterPlayer::haklar() {
-  const std::string yazı = std::to_string(hak);
-  for (auto& etiket : hakPaneller) {
-    if (etiket) etiket->text = yazı;
-  }
+    const std::string yazı = std::to_string(hak);
+    for (auto& etiket : hakPaneller) {
+        if (etiket) etiket->text = yazı;
+    }
 }
 
 void RegisterPlayer::hakYok() { hakYokPanel->setActive(true); }
 
 void RegisterPlayer::hakEkle() {
-  if (hak > 9) {
-    hakFazlaPanel->setActive(true);
-    return;
-  }
-  ReklamiGoster2();
+    if (hak > 9) {
+        hakFazlaPanel->setActive(true);
+        return;
+    }
+    ReklamiGoster2();
 }
 
 void RegisterPlayer::hakGötür() {
-  if (hak < 1) {
-    hak = 0;
-    return;
-  }
-  hak -= 1;
-  haklar();
-  ekk = -1;
-  reklamsızOyna();
+    if (hak < 1) {
+        hak = 0;
+        return;
+    }
+    hak -= 1;
+    haklar();
+    ekk = -1;
+    reklamsızOyna();
 }
 
 void RegisterPlayer::reklamsızOyna() {
-  gsmanager::olay("addPre").intAttr("pre", ekk).gönder(
-      [this](const gsmanager::Yanıt& yanıt) {
-        if (!yanıt.hata) log(kPosted);
-      },
-      this);
+    gsmanager::olay("addPre")
+        .intAttr("pre", ekk)
+        .gönder(
+            [this](const gsmanager::Yanıt& yanıt) {
+                if (!yanıt.hata) log(kPosted);
+            },
+            this);
 }
 
 void RegisterPlayer::star1ekle() {
-  gsmanager::olay("addS1").intAttr("s1", ekk).gönder(
-      [this](const gsmanager::Yanıt& yanıt) { log(yanıt.hata ? "Error..." : kPosted); }, this);
+    gsmanager::olay("addS1").intAttr("s1", ekk).gönder(
+        [this](const gsmanager::Yanıt& yanıt) { log(yanıt.hata ? "Error..." : kPosted); }, this);
 }
 
 void RegisterPlayer::binyıldızAl() {
-  ekk = 1000;
-  star1ekle();
+    ekk = 1000;
+    star1ekle();
 }
 
 void RegisterPlayer::onbinyıldızAl() {
-  ekk = 10000;
-  star1ekle();
+    ekk = 10000;
+    star1ekle();
 }
 
 // [SECTION] rewarded video
 
 void RegisterPlayer::YeniReklamAl() {
-  if (reklamObjesi) reklamObjesi->destroy();
-  reklamObjesi = ads::client().createInterstitial(advert_settings::kInterstitialUnit);
-  reklamObjesi->addClosedListener([this] { YeniReklamAl(); });
-  reklamObjesi->load();
+    if (reklamObjesi) reklamObjesi->destroy();
+    reklamObjesi = ads::client().createInterstitial(advert_settings::kInterstitialUnit);
+    reklamObjesi->addClosedListener([this] { YeniReklamAl(); });
+    reklamObjesi->load();
 }
 
-void RegisterPlayer::YeniReklamAl2() {
-  ads::client().rewardedVideo().load(advert_settings::kRewardedUnit);
-}
+void RegisterPlayer::YeniReklamAl2() { ads::client().rewardedVideo().load(advert_settings::kRewardedUnit); }
 
 void RegisterPlayer::ReklamiGoster2() { ads::client().rewardedVideo().show(); }
 
 void RegisterPlayer::OyuncuyuOdullendir() {
-  // Top up to at least 5 more or to 10, then 5 more; each change is its own lives event so the
-  // backend's balance follows hak.
-  if (hak <= 5) {
-    ekk = 5;
+    // Top up to at least 5 more or to 10, then 5 more; each change is its own lives event so the
+    // backend's balance follows hak.
+    if (hak <= 5) {
+        ekk = 5;
+        hak += 5;
+        reklamsızOyna();
+    } else if (hak <= 9) {
+        ekk = 10 - hak;
+        hak = 10;
+        reklamsızOyna();
+    }
     hak += 5;
+    haklar();
+    ekk = 5;
     reklamsızOyna();
-  } else if (hak <= 9) {
-    ekk = 10 - hak;
-    hak = 10;
-    reklamsızOyna();
-  }
-  hak += 5;
-  haklar();
-  ekk = 5;
-  reklamsızOyna();
-  reklamSayaç = 0;
+    reklamSayaç = 0;
 }
 
 // [SECTION] music and volumes
 
 void RegisterPlayer::music2start() {
-  music1->stop();
-  music2->play();
+    music1->stop();
+    music2->play();
 }
 
 void RegisterPlayer::music2stop() { music2->stop(); }
 
 void RegisterPlayer::müzikAyar() {
-  // A slider reports only a change, so the round trip through audioManager ends here.
-  sliderMus->setValue(mus);
-  sliderSes->setValue(ses);
-  sliderMus2->setValue(mus);
-  sliderSes2->setValue(ses);
+    // A slider reports only a change, so the round trip through audioManager ends here.
+    sliderMus->setValue(mus);
+    sliderSes->setValue(ses);
+    sliderMus2->setValue(mus);
+    sliderSes2->setValue(ses);
 }

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.hpp"
 #include "engine/Component.hpp"
 #include "engine/Ref.hpp"
-#include "engine/Audio.hpp"
 #include "engine/Screens.hpp"
 #include "engine/Widgets.hpp"
 #include "game/profile/ProfileStart.hpp"
@@ -29,166 +29,166 @@
 class Soal;
 
 class RegisterPlayer : public engine::Component {
- public:
-  static constexpr int kÇözümSatırı = 5;  // solution lines, one per move
+public:
+    static constexpr int kÇözümSatırı = 5;  // solution lines, one per move
 
-  // [SECTION] account and connection
-  engine::Ref<engine::Text> userNameInput;     // sign-up form
-  engine::Ref<engine::Text> displayNameInput;  // becomes the display name (the country choice)
-  engine::Ref<engine::Text> passwordInput;
-  engine::Ref<engine::Text> userNameInput2;    // sign-in form
-  engine::Ref<engine::Text> passwordInput2;
-  engine::Ref<engine::Text> uyarıText;         // text of the warning panel
-  engine::ObjectRef uyarı;                     // warning panel
-  std::string userNameKayıt;                   // user name of the signed-in player
-  std::string userNameSifre;                   // kept for automatic sign-in
-  bool otmGir{profile_start::kAutoSignIn};
-  bool yeniOyuncu{false};                      // the account was created in this session
-  engine::ObjectRef kayıtPanel;
-  engine::ObjectRef mainPanel;
-  engine::ObjectRef oyunPanel;
-  engine::ObjectRef baglanPanel;
-  engine::ObjectRef anaPanel;
-  engine::ObjectRef titlePanel;
-  engine::ObjectRef checkmark;
-  engine::ObjectRef pauseControl;
-  engine::ObjectRef yarışPanel;                // no behaviour
-  std::vector<engine::ObjectRef> giriş;        // no behaviour
+    // [SECTION] account and connection
+    engine::Ref<engine::Text> userNameInput;     // sign-up form
+    engine::Ref<engine::Text> displayNameInput;  // becomes the display name (the country choice)
+    engine::Ref<engine::Text> passwordInput;
+    engine::Ref<engine::Text> userNameInput2;  // sign-in form
+    engine::Ref<engine::Text> passwordInput2;
+    engine::Ref<engine::Text> uyarıText;  // text of the warning panel
+    engine::ObjectRef uyarı;              // warning panel
+    std::string userNameKayıt;            // user name of the signed-in player
+    std::string userNameSifre;            // kept for automatic sign-in
+    bool otmGir{profile_start::kAutoSignIn};
+    bool yeniOyuncu{false};  // the account was created in this session
+    engine::ObjectRef kayıtPanel;
+    engine::ObjectRef mainPanel;
+    engine::ObjectRef oyunPanel;
+    engine::ObjectRef baglanPanel;
+    engine::ObjectRef anaPanel;
+    engine::ObjectRef titlePanel;
+    engine::ObjectRef checkmark;
+    engine::ObjectRef pauseControl;
+    engine::ObjectRef yarışPanel;          // no behaviour
+    std::vector<engine::ObjectRef> giriş;  // no behaviour
 
-  int sceneNo{0};  // language of the screen: 1 English, 2 Spanish, otherwise Turkish
+    int sceneNo{0};  // language of the screen: 1 English, 2 Spanish, otherwise Turkish
 
-  // [SECTION] points
-  int puan{0};
-  std::int64_t puanT{0};
-  int BaşarıPuanı{0};
-  int levelPuanı{0};
-  int düelloPuanı{0};
-  int beşSoruPuan{0};
-  int üçyüzSnPuan{0};
-  int bp{0};
+    // [SECTION] points
+    int puan{0};
+    std::int64_t puanT{0};
+    int BaşarıPuanı{0};
+    int levelPuanı{0};
+    int düelloPuanı{0};
+    int beşSoruPuan{0};
+    int üçyüzSnPuan{0};
+    int bp{0};
 
-  // [SECTION] title and level
-  int Seviye{profile_start::kTitleLevel};
-  int SeviyeKatsayısı{profile_start::kMultiplier};
-  int SeviyeKatsayısı2{profile_start::kMultiplierBase};
-  std::string seviyeText{profile_start::kTitleName};
-  int title{0};  // title chosen for display, from 1; 0 none
-  int playerLevel{profile_start::kPlayerLevel};
-  int playerYıldız{profile_start::kStarRank};
-  int currentLevel{profile_start::kPlayerLevel};
+    // [SECTION] title and level
+    int Seviye{profile_start::kTitleLevel};
+    int SeviyeKatsayısı{profile_start::kMultiplier};
+    int SeviyeKatsayısı2{profile_start::kMultiplierBase};
+    std::string seviyeText{profile_start::kTitleName};
+    int title{0};  // title chosen for display, from 1; 0 none
+    int playerLevel{profile_start::kPlayerLevel};
+    int playerYıldız{profile_start::kStarRank};
+    int currentLevel{profile_start::kPlayerLevel};
 
-  // [SECTION] lives and stars
-  int hak{profile_start::kLives};
-  int ekk{0};  // amount of the next star or lives event, set right before it is sent
-  std::vector<engine::Ref<engine::Text>> hakPaneller;
-  engine::ObjectRef hakYokPanel;
-  engine::ObjectRef hakFazlaPanel;
+    // [SECTION] lives and stars
+    int hak{profile_start::kLives};
+    int ekk{0};  // amount of the next star or lives event, set right before it is sent
+    std::vector<engine::Ref<engine::Text>> hakPaneller;
+    engine::ObjectRef hakYokPanel;
+    engine::ObjectRef hakFazlaPanel;
 
-  // [SECTION] round and series state
-  engine::Ref<Soal> gameController;  // "Core"
-  int gameType{0};                   // 1 level, 2 duel, 3 five-puzzle series, 4 timed series, 5 practice
-  int soruSayıInd{0};                // puzzles left in the level, the current one included
-  int soruSayıIndM{0};               // puzzles in the level
-  float lvlTime{0.0f};
-  int kaçıncıSoru{0};
-  int kaçYaklaşık{0};
-  int kaçSaniye{0};
-  int ikinciŞans{0};
-  std::array<engine::ObjectRef, kÇözümSatırı> çözümTexts;  // objects carrying a Text
-  bool bonusAçık{false};
-  bool yenigiriş{false};
+    // [SECTION] round and series state
+    engine::Ref<Soal> gameController;  // "Core"
+    int gameType{0};                   // 1 level, 2 duel, 3 five-puzzle series, 4 timed series, 5 practice
+    int soruSayıInd{0};                // puzzles left in the level, the current one included
+    int soruSayıIndM{0};               // puzzles in the level
+    float lvlTime{0.0f};
+    int kaçıncıSoru{0};
+    int kaçYaklaşık{0};
+    int kaçSaniye{0};
+    int ikinciŞans{0};
+    std::array<engine::ObjectRef, kÇözümSatırı> çözümTexts;  // objects carrying a Text
+    bool bonusAçık{false};
+    bool yenigiriş{false};
 
-  // [SECTION] server day and daily rewards
-  std::int64_t tarih{0};  // 0 until the server day has arrived
-  std::int64_t sonGünlükÖdülRek{0};
-  std::int64_t sonGünlükÖdülGün{0};
-  std::int64_t sonGünlükÖdülSır{0};
-  std::int64_t sonGünBir{0};
+    // [SECTION] server day and daily rewards
+    std::int64_t tarih{0};  // 0 until the server day has arrived
+    std::int64_t sonGünlükÖdülRek{0};
+    std::int64_t sonGünlükÖdülGün{0};
+    std::int64_t sonGünlükÖdülSır{0};
+    std::int64_t sonGünBir{0};
 
-  // [SECTION] adverts and prompts
-  int reklamSayaç{0};
-  int PuanlaReklamSayaç{0};
-  bool bidahaGösterme{false};
-  bool bidahaGösterme2{false};
-  int girişRekLoad{0};
-  bool denem{false};
-  std::shared_ptr<ads::Interstitial> reklamObjesi;
-  std::shared_ptr<ads::Interstitial> reklamObjesi2;
-  int girişRekSayaç{0};         // no behaviour
-  int kayanRekSayaç{0};         // no behaviour
-  int pre{0};                   // no behaviour
-  int artiBeş{0};               // no behaviour
-  bool bitenYıldızBaşarı{false};  // no behaviour
-  bool puanBaşarıAlındı{false};   // no behaviour
-  int soru1{0};                 // no behaviour
-  int soru2{0};                 // no behaviour
-  int soru3{0};                 // no behaviour
+    // [SECTION] adverts and prompts
+    int reklamSayaç{0};
+    int PuanlaReklamSayaç{0};
+    bool bidahaGösterme{false};
+    bool bidahaGösterme2{false};
+    int girişRekLoad{0};
+    bool denem{false};
+    std::shared_ptr<ads::Interstitial> reklamObjesi;
+    std::shared_ptr<ads::Interstitial> reklamObjesi2;
+    int girişRekSayaç{0};           // no behaviour
+    int kayanRekSayaç{0};           // no behaviour
+    int pre{0};                     // no behaviour
+    int artiBeş{0};                 // no behaviour
+    bool bitenYıldızBaşarı{false};  // no behaviour
+    bool puanBaşarıAlındı{false};   // no behaviour
+    int soru1{0};                   // no behaviour
+    int soru2{0};                   // no behaviour
+    int soru3{0};                   // no behaviour
 
-  // [SECTION] achievements, duel settings, audio
-  std::string sonAd;
-  std::string sonBaşarı;
-  int mesajSayaç{0};
+    // [SECTION] achievements, duel settings, audio
+    std::string sonAd;
+    std::string sonBaşarı;
+    int mesajSayaç{0};
 
-  bool duelAvailable{profile_start::kDuelAvailable};
-  bool duelOnOff{profile_start::kDuelOnOff};
+    bool duelAvailable{profile_start::kDuelAvailable};
+    bool duelOnOff{profile_start::kDuelOnOff};
 
-  float ses{profile_start::kEffectsVolume};  // mixer "vSes"
-  float mus{profile_start::kMusicVolume};    // mixer "vMus"
-  engine::Ref<engine::Slider> sliderSes;
-  engine::Ref<engine::Slider> sliderMus;
-  engine::Ref<engine::Slider> sliderSes2;
-  engine::Ref<engine::Slider> sliderMus2;
-  engine::Ref<engine::AudioSource> music1;
-  engine::Ref<engine::AudioSource> music2;
+    float ses{profile_start::kEffectsVolume};  // mixer "vSes"
+    float mus{profile_start::kMusicVolume};    // mixer "vMus"
+    engine::Ref<engine::Slider> sliderSes;
+    engine::Ref<engine::Slider> sliderMus;
+    engine::Ref<engine::Slider> sliderSes2;
+    engine::Ref<engine::Slider> sliderMus2;
+    engine::Ref<engine::AudioSource> music1;
+    engine::Ref<engine::AudioSource> music2;
 
-  // [SECTION] operations
-  void start() override;
-  void onDestroy() override;
+    // [SECTION] operations
+    void start() override;
+    void onDestroy() override;
 
-  // Titles and points.
-  void SeviyeKontrol();      // title from BaşarıPuanı, then başarıPuanıGönder
-  void başarıPuanıGönder();  // bp = level + duel + both series points; event "bp"
-  void playerYıldızz();      // star rank from playerLevel
-  void levelGönder();        // records a newly reached level and its level points
-  void levelPuanıGönder();   // event "levelLed"
+    // Titles and points.
+    void SeviyeKontrol();      // title from BaşarıPuanı, then başarıPuanıGönder
+    void başarıPuanıGönder();  // bp = level + duel + both series points; event "bp"
+    void playerYıldızz();      // star rank from playerLevel
+    void levelGönder();        // records a newly reached level and its level points
+    void levelPuanıGönder();   // event "levelLed"
 
-  // Lives and stars.
-  void haklar();          // lives into every lives label
-  void hakYok();          // no-lives panel
-  void hakEkle();         // full-lives panel, or a rewarded video
-  void hakGötür();        // spends one life
-  void reklamsızOyna();   // lives event "addPre" with ekk
-  void star1ekle();       // star event "addS1" with ekk
-  void binyıldızAl();
-  void onbinyıldızAl();
+    // Lives and stars.
+    void haklar();         // lives into every lives label
+    void hakYok();         // no-lives panel
+    void hakEkle();        // full-lives panel, or a rewarded video
+    void hakGötür();       // spends one life
+    void reklamsızOyna();  // lives event "addPre" with ekk
+    void star1ekle();      // star event "addS1" with ekk
+    void binyıldızAl();
+    void onbinyıldızAl();
 
-  // Rewarded video.
-  void YeniReklamAl();         // a fresh interstitial, replaced after every close
-  void YeniReklamAl2();        // loads the next rewarded video
-  void ReklamiGoster2();       // shows the rewarded video, if one is loaded
-  void OyuncuyuOdullendir();   // the lives reward of a watched video
+    // Rewarded video.
+    void YeniReklamAl();        // a fresh interstitial, replaced after every close
+    void YeniReklamAl2();       // loads the next rewarded video
+    void ReklamiGoster2();      // shows the rewarded video, if one is loaded
+    void OyuncuyuOdullendir();  // the lives reward of a watched video
 
-  // Music and volumes.
-  void music2start();
-  void music2stop();
-  void müzikAyar();  // volumes onto the four sliders
+    // Music and volumes.
+    void music2start();
+    void music2stop();
+    void müzikAyar();  // volumes onto the four sliders
 
-  // Save files: credentials, settings, adverts, last achievement (RegisterPlayerSaves.cpp).
-  void SaveKullanıcıAdı();
-  void LoadKullanıcıAdı();
-  void SaveOtm();
-  void LoadOtm();
-  void SaveReklam();
-  void LoadReklam();
-  void SaveSonBaşarı();
-  void LoadSonBaşarı();
+    // Save files: credentials, settings, adverts, last achievement (RegisterPlayerSaves.cpp).
+    void SaveKullanıcıAdı();
+    void LoadKullanıcıAdı();
+    void SaveOtm();
+    void LoadOtm();
+    void SaveReklam();
+    void LoadReklam();
+    void SaveSonBaşarı();
+    void LoadSonBaşarı();
 
-  // The rules themselves, for the components that show their results.
-  static int yıldızSırası(int level);    // star rank of a level reached
-  static int levelPuanıKuralı(int level, int önceki);  // level points of a level reached
+    // The rules themselves, for the components that show their results.
+    static int yıldızSırası(int level);                  // star rank of a level reached
+    static int levelPuanıKuralı(int level, int önceki);  // level points of a level reached
 
- private:
-  ads::ListenerId videoKapandı_{0};
-  ads::ListenerId videoÖdülü_{0};
-  bool videoAbone_{false};
+private:
+    ads::ListenerId videoKapandı_{0};
+    ads::ListenerId videoÖdülü_{0};
+    bool videoAbone_{false};
 };

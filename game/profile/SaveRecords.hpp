@@ -15,7 +15,8 @@ using save::MemberType;
 
 // Assembly name written into every record: the default name of a C# game's script assembly, so
 // a C# build of the record classes reads our files without a custom binder.
-inline constexpr std::string_view kLibraryName = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr std::string_view kLibraryName =
+    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 inline constexpr std::string_view kSaveKull = "SaveKull";
 inline constexpr std::string_view kSes = "Ses";
@@ -66,11 +67,13 @@ inline constexpr std::array<MemberShape, 42> kSaveKullMembers{{
     {"muss", MemberType::Single},
 }};
 
-static_assert([] {
-  for (const auto& m : kSaveKullMembers)
-    if (m.name.empty()) return false;
-  return true;
-}(), "every SaveKull member is listed");
+static_assert(
+    [] {
+        for (const auto& m : kSaveKullMembers)
+            if (m.name.empty()) return false;
+        return true;
+    }(),
+    "every SaveKull member is listed");
 
 inline constexpr std::array<MemberShape, 1> kSesMembers{{{"sesss", MemberType::Boolean}}};
 inline constexpr std::array<MemberShape, 1> kSaveGirisMembers{{{"langIndexS", MemberType::Int32}}};

@@ -9,20 +9,20 @@
 #include "engine/Widgets.hpp"
 
 class SesiAçKapa : public engine::Component {
- public:
-  engine::ObjectRef ses1;              // shown while the sound is on
-  bool sess{true};                     // the sound is on (also without a sound file)
-  engine::ObjectRef ses2;              // shown while the sound is off
-  engine::Ref<engine::Image> imageA;   // image for on
-  engine::Ref<engine::Image> imageK;   // image for off
+public:
+    engine::ObjectRef ses1;             // shown while the sound is on
+    bool sess{true};                    // the sound is on (also without a sound file)
+    engine::ObjectRef ses2;             // shown while the sound is off
+    engine::Ref<engine::Image> imageA;  // image for on
+    engine::Ref<engine::Image> imageK;  // image for off
 
-  void start() override;
-  void update() override;
+    void start() override;
+    void update() override;
 
-  void Click();
-  void SaveSes();
-  void LoadSes();
+    void Click();
+    void SaveSes();
+    void LoadSes();
 
- private:
-  void apply();  // listener volume and ses1/ses2 from sess
+private:
+    void apply();  // listener volume and ses1/ses2 from sess
 };

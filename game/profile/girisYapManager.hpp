@@ -8,10 +8,10 @@
 class RegisterPlayer;
 
 class girişYapManager : public engine::Component {
- public:
-  engine::Ref<RegisterPlayer> gameController2;  // "GameController"
-  std::vector<engine::ObjectRef> gos;           // title icons, index 0 = title 1
+public:
+    engine::Ref<RegisterPlayer> gameController2;  // "GameController"
+    std::vector<engine::ObjectRef> gos;           // title icons, index 0 = title 1
 
-  void start() override;
-  void update() override;
+    void start() override;
+    void update() override;
 };

@@ -5,10 +5,10 @@
 void ilkGirişManager::start() { loadScreen(ekran(runtime().systemLanguage().language())); }
 
 std::string ilkGirişManager::ekran(engine::Language system) {
-  if (system == engine::Language::Turkish) return "GirişMain";
-  // Catalan and Basque systems get the Spanish screen too.
-  if (system == engine::Language::Spanish || system == engine::Language::Catalan ||
-      system == engine::Language::Basque)
-    return "GirişMainES";
-  return "GirişMainEN";
+    if (system == engine::Language::Turkish) return "GirişMain";
+    // Catalan and Basque systems get the Spanish screen too.
+    if (system == engine::Language::Spanish || system == engine::Language::Catalan ||
+        system == engine::Language::Basque)
+        return "GirişMainES";
+    return "GirişMainEN";
 }

@@ -9,9 +9,9 @@
 #include "engine/Services.hpp"
 
 class ilkGirişManager : public engine::Component {
- public:
-  void start() override;
+public:
+    void start() override;
 
-  // The screen chosen for a system language.
-  static std::string ekran(engine::Language system);
+    // The screen chosen for a system language.
+    static std::string ekran(engine::Language system);
 };

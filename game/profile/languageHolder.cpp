@@ -4,25 +4,25 @@
 #include "game/profile/SaveFiles.hpp"
 
 void languageHolder::awake() {
-  dontDestroyOnLoad(gameObject());
-  LoadİlkGiriş();
-  loadScreen(ekran(langIndex, runtime().systemLanguage().language()));
+    dontDestroyOnLoad(gameObject());
+    LoadİlkGiriş();
+    loadScreen(ekran(langIndex, runtime().systemLanguage().language()));
 }
 
 std::string languageHolder::ekran(int index, engine::Language system) {
-  if (index == 2) return "Giriş 4";
-  if (index == 1) return "Giriş 3";
-  return system == engine::Language::Turkish ? "Giriş 3" : "Giriş 4";
+    if (index == 2) return "Giriş 4";
+    if (index == 1) return "Giriş 3";
+    return system == engine::Language::Turkish ? "Giriş 3" : "Giriş 4";
 }
 
 void languageHolder::SaveİlkGiriş() {
-  save::Record r = saves::fresh(saves::kSaveGiris, saves::kSaveGirisMembers);
-  save::setMember(r, "langIndexS", std::int32_t{langIndex});
-  saves::store(*this, saves::kLanguageFile, r);
+    save::Record r = saves::fresh(saves::kSaveGiris, saves::kSaveGirisMembers);
+    save::setMember(r, "langIndexS", std::int32_t{langIndex});
+    saves::store(*this, saves::kLanguageFile, r);
 }
 
 void languageHolder::LoadİlkGiriş() {
-  auto r = saves::load(*this, saves::kLanguageFile, saves::kSaveGiris, saves::kSaveGirisMembers);
-  if (!r) return;
-  langIndex = saves::whole(*r, "langIndexS");
+    auto r = saves::load(*this, saves::kLanguageFile, saves::kSaveGiris, saves::kSaveGirisMembers);
+    if (!r) return;
+    langIndex = saves::whole(*r, "langIndexS");
 }

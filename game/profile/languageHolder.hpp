@@ -9,14 +9,14 @@
 #include "engine/Services.hpp"
 
 class languageHolder : public engine::Component {
- public:
-  int langIndex{0};  // 1 "Giriş 3", 2 "Giriş 4", anything else: none chosen
+public:
+    int langIndex{0};  // 1 "Giriş 3", 2 "Giriş 4", anything else: none chosen
 
-  void awake() override;
+    void awake() override;
 
-  void SaveİlkGiriş();
-  void LoadİlkGiriş();
+    void SaveİlkGiriş();
+    void LoadİlkGiriş();
 
-  // The screen chosen for a stored index and a system language.
-  static std::string ekran(int langIndex, engine::Language system);
+    // The screen chosen for a stored index and a system language.
+    static std::string ekran(int langIndex, engine::Language system);
 };

@@ -9,17 +9,17 @@
 class RegisterPlayer;
 
 class profilManager : public engine::Component {
- public:
-  engine::Ref<RegisterPlayer> gameController;  // "GameController"
-  engine::Ref<engine::Text> username;
-  engine::Ref<engine::Text> bp;
-  engine::Ref<engine::Text> lp;
-  engine::Ref<engine::Text> dp;
-  engine::Ref<engine::Text> beşp;
-  engine::Ref<engine::Text> üçp;
-  std::vector<engine::ObjectRef> yıldızlar;  // star-rank images, index 0 = rank 1
+public:
+    engine::Ref<RegisterPlayer> gameController;  // "GameController"
+    engine::Ref<engine::Text> username;
+    engine::Ref<engine::Text> bp;
+    engine::Ref<engine::Text> lp;
+    engine::Ref<engine::Text> dp;
+    engine::Ref<engine::Text> beşp;
+    engine::Ref<engine::Text> üçp;
+    std::vector<engine::ObjectRef> yıldızlar;  // star-rank images, index 0 = rank 1
 
-  void awake() override;
+    void awake() override;
 
-  void başlangıç();  // fills the panel
+    void başlangıç();  // fills the panel
 };

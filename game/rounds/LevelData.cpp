@@ -5,22 +5,22 @@
 #include "game/rounds/levelManager.hpp"
 
 void LevelData::start() {
-  gameController = findWithTag("LevelManager")->getComponent<levelManager>();
-  gameController2 = findWithTag("GameController")->getComponent<RegisterPlayer>();
+    gameController = findWithTag("LevelManager")->getComponent<levelManager>();
+    gameController2 = findWithTag("GameController")->getComponent<RegisterPlayer>();
 }
 
 void LevelData::click() {
-  // A page shown in this frame starts its buttons only at the next one.
-  if (!gameController || !gameController2) start();
-  if (gameController2->hak <= 0) {
-    gameController2->hakYok();
-    return;
-  }
-  levelManager& seçim = *gameController;
-  seçim.LevelIndex = LevelIndex;
-  seçim.soruSayısıInd = soruSayısıInd;
-  seçim.süreInd = süreInd;
-  seçim.soruLevelIndex = soruLevelIndex;
-  seçim.soruSayı();
-  seçim.leveliAç();
+    // A page shown in this frame starts its buttons only at the next one.
+    if (!gameController || !gameController2) start();
+    if (gameController2->hak <= 0) {
+        gameController2->hakYok();
+        return;
+    }
+    levelManager& seçim = *gameController;
+    seçim.LevelIndex = LevelIndex;
+    seçim.soruSayısıInd = soruSayısıInd;
+    seçim.süreInd = süreInd;
+    seçim.soruLevelIndex = soruLevelIndex;
+    seçim.soruSayı();
+    seçim.leveliAç();
 }

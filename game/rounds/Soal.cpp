@@ -24,217 +24,214 @@ const std::string kTire = "-";  // no close result yet
 // [SECTION] screen start
 
 void Soal::start() {
-  gameController = findWithTag("GameController")->getComponent<RegisterPlayer>();
-  gameController3 = findWithTag("HesapPanel")->getComponent<gameManager>();
+    gameController = findWithTag("GameController")->getComponent<RegisterPlayer>();
+    gameController3 = findWithTag("HesapPanel")->getComponent<gameManager>();
 }
 
 // [SECTION] loading a puzzle file
 
 void Soal::SoalBegin() {
-  const std::string ad = std::to_string(levelNo);
-  nextSoal = true;
-  auto metin = runtime().textResources().load(ad);
-  dosyaAdı_ = ad;
-  dosyaEksik_ = !metin;
-  jsonString = metin ? *metin : std::string{};
-  yüklemeyiBaşlat();
+    const std::string ad = std::to_string(levelNo);
+    nextSoal = true;
+    auto metin = runtime().textResources().load(ad);
+    dosyaAdı_ = ad;
+    dosyaEksik_ = !metin;
+    jsonString = metin ? *metin : std::string{};
+    yüklemeyiBaşlat();
 }
 
 void Soal::sadeceJson() {
-  nextSoal = true;
-  yüklemeyiBaşlat();
+    nextSoal = true;
+    yüklemeyiBaşlat();
 }
 
 void Soal::yüklemeyiBaşlat() {
-  if (filePath.find("://") == std::string::npos) {
-    ayrıştırVeÇek();  // no web address: the whole load happens inside this call
-    return;
-  }
-  startRoutine(yükle());
+    if (filePath.find("://") == std::string::npos) {
+        ayrıştırVeÇek();  // no web address: the whole load happens inside this call
+        return;
+    }
+    startRoutine(yükle());
 }
 
 engine::Routine Soal::yükle() {
-  const std::string adres = filePath;
-  engine::FetchResult sonuç = co_await fetch(adres);
-  if (sonuç.ok) {
-    jsonString = sonuç.text;
-    dosyaAdı_ = adres;
-    dosyaEksik_ = false;
-  } else {
-    // The shipped file (or the one loaded before) stays the source of the puzzle.
-    log("Puzzle file " + adres + ": web transfer failed (" + sonuç.error + "); using puzzle file " +
-        dosyaAdı_);
-  }
-  ayrıştırVeÇek();
+    const std::string adres = filePath;
+    engine::FetchResult sonuç = co_await fetch(adres);
+    if (sonuç.ok) {
+        jsonString = sonuç.text;
+        dosyaAdı_ = adres;
+        dosyaEksik_ = false;
+    } else {
+        // The shipped file (or the one loaded before) stays the source of the puzzle.
+        log("Puzzle file " + adres + ": web transfer failed (" + sonuç.error + "); using puzzle file " + dosyaAdı_);
+    }
+    ayrıştırVeÇek();
 }
 
 void Soal::ayrıştırVeÇek() {
-  // Every puzzle of a level reloads the same file: parse and check a text only once.
-  if (!girişlerGeçerli_ || dosyaEksik_ || jsonString != ayrıştırılan_) {
-    soalData = nlohmann::json::parse(jsonString, nullptr, /*allow_exceptions=*/false);
-    const std::string hata =
-        dosyaEksik_ ? std::string("missing") : puzzle_file::check(soalData, kGirişler);
-    girişlerGeçerli_ = hata.empty();
-    ayrıştırılan_ = girişlerGeçerli_ ? jsonString : std::string{};
-    if (!girişlerGeçerli_) {
-      log("Puzzle file " + dosyaAdı_ + ": " + hata + "; drawing the puzzle instead");
+    // Every puzzle of a level reloads the same file: parse and check a text only once.
+    if (!girişlerGeçerli_ || dosyaEksik_ || jsonString != ayrıştırılan_) {
+        soalData = nlohmann::json::parse(jsonString, nullptr, /*allow_exceptions=*/false);
+        const std::string hata = dosyaEksik_ ? std::string("missing") : puzzle_file::check(soalData, kGirişler);
+        girişlerGeçerli_ = hata.empty();
+        ayrıştırılan_ = girişlerGeçerli_ ? jsonString : std::string{};
+        if (!girişlerGeçerli_) {
+            log("Puzzle file " + dosyaAdı_ + ": " + hata + "; drawing the puzzle instead");
+        }
     }
-  }
-  rassal();
+    rassal();
 }
 
 void Soal::rassal() {
-  do {
-    rnd = runtime().random().range(0, kGirişler);
-  } while (rnd == eskiRnd);
-  invoke(&Soal::YarısmaBasla, 0.1);
+    do {
+        rnd = runtime().random().range(0, kGirişler);
+    } while (rnd == eskiRnd);
+    invoke(&Soal::YarısmaBasla, 0.1);
 }
 
 // [SECTION] starting a puzzle
 
 void Soal::YarısmaBasla() {
-  eskiRnd = rnd;
-  if (!nextSoal) return;
+    eskiRnd = rnd;
+    if (!nextSoal) return;
 
-  şıkYoket();
-  soruDest();
+    şıkYoket();
+    soruDest();
 
-  RegisterPlayer& oyuncu = *gameController;
-  gameManager& tahta = *gameController3;
-  oyuncu.kaçYaklaşık = 0;
-  tahta.temizle();
-  numberSoal = rnd;
+    RegisterPlayer& oyuncu = *gameController;
+    gameManager& tahta = *gameController3;
+    oyuncu.kaçYaklaşık = 0;
+    tahta.temizle();
+    numberSoal = rnd;
 
-  switch (oyuncu.gameType) {
-    case 1:
-    case 4:
-    case 5:
-      if (girişlerGeçerli_) {
-        dosyadanKoy();
-      } else {
-        // A broken file: a drawn puzzle keeps the round going; no solution is known for it.
-        çek();
-        tahta.numaralarGelsin();
-        for (auto& satır : oyuncu.çözümTexts) satırYaz(satır, "");
-      }
-      break;
-    case 3:
-      çek();
-      tahta.numaralarGelsin();
-      break;
-    default:  // a duel: its numbers are on the board already
-      tahta.numaralarGelsin();
-      break;
-  }
+    switch (oyuncu.gameType) {
+        case 1:
+        case 4:
+        case 5:
+            if (girişlerGeçerli_) {
+                dosyadanKoy();
+            } else {
+                // A broken file: a drawn puzzle keeps the round going; no solution is known for it.
+                çek();
+                tahta.numaralarGelsin();
+                for (auto& satır : oyuncu.çözümTexts) satırYaz(satır, "");
+            }
+            break;
+        case 3:
+            çek();
+            tahta.numaralarGelsin();
+            break;
+        default:  // a duel: its numbers are on the board already
+            tahta.numaralarGelsin();
+            break;
+    }
 
-  if (!soruPanel.name().empty()) instantiate(soruPanel, nullptr, {});
+    if (!soruPanel.name().empty()) instantiate(soruPanel, nullptr, {});
 }
 
 void Soal::dosyadanKoy() {
-  const nlohmann::json& giriş = soalData["data"][numberSoal];
-  gameManager& tahta = *gameController3;
-  tahta.r1 = giriş["r1"].get<int>();
-  tahta.r2 = giriş["r2"].get<int>();
-  tahta.r3 = giriş["r3"].get<int>();
-  tahta.r4 = giriş["r4"].get<int>();
-  tahta.r5 = giriş["r5"].get<int>();
-  tahta.r6 = giriş["r6"].get<int>();
-  tahta.rMain = giriş["rMain"].get<int>();
-  tahta.numaralarGelsin();
-  static constexpr std::array<const char*, RegisterPlayer::kÇözümSatırı> kSatırlar{"s1", "s2", "s3",
-                                                                                  "s4", "s5"};
-  for (int i = 0; i < RegisterPlayer::kÇözümSatırı; ++i) {
-    satırYaz(gameController->çözümTexts[i], puzzle_file::asText(giriş, kSatırlar[i]));
-  }
+    const nlohmann::json& giriş = soalData["data"][numberSoal];
+    gameManager& tahta = *gameController3;
+    tahta.r1 = giriş["r1"].get<int>();
+    tahta.r2 = giriş["r2"].get<int>();
+    tahta.r3 = giriş["r3"].get<int>();
+    tahta.r4 = giriş["r4"].get<int>();
+    tahta.r5 = giriş["r5"].get<int>();
+    tahta.r6 = giriş["r6"].get<int>();
+    tahta.rMain = giriş["rMain"].get<int>();
+    tahta.numaralarGelsin();
+    static constexpr std::array<const char*, RegisterPlayer::kÇözümSatırı> kSatırlar{"s1", "s2", "s3", "s4", "s5"};
+    for (int i = 0; i < RegisterPlayer::kÇözümSatırı; ++i) {
+        satırYaz(gameController->çözümTexts[i], puzzle_file::asText(giriş, kSatırlar[i]));
+    }
 }
 
 void Soal::çek() {
-  auto& rastgele = runtime().random();
-  gameManager& tahta = *gameController3;
-  tahta.r1 = rastgele.range(1, 10);
-  tahta.r2 = rastgele.range(1, 10);
-  tahta.r3 = rastgele.range(1, 10);
-  tahta.r4 = rastgele.range(1, 10);
-  tahta.r5 = rastgele.range(1, 10);
-  tahta.r6 = rastgele.range(20, 99);
-  tahta.rMain = rastgele.range(110, 1000);
+    auto& rastgele = runtime().random();
+    gameManager& tahta = *gameController3;
+    tahta.r1 = rastgele.range(1, 10);
+    tahta.r2 = rastgele.range(1, 10);
+    tahta.r3 = rastgele.range(1, 10);
+    tahta.r4 = rastgele.range(1, 10);
+    tahta.r5 = rastgele.range(1, 10);
+    tahta.r6 = rastgele.range(20, 99);
+    tahta.rMain = rastgele.range(110, 1000);
 }
 
 void Soal::satırYaz(engine::ObjectRef& satır, const std::string& yazı) {
-  if (!satır) return;  // a screen without a solution panel
-  if (auto metin = satır->getComponent<engine::Text>()) metin->text = yazı;
+    if (!satır) return;  // a screen without a solution panel
+    if (auto metin = satır->getComponent<engine::Text>()) metin->text = yazı;
 }
 
 void Soal::düelloBaşla() {
-  gameController3->numaralarGelsin();
-  gameController3->timerBegin();
+    gameController3->numaralarGelsin();
+    gameController3->timerBegin();
 }
 
 // [SECTION] mode entry points
 
 void Soal::beşSoruSoalBaşla() {
-  RegisterPlayer& oyuncu = *gameController;
-  gameManager& tahta = *gameController3;
-  oyuncu.gameType = 3;
-  tahta.beşSoruPuan = 0;
-  oyuncu.kaçıncıSoru = 1;
-  tahta.Açıl1->setActive(false);
-  tahta.Açıl2->setActive(true);
-  tahta.açılT2->text = kTire;
-  beşSoruSoal();
+    RegisterPlayer& oyuncu = *gameController;
+    gameManager& tahta = *gameController3;
+    oyuncu.gameType = 3;
+    tahta.beşSoruPuan = 0;
+    oyuncu.kaçıncıSoru = 1;
+    tahta.Açıl1->setActive(false);
+    tahta.Açıl2->setActive(true);
+    tahta.açılT2->text = kTire;
+    beşSoruSoal();
 }
 
 void Soal::beşSoruSoal() {
-  RegisterPlayer& oyuncu = *gameController;
-  gameManager& tahta = *gameController3;
-  tahta.levelText->text = std::to_string(oyuncu.kaçıncıSoru) + ". Soru";
-  oyuncu.kaçıncıSoru += 1;
-  tahta.açılT2->text = kTire;
-  oyuncu.kaçYaklaşık = 0;
-  tahta.timeLimit = 30;
-  SoalBegin();
-  tahta.timerStop();
-  tahta.timerBegin();
+    RegisterPlayer& oyuncu = *gameController;
+    gameManager& tahta = *gameController3;
+    tahta.levelText->text = std::to_string(oyuncu.kaçıncıSoru) + ". Soru";
+    oyuncu.kaçıncıSoru += 1;
+    tahta.açılT2->text = kTire;
+    oyuncu.kaçYaklaşık = 0;
+    tahta.timeLimit = 30;
+    SoalBegin();
+    tahta.timerStop();
+    tahta.timerBegin();
 }
 
 void Soal::üçyüzSnBaşla() {
-  RegisterPlayer& oyuncu = *gameController;
-  gameManager& tahta = *gameController3;
-  oyuncu.gameType = 4;
-  tahta.üçyüzSnKullanildi = false;
-  tahta.Açıl1->setActive(true);
-  tahta.Açıl2->setActive(false);
-  oyuncu.kaçıncıSoru = 1;
-  tahta.üçyüzSnSayaç = 1;
-  tahta.açılT1->text = "1. soru";
-  tahta.timeLimit = 100;
-  levelNo = 1;
-  SoalBegin();
-  tahta.timerStop();
-  tahta.timerBegin();
+    RegisterPlayer& oyuncu = *gameController;
+    gameManager& tahta = *gameController3;
+    oyuncu.gameType = 4;
+    tahta.üçyüzSnKullanildi = false;
+    tahta.Açıl1->setActive(true);
+    tahta.Açıl2->setActive(false);
+    oyuncu.kaçıncıSoru = 1;
+    tahta.üçyüzSnSayaç = 1;
+    tahta.açılT1->text = "1. soru";
+    tahta.timeLimit = 100;
+    levelNo = 1;
+    SoalBegin();
+    tahta.timerStop();
+    tahta.timerBegin();
 }
 
 void Soal::çevrimdışıBaşla() {
-  gameController->gameType = 5;
-  SoalBegin();
-  gameController3->timerStop();
-  gameController3->timerBegin();
+    gameController->gameType = 5;
+    SoalBegin();
+    gameController3->timerStop();
+    gameController3->timerBegin();
 }
 
 // [SECTION] clean-up and banners
 
 void Soal::soruDest() {
-  if (auto giriş = findWithTag("GirişClone")) destroy(giriş);
+    if (auto giriş = findWithTag("GirişClone")) destroy(giriş);
 }
 
 void Soal::şıkYoket() {
-  for (auto& şık : findGameObjectsWithTag("Jawaban")) destroyImmediate(şık);
+    for (auto& şık : findGameObjectsWithTag("Jawaban")) destroyImmediate(şık);
 }
 
 void Soal::leveliAçText() { gameController3->levelAçılText(); }
 
 void Soal::timerBegin() {
-  const float süre = gameController->lvlTime;
-  gameController3->timeLimit = süre;
-  gameController3->zamansayaç = static_cast<int>(süre);
+    const float süre = gameController->lvlTime;
+    gameController3->timeLimit = süre;
+    gameController3->zamansayaç = static_cast<int>(süre);
 }

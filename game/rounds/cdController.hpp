@@ -9,25 +9,25 @@ class Soal;
 class gameManager;
 
 class cdController : public engine::Component {
- public:
-  static constexpr float kÖrtüSüresi = 6.0f;  // the "starting" overlay covers the first seconds
+public:
+    static constexpr float kÖrtüSüresi = 6.0f;  // the "starting" overlay covers the first seconds
 
-  engine::Ref<RegisterPlayer> gameController;  // "GameController"
-  engine::Ref<Soal> gameController2;           // "Core"
-  engine::Ref<gameManager> gameController3;    // "HesapPanel"
-  engine::Ref<engine::Text> zorluk;            // difficulty name
-  engine::Ref<engine::Text> süre;              // time text
-  engine::ObjectRef çdPanel;                   // the difficulty choice
-  engine::ObjectRef hesapPanel;                // the board panel
-  engine::ObjectRef cdBaşlıyor;                // the "starting" overlay
+    engine::Ref<RegisterPlayer> gameController;  // "GameController"
+    engine::Ref<Soal> gameController2;           // "Core"
+    engine::Ref<gameManager> gameController3;    // "HesapPanel"
+    engine::Ref<engine::Text> zorluk;            // difficulty name
+    engine::Ref<engine::Text> süre;              // time text
+    engine::ObjectRef çdPanel;                   // the difficulty choice
+    engine::ObjectRef hesapPanel;                // the board panel
+    engine::ObjectRef cdBaşlıyor;                // the "starting" overlay
 
-  void awake() override;
+    void awake() override;
 
-  void kolayBaşla();     // 65 s, files 1 to 3
-  void normalBaşla();    // 35 s, files 4 to 6
-  void zorBaşla();       // 25 s, files 7 to 9
-  void basliyorKapat();  // hides the overlay
+    void kolayBaşla();     // 65 s, files 1 to 3
+    void normalBaşla();    // 35 s, files 4 to 6
+    void zorBaşla();       // 25 s, files 7 to 9
+    void basliyorKapat();  // hides the overlay
 
- private:
-  void başla(float saniye, const char* ad, const char* süreYazısı, int ilkDosya, int sonDosya);
+private:
+    void başla(float saniye, const char* ad, const char* süreYazısı, int ilkDosya, int sonDosya);
 };

@@ -5,8 +5,7 @@
 namespace screens {
 namespace {
 
-bool readInt(const nlohmann::json& row, const char* key, int lo, int hi, int& out, std::string& error,
-             int index) {
+bool readInt(const nlohmann::json& row, const char* key, int lo, int hi, int& out, std::string& error, int index) {
     auto it = row.find(key);
     if (it == row.end() || !it->is_number_integer()) {
         error = "level entry " + std::to_string(index) + ": \"" + key + "\" is missing or not a whole number";
@@ -14,8 +13,8 @@ bool readInt(const nlohmann::json& row, const char* key, int lo, int hi, int& ou
     }
     auto v = it->get<long long>();
     if (v < lo || v > hi) {
-        error = "level entry " + std::to_string(index) + ": \"" + key + "\" = " + std::to_string(v) +
-                " is outside " + std::to_string(lo) + ".." + std::to_string(hi);
+        error = "level entry " + std::to_string(index) + ": \"" + key + "\" = " + std::to_string(v) + " is outside " +
+                std::to_string(lo) + ".." + std::to_string(hi);
         return false;
     }
     out = static_cast<int>(v);

@@ -179,11 +179,11 @@ void buildBoard(Main& m) {
                                       kOnDark, 30, "pill"))
                         .gameObject();
     m.çözümButton = &addControl(m, "board.solution",
-                                button(rt, &board, "çözümButton", Rect{176, 40, 170, 80}, cap.solution, kGlass,
-                                       kOnDark, 28, "pill"))
+                                button(rt, &board, "çözümButton", Rect{176, 40, 170, 80}, cap.solution, kGlass, kOnDark,
+                                       28, "pill"))
                          .gameObject();
-    addControl(m, "board.sound", button(rt, &board, "soundButton", Rect{358, 40, 80, 80}, "♪", kGlass, kOnDark, 40,
-                                        "circle"));
+    addControl(m, "board.sound",
+               button(rt, &board, "soundButton", Rect{358, 40, 80, 80}, "♪", kGlass, kOnDark, 40, "circle"));
     m.levelText = &label(rt, &board, "levelText", Rect{444, 40, 120, 80}, "", 30, kOnDark, true).gameObject();
     GameObject& timer = image(rt, &board, "timer", Rect{566, 22, 130, 130}, kCard, "circle shadow");
     auto& timerText = timer.addComponent<engine::Text>();
@@ -207,8 +207,8 @@ void buildBoard(Main& m) {
     // sits on the result, so an unused result is a tile and a used one stays readable.
     const float rowY = 494, rowH = 70, rowStep = 82;
     for (int i = 0; i < 5; ++i) {
-        GameObject& row = image(rt, &board, indexed("satırlar", i), Rect{24, rowY + i * rowStep, 672, rowH},
-                                kGlass, "round:24");
+        GameObject& row =
+            image(rt, &board, indexed("satırlar", i), Rect{24, rowY + i * rowStep, 672, rowH}, kGlass, "round:24");
         m.satırObjeleri[i] = &row;
         const float xs[5] = {16, 150, 214, 348, 420};
         const float ws[5] = {130, 60, 130, 60, 236};
@@ -220,9 +220,9 @@ void buildBoard(Main& m) {
             m.satırlar[i][k] = &t.gameObject();
         }
         // The spare slot: a number button over the row's result.
-        auto& spare = button(rt, &board, indexed("yedekNumaralar", i),
-                             Rect{24 + 420, rowY + i * rowStep + 4, 236, rowH - 8}, "", kSpare, kInk, 40,
-                             "round:22 shadow");
+        auto& spare =
+            button(rt, &board, indexed("yedekNumaralar", i), Rect{24 + 420, rowY + i * rowStep + 4, 236, rowH - 8}, "",
+                   kSpare, kInk, 40, "round:22 shadow");
         numberFace(spare.gameObject(), 44);
         m.yedekNumaralar[i] = &spare.gameObject();
     }
@@ -232,8 +232,8 @@ void buildBoard(Main& m) {
     for (int i = 0; i < 6; ++i) {
         float w = i == 5 ? 130 : 96;
         float x = 24 + i * (96 + 12);
-        auto& b = button(rt, &board, indexed("numaralar", i), Rect{x, numY, w, 116}, "", kTile, kInk, 48,
-                         "round:26 shadow");
+        auto& b =
+            button(rt, &board, indexed("numaralar", i), Rect{x, numY, w, 116}, "", kTile, kInk, 48, "round:26 shadow");
         numberFace(b.gameObject(), i == 5 ? 50 : 56);
         m.numaralar[i] = &b.gameObject();
     }
@@ -245,9 +245,9 @@ void buildBoard(Main& m) {
                          kViolet, kOnDark, 64, "round:30 shadow");
         m.işlemButonları[i] = &b.gameObject();
     }
-    m.temizleButton = &button(rt, &board, "temizleButton", Rect{576, 1084, 120, 116}, cap.clear, kBad, kOnDark, 30,
-                              "round:30 shadow")
-                           .gameObject();
+    m.temizleButton =
+        &button(rt, &board, "temizleButton", Rect{576, 1084, 120, 116}, cap.clear, kBad, kOnDark, 30, "round:30 shadow")
+             .gameObject();
 
     // The barrier over every number tile while an operation is awaited.
     GameObject& engel = object(rt, &board, "tahtaEngel", Rect{0, 0, 0, 0});
@@ -278,8 +278,8 @@ void buildBoard(Main& m) {
     label(rt, &kaybet, "line", Rect{0, 240, 620, 50}, cap.lostLine, 32, kInkSoft);
     m.çdKaybet = &kaybet;
     addControl(m, "practice.again", button(rt, &result, "again", Rect{50, 320, 520, 96}, cap.again, kPrimary));
-    addControl(m, "practice.menu", button(rt, &result, "toMenu", Rect{50, 426, 520, 76}, cap.menu, kSoft, kInk, 32,
-                                          "round:26"));
+    addControl(m, "practice.menu",
+               button(rt, &result, "toMenu", Rect{50, 426, 520, 76}, cap.menu, kSoft, kInk, 32, "round:26"));
 
     // Level path: next puzzle, finished level, time over.
     GameObject& devam = boardDialog(m, "tebrikDevamPanel", 430, 330, &layer);
@@ -294,8 +294,8 @@ void buildBoard(Main& m) {
     label(rt, &tebrik, "title", Rect{0, 160, 620, 70}, cap.levelDone, 56, kInk, true);
     label(rt, &tebrik, "line", Rect{0, 236, 620, 50}, cap.levelDoneLine, 32, kInkSoft);
     addControl(m, "level.next", button(rt, &tebrik, "next", Rect{50, 330, 520, 104}, cap.nextLevel, kPrimary));
-    addControl(m, "level.doneMap", button(rt, &tebrik, "map", Rect{50, 450, 520, 84}, cap.levelMap, kSoft, kInk, 34,
-                                          "round:26"));
+    addControl(m, "level.doneMap",
+               button(rt, &tebrik, "map", Rect{50, 450, 520, 84}, cap.levelMap, kSoft, kInk, 34, "round:26"));
 
     GameObject& over = boardDialog(m, "süreDolduPanel", 360, 540, &layer);
     m.süreDolduPanel = layer;
@@ -304,8 +304,8 @@ void buildBoard(Main& m) {
     label(rt, &over, "title", Rect{0, 170, 620, 70}, cap.timeUp, 54, kBad, true);
     label(rt, &over, "line", Rect{0, 240, 620, 50}, cap.timeUpLine, 32, kInkSoft);
     addControl(m, "level.retry", button(rt, &over, "retry", Rect{50, 320, 520, 100}, cap.retry, kPrimary));
-    addControl(m, "level.overMap", button(rt, &over, "map", Rect{50, 436, 520, 80}, cap.levelMap, kSoft, kInk, 34,
-                                          "round:26"));
+    addControl(m, "level.overMap",
+               button(rt, &over, "map", Rect{50, 436, 520, 80}, cap.levelMap, kSoft, kInk, 34, "round:26"));
 
     // Five-puzzle series: between puzzles and the end.
     GameObject& bes = boardDialog(m, "beşSoruDevam", 330, 600, &layer);
@@ -319,32 +319,36 @@ void buildBoard(Main& m) {
         m.beşSoruGos[i] = &g;
     }
     label(rt, &bes, "pointsCaption", Rect{40, 180, 300, 50}, cap.seriesPoints, 32, kInkSoft, false, TextAlign::Left);
-    m.beşSoruTexts[0] = &label(rt, &bes, indexed("beşSoruTexts", 0), Rect{340, 170, 240, 70}, "", 52, kPrimary, true,
-                               TextAlign::Right).gameObject();
+    m.beşSoruTexts[0] =
+        &label(rt, &bes, indexed("beşSoruTexts", 0), Rect{340, 170, 240, 70}, "", 52, kPrimary, true, TextAlign::Right)
+             .gameObject();
     label(rt, &bes, "distanceCaption", Rect{40, 250, 300, 50}, cap.seriesDistance, 32, kInkSoft, false,
           TextAlign::Left);
-    m.beşSoruTexts[3] = &label(rt, &bes, indexed("beşSoruTexts", 3), Rect{340, 240, 240, 70}, "", 44, kInk, true,
-                               TextAlign::Right).gameObject();
+    m.beşSoruTexts[3] =
+        &label(rt, &bes, indexed("beşSoruTexts", 3), Rect{340, 240, 240, 70}, "", 44, kInk, true, TextAlign::Right)
+             .gameObject();
     label(rt, &bes, "totalCaption", Rect{40, 320, 300, 50}, cap.seriesTotal, 32, kInkSoft, false, TextAlign::Left);
-    m.beşSoruTexts[1] = &label(rt, &bes, indexed("beşSoruTexts", 1), Rect{340, 310, 240, 70}, "", 52, kInk, true,
-                               TextAlign::Right).gameObject();
+    m.beşSoruTexts[1] =
+        &label(rt, &bes, indexed("beşSoruTexts", 1), Rect{340, 310, 240, 70}, "", 52, kInk, true, TextAlign::Right)
+             .gameObject();
     image(rt, &bes, "nextBar", Rect{40, 420, 540, 120}, kBackTop, "round:30");
     label(rt, &bes, "nextCaption", Rect{40, 426, 540, 40}, cap.nextPuzzle, 26, kOnDarkSoft);
-    m.beşSoruTexts[2] = &label(rt, &bes, indexed("beşSoruTexts", 2), Rect{40, 462, 540, 70}, "", 46, kOnDark, true)
-                             .gameObject();
+    m.beşSoruTexts[2] =
+        &label(rt, &bes, indexed("beşSoruTexts", 2), Rect{40, 462, 540, 70}, "", 46, kOnDark, true).gameObject();
 
     GameObject& besEnd = boardDialog(m, "beşSoruSon", 300, 660, &layer);
     m.beşSoruSon = layer;
     label(rt, &besEnd, "title", Rect{0, 40, 620, 70}, cap.seriesEnd, 52, kInk, true);
     label(rt, &besEnd, "totalCaption", Rect{0, 120, 620, 40}, cap.seriesTotal, 30, kInkSoft);
-    m.beşSoruTexts[4] = &label(rt, &besEnd, indexed("beşSoruTexts", 4), Rect{0, 160, 620, 130}, "", 110, kPrimary,
-                               true).gameObject();
+    m.beşSoruTexts[4] =
+        &label(rt, &besEnd, indexed("beşSoruTexts", 4), Rect{0, 160, 620, 130}, "", 110, kPrimary, true).gameObject();
     label(rt, &besEnd, "rankCaption", Rect{40, 310, 270, 60}, cap.rank, 34, kInkSoft, false, TextAlign::Left);
-    m.beşSoruTexts[5] = &label(rt, &besEnd, indexed("beşSoruTexts", 5), Rect{310, 310, 270, 60}, "", 44, kInk, true,
-                               TextAlign::Right).gameObject();
+    m.beşSoruTexts[5] =
+        &label(rt, &besEnd, indexed("beşSoruTexts", 5), Rect{310, 310, 270, 60}, "", 44, kInk, true, TextAlign::Right)
+             .gameObject();
     addControl(m, "five.again", button(rt, &besEnd, "again", Rect{50, 420, 520, 100}, cap.again, kPrimary));
-    addControl(m, "five.menu", button(rt, &besEnd, "toMenu", Rect{50, 540, 520, 80}, cap.menu, kSoft, kInk, 34,
-                                      "round:26"));
+    addControl(m, "five.menu",
+               button(rt, &besEnd, "toMenu", Rect{50, 540, 520, 80}, cap.menu, kSoft, kInk, 34, "round:26"));
 
     // Timed series: the extension offer and the end.
     GameObject& offer = boardDialog(m, "üçyüzSnDevam", 340, 600, &layer);
@@ -353,33 +357,36 @@ void buildBoard(Main& m) {
     label(rt, &offer, "line", Rect{30, 120, 560, 100}, cap.extendLine, 36, kInk);
     GameObject& chip = image(rt, &offer, "lives", Rect{210, 230, 200, 70}, kBad, "pill");
     label(rt, &chip, "heart", Rect{14, 0, 70, 70}, "♥", 44, kOnDark, true);
-    m.hakPaneller.push_back(&label(rt, &chip, indexed("hakPaneller", 1), Rect{80, 0, 100, 70}, "", 40, kOnDark, true,
-                                   TextAlign::Left).gameObject());
-    addControl(m, "timed.extend", button(rt, &offer, "extend", Rect{50, 340, 520, 104}, cap.extendYes, kPrimary, kOnDark,
-                                         46));
-    addControl(m, "timed.finish", button(rt, &offer, "finish", Rect{50, 464, 520, 84}, cap.extendNo, kSoft, kInk, 34,
-                                         "round:26"));
+    m.hakPaneller.push_back(
+        &label(rt, &chip, indexed("hakPaneller", 1), Rect{80, 0, 100, 70}, "", 40, kOnDark, true, TextAlign::Left)
+             .gameObject());
+    addControl(m, "timed.extend",
+               button(rt, &offer, "extend", Rect{50, 340, 520, 104}, cap.extendYes, kPrimary, kOnDark, 46));
+    addControl(m, "timed.finish",
+               button(rt, &offer, "finish", Rect{50, 464, 520, 84}, cap.extendNo, kSoft, kInk, 34, "round:26"));
 
     GameObject& timedEnd = boardDialog(m, "üçyüzSnSon", 300, 660, &layer);
     m.üçyüzSnSon = layer;
     label(rt, &timedEnd, "title", Rect{0, 40, 620, 70}, cap.seriesEnd, 52, kInk, true);
     label(rt, &timedEnd, "solvedCaption", Rect{0, 120, 620, 40}, cap.solved, 30, kInkSoft);
-    m.üçyüzSnTexts[0] = &label(rt, &timedEnd, indexed("üçyüzSnTexts", 0), Rect{0, 160, 620, 130}, "", 110, kPrimary,
-                               true).gameObject();
+    m.üçyüzSnTexts[0] =
+        &label(rt, &timedEnd, indexed("üçyüzSnTexts", 0), Rect{0, 160, 620, 130}, "", 110, kPrimary, true).gameObject();
     label(rt, &timedEnd, "rankCaption", Rect{40, 310, 270, 60}, cap.rank, 34, kInkSoft, false, TextAlign::Left);
-    m.üçyüzSnTexts[1] = &label(rt, &timedEnd, indexed("üçyüzSnTexts", 1), Rect{310, 310, 270, 60}, "", 44, kInk, true,
-                               TextAlign::Right).gameObject();
+    m.üçyüzSnTexts[1] =
+        &label(rt, &timedEnd, indexed("üçyüzSnTexts", 1), Rect{310, 310, 270, 60}, "", 44, kInk, true, TextAlign::Right)
+             .gameObject();
     addControl(m, "timed.again", button(rt, &timedEnd, "again", Rect{50, 420, 520, 100}, cap.again, kPrimary));
-    addControl(m, "timed.menu", button(rt, &timedEnd, "toMenu", Rect{50, 540, 520, 80}, cap.menu, kSoft, kInk, 34,
-                                       "round:26"));
+    addControl(m, "timed.menu",
+               button(rt, &timedEnd, "toMenu", Rect{50, 540, 520, 80}, cap.menu, kSoft, kInk, 34, "round:26"));
 
     // Solution lines.
     GameObject& sol = boardDialog(m, "çözümPanel", 300, 640, &layer);
     m.çözümPanel = layer;
     label(rt, &sol, "title", Rect{0, 30, 620, 70}, cap.solution, 48, kInk, true);
     for (int i = 0; i < 5; ++i)
-        m.çözümTexts[i] = &label(rt, &sol, indexed("çözümTexts", i), Rect{60, 120.0f + i * 72, 500, 64}, "", 40,
-                                 kInk, true).gameObject();
+        m.çözümTexts[i] =
+            &label(rt, &sol, indexed("çözümTexts", i), Rect{60, 120.0f + i * 72, 500, 64}, "", 40, kInk, true)
+                 .gameObject();
     addControl(m, "solution.close", button(rt, &sol, "close", Rect{50, 510, 520, 96}, cap.close, kPrimary));
 
     // The second pair of volume sliders, reachable during a puzzle.
@@ -404,7 +411,10 @@ void buildMenu(Main& m) {
     m.menu = &menu;
     image(rt, &menu, "bg", Rect{0, 0, 720, 1280}, kBackTop, std::string("gradient:") + kBackBottom);
     // Decoration: a few soft number bubbles behind the title.
-    const struct { float x, y, s; const char* t; } bubbles[] = {
+    const struct {
+        float x, y, s;
+        const char* t;
+    } bubbles[] = {
         {40, 70, 110, "7"}, {560, 110, 130, "+"}, {600, 330, 90, "3"}, {60, 310, 80, "×"}, {300, 40, 70, "9"}};
     for (const auto& b : bubbles) {
         GameObject& bb = image(rt, &menu, "bubble", Rect{b.x, b.y, b.s, b.s}, kGlass, "circle");
@@ -431,11 +441,12 @@ void buildMenu(Main& m) {
         {"timedSeries", cap.timedSeries, kViolet, 940},
     };
     for (const auto& e : entries)
-        addControl(m, std::string("menu.") + e.name,
-                   button(rt, &menu, e.name, Rect{90, e.y, 540, 124}, e.caption, e.color, kOnDark, 48,
-                          "round:40 shadow"));
-    addControl(m, "menu.settings", button(rt, &menu, "openSettings", Rect{210, 1110, 300, 90}, "⚙ " + sv(cap.settings),
-                                          kGlass, kOnDark, 34, "pill"));
+        addControl(
+            m, std::string("menu.") + e.name,
+            button(rt, &menu, e.name, Rect{90, e.y, 540, 124}, e.caption, e.color, kOnDark, 48, "round:40 shadow"));
+    addControl(m, "menu.settings",
+               button(rt, &menu, "openSettings", Rect{210, 1110, 300, 90}, "⚙ " + sv(cap.settings), kGlass, kOnDark, 34,
+                      "pill"));
 }
 
 void buildPractice(Main& m) {
@@ -444,8 +455,8 @@ void buildPractice(Main& m) {
     GameObject& p = object(rt, nullptr, "çdPanel", Rect{0, 0, 720, 1280});
     m.practice = &p;
     image(rt, &p, "bg", Rect{0, 0, 720, 1280}, kBackTop, std::string("gradient:") + kBackBottom);
-    addControl(m, "practice.back", button(rt, &p, "back", Rect{24, 40, 150, 80}, "‹ " + sv(cap.back), kGlass, kOnDark,
-                                          30, "pill"));
+    addControl(m, "practice.back",
+               button(rt, &p, "back", Rect{24, 40, 150, 80}, "‹ " + sv(cap.back), kGlass, kOnDark, 30, "pill"));
     label(rt, &p, "title", Rect{0, 170, 720, 90}, cap.practice, 72, kGold, true);
     label(rt, &p, "subtitle", Rect{0, 260, 720, 60}, cap.chooseDifficulty, 36, kOnDarkSoft);
     struct Entry {
@@ -473,8 +484,8 @@ void buildLevelMap(Main& m) {
     GameObject& map = object(rt, nullptr, "levelMap", Rect{0, 0, 720, 1280});
     m.map = &map;
     image(rt, &map, "bg", Rect{0, 0, 720, 1280}, kBackTop, std::string("gradient:") + kBackBottom);
-    addControl(m, "map.back", button(rt, &map, "back", Rect{24, 40, 150, 80}, "‹ " + sv(cap.menu), kGlass, kOnDark,
-                                     30, "pill"));
+    addControl(m, "map.back",
+               button(rt, &map, "back", Rect{24, 40, 150, 80}, "‹ " + sv(cap.menu), kGlass, kOnDark, 30, "pill"));
     label(rt, &map, "title", Rect{0, 140, 720, 90}, cap.levels, 70, kGold, true);
     GameObject& lives = image(rt, &map, "lives", Rect{520, 45, 176, 70}, tint(kBad, 0.9f), "pill shadow");
     label(rt, &lives, "heart", Rect{14, 0, 60, 70}, "♥", 40, kOnDark, true);
@@ -493,20 +504,19 @@ void buildLevelMap(Main& m) {
             int row = k / 2, col = (row % 2 == 0) ? k % 2 : 1 - k % 2;
             float x = col == 0 ? 70 : 380;
             float y = 260.0f + row * 168;
-            auto& b = button(rt, &page, indexed("levelButtons", level - 1), Rect{x, y, 270, 146}, "", kCard, kInk,
-                             40, "round:40 shadow");
+            auto& b = button(rt, &page, indexed("levelButtons", level - 1), Rect{x, y, 270, 146}, "", kCard, kInk, 40,
+                             "round:40 shadow");
             GameObject& bo = b.gameObject();
             auto& number = label(rt, &bo, "number", Rect{0, 6, 270, 100}, std::to_string(level), 72, kPrimary,
                                  true);  // child 0; the settings line under it, so the lock covers both
             GameObject& lock = image(rt, &bo, indexed("kilitler", level - 1), Rect{0, 0, 270, 146},
-                                     style::rgb(86, 70, 170), "round:40");                               // child 1
+                                     style::rgb(86, 70, 170), "round:40");  // child 1
             image(rt, &lock, "icon", Rect{105, 36, 60, 60}, kOnDarkSoft, "icon:lock");
             label(rt, &lock, "number", Rect{0, 96, 270, 40}, std::to_string(level), 28, kOnDarkSoft, true);
             GameObject& done = image(rt, &bo, "tamam", Rect{214, -14, 64, 64}, kGood, "icon:check");  // child 2
             m.tamam.push_back(&done);
-            const LevelRow* row_ = level <= static_cast<int>(m.config.levels.levels.size())
-                                       ? &m.config.levels.levels[level - 1]
-                                       : nullptr;
+            const LevelRow* row_ =
+                level <= static_cast<int>(m.config.levels.levels.size()) ? &m.config.levels.levels[level - 1] : nullptr;
             std::string info = row_ ? std::to_string(row_->soruSayısıInd) + " × " + std::to_string(row_->süreInd) + " s"
                                     : std::string();
             label(rt, &number.gameObject(), "info", Rect{0, 92, 270, 40}, info, 24, kInkSoft, true);
@@ -514,12 +524,14 @@ void buildLevelMap(Main& m) {
             m.kilitler.push_back(&lock);
         }
     }
-    m.prevPage = &addControl(m, "map.prev", button(rt, &map, "prev", Rect{70, 1140, 120, 96}, "‹", kSecondary,
-                                                   kOnDark, 60, "round:30 shadow"))
-                      .gameObject();
-    m.nextPage = &addControl(m, "map.next", button(rt, &map, "next", Rect{530, 1140, 120, 96}, "›", kSecondary,
-                                                   kOnDark, 60, "round:30 shadow"))
-                      .gameObject();
+    m.prevPage =
+        &addControl(m, "map.prev",
+                    button(rt, &map, "prev", Rect{70, 1140, 120, 96}, "‹", kSecondary, kOnDark, 60, "round:30 shadow"))
+             .gameObject();
+    m.nextPage =
+        &addControl(m, "map.next",
+                    button(rt, &map, "next", Rect{530, 1140, 120, 96}, "›", kSecondary, kOnDark, 60, "round:30 shadow"))
+             .gameObject();
     m.pageLabel = &label(rt, &map, "page", Rect{200, 1140, 320, 96}, "", 34, kOnDarkSoft, true).gameObject();
 }
 
@@ -534,10 +546,10 @@ void buildLevelPanel(Main& m) {
     label(rt, &card, "stars", Rect{0, 70, 620, 90}, "★ ★ ★", 64, kGold, true);
     m.levelText1 = &label(rt, &card, "levelText1", Rect{0, 160, 620, 80}, "", 60, kInk, true).gameObject();
     m.levelText2 = &label(rt, &card, "levelText2", Rect{40, 240, 540, 100}, "", 36, kInkSoft).gameObject();
-    addControl(m, "levelPanel.start", button(rt, &card, "start", Rect{50, 350, 520, 110}, "▶ " + sv(cap.start),
-                                             kGood, kOnDark, 50));
-    addControl(m, "levelPanel.back", button(rt, &card, "back", Rect{50, 474, 520, 70}, cap.back, kSoft, kInk, 32,
-                                            "round:26"));
+    addControl(m, "levelPanel.start",
+               button(rt, &card, "start", Rect{50, 350, 520, 110}, "▶ " + sv(cap.start), kGood, kOnDark, 50));
+    addControl(m, "levelPanel.back",
+               button(rt, &card, "back", Rect{50, 474, 520, 70}, cap.back, kSoft, kInk, 32, "round:26"));
 }
 
 void buildSettings(Main& m) {
@@ -577,8 +589,12 @@ void buildSettings(Main& m) {
     m.imageK = &image(rt, m.soundButton, "imageK", Rect{-44, 26, 28, 28}, kInkSoft, "circle");
 
     label(rt, &card, "languageCaption", Rect{50, 570, 520, 60}, cap.language, 40, kInk, true, TextAlign::Left);
-    const struct { const char* name; const char* caption; Lang lang; float x; } langs[] = {
-        {"tr", "Türkçe", Lang::Tr, 40}, {"en", "English", Lang::En, 224}, {"es", "Español", Lang::Es, 408}};
+    const struct {
+        const char* name;
+        const char* caption;
+        Lang lang;
+        float x;
+    } langs[] = {{"tr", "Türkçe", Lang::Tr, 40}, {"en", "English", Lang::En, 224}, {"es", "Español", Lang::Es, 408}};
     for (const auto& l : langs) {
         bool current = l.lang == m.lang;
         addControl(m, std::string("settings.") + l.name,
@@ -664,8 +680,14 @@ void wire(Main& m) {
     }
 
     // Navigation that belongs to the layout.
-    onClick(m.control("menu.practice"), [=] { show(menu, false); show(practice, true); });
-    onClick(m.control("practice.back"), [=] { show(practice, false); show(menu, true); });
+    onClick(m.control("menu.practice"), [=] {
+        show(menu, false);
+        show(practice, true);
+    });
+    onClick(m.control("practice.back"), [=] {
+        show(practice, false);
+        show(menu, true);
+    });
     onClick(m.control("menu.settings"), [=] { show(settings, true); });
     onClick(m.control("settings.close"), [=] { show(settings, false); });
     onClick(m.control("noLives.ok"), [=] { show(noLives, false); });
@@ -913,8 +935,7 @@ void wire(Main& m) {
         show(practice, false);
         show(menu, true);
     };
-    for (const char* key : {"board.menu", "practice.menu", "five.menu", "timed.menu"})
-        onClick(m.control(key), toMenu);
+    for (const char* key : {"board.menu", "practice.menu", "five.menu", "timed.menu"}) onClick(m.control(key), toMenu);
     onClick(m.control("practice.again"), [=, result = ref(m.çdSonPanel)] {
         show(result, false);
         show(board, false);

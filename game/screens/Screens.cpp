@@ -13,9 +13,12 @@ const char* const kFirstScreen = "Açılış";
 
 const char* mainScreenName(Lang lang) {
     switch (lang) {
-        case Lang::En: return "GirişMainEN";
-        case Lang::Es: return "GirişMainES";
-        case Lang::Tr: break;
+        case Lang::En:
+            return "GirişMainEN";
+        case Lang::Es:
+            return "GirişMainES";
+        case Lang::Tr:
+            break;
     }
     return "GirişMain";
 }
@@ -34,7 +37,8 @@ LevelTable builtInLevelTable() {
 void registerScreens(engine::Runtime& rt, Config config) {
     auto shared = std::make_shared<const Config>(std::move(config));
     for (Lang lang : {Lang::Tr, Lang::En, Lang::Es})
-        rt.screens().add(mainScreenName(lang), [shared, lang](engine::Runtime& r) { buildMainScreen(r, lang, *shared); });
+        rt.screens().add(mainScreenName(lang),
+                         [shared, lang](engine::Runtime& r) { buildMainScreen(r, lang, *shared); });
     // The first screen: the backend-client holder and the language router, both kept alive
     // across loads. The router loads "Giriş 3" (the Turkish main screen) or "Giriş 4" (the
     // router by system language) by the stored choice or the system language.

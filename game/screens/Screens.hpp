@@ -12,8 +12,8 @@
 namespace screens {
 
 struct Config {
-    LevelTable levels;      // the 50 levels of the map
-    std::string serverUrl;  // ws://HOST:PORT of the game backend; empty: none given
+    LevelTable levels;                        // the 50 levels of the map
+    std::string serverUrl;                    // ws://HOST:PORT of the game backend; empty: none given
     std::shared_ptr<backend::Client> client;  // the connection the backend-client holder keeps
 };
 

@@ -30,16 +30,15 @@ engine::Text& label(engine::Runtime& rt, engine::GameObject* parent, std::string
 }
 
 engine::Button& button(engine::Runtime& rt, engine::GameObject* parent, std::string name, engine::Rect r,
-                       std::string_view caption, engine::Color fill, engine::Color ink, int size,
-                       std::string sprite) {
+                       std::string_view caption, engine::Color fill, engine::Color ink, int size, std::string sprite) {
     engine::GameObject& o = image(rt, parent, std::move(name), r, fill, std::move(sprite));
     auto& b = o.addComponent<engine::Button>();
     if (!caption.empty()) label(rt, &o, "caption", engine::Rect{0, 0, r.w, r.h}, caption, size, ink, true);
     return b;
 }
 
-engine::GameObject& dialog(engine::Runtime& rt, engine::GameObject* parent, std::string name, float cardY,
-                           float cardH, engine::GameObject** layer) {
+engine::GameObject& dialog(engine::Runtime& rt, engine::GameObject* parent, std::string name, float cardY, float cardH,
+                           engine::GameObject** layer) {
     engine::GameObject& shade = image(rt, parent, std::move(name), engine::Rect{0, 0, 720, 1280}, kShade, "");
     if (layer) *layer = &shade;
     return image(rt, &shade, "card", engine::Rect{50, cardY, 620, cardH}, kCard, "round:40 shadow");

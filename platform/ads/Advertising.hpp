@@ -24,10 +24,10 @@ using RewardedListener = std::function<void(const Reward&)>;
 class Interstitial {
 public:
     virtual ~Interstitial() = default;
-    virtual void load() = 0;                 // a plain request, no targeting options
+    virtual void load() = 0;  // a plain request, no targeting options
     [[nodiscard]] virtual bool isLoaded() const = 0;
-    virtual void show() = 0;                 // nothing when not loaded
-    virtual void destroy() = 0;              // no event of a destroyed advert is delivered afterwards
+    virtual void show() = 0;     // nothing when not loaded
+    virtual void destroy() = 0;  // no event of a destroyed advert is delivered afterwards
     virtual ListenerId addClosedListener(ClosedListener listener) = 0;
     [[nodiscard]] virtual const std::string& adUnitId() const = 0;
 };
@@ -39,7 +39,7 @@ public:
     virtual ~RewardedVideo() = default;
     virtual void load(const std::string& adUnitId) = 0;
     [[nodiscard]] virtual bool isLoaded() const = 0;
-    virtual void show() = 0;                 // nothing when no video is loaded: no reward follows
+    virtual void show() = 0;  // nothing when no video is loaded: no reward follows
     virtual ListenerId addClosedListener(ClosedListener listener) = 0;
     virtual ListenerId addRewardedListener(RewardedListener listener) = 0;
     virtual void removeListener(ListenerId id) = 0;

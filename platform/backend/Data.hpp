@@ -17,27 +17,27 @@ namespace backend {
 using Value = protocol::Value;
 
 class Data {
- public:
-  Data() = default;
-  Data(std::initializer_list<std::pair<const std::string, Value>> values) : values_(values) {}
-  explicit Data(protocol::Values values) : values_(std::move(values)) {}
+public:
+    Data() = default;
+    Data(std::initializer_list<std::pair<const std::string, Value>> values) : values_(values) {}
+    explicit Data(protocol::Values values) : values_(std::move(values)) {}
 
-  bool has(std::string_view name) const { return values_.find(name) != values_.end(); }
-  bool empty() const { return values_.empty(); }
-  std::size_t size() const { return values_.size(); }
+    bool has(std::string_view name) const { return values_.find(name) != values_.end(); }
+    bool empty() const { return values_.empty(); }
+    std::size_t size() const { return values_.size(); }
 
-  // An integer that fits 32 bits; nullopt when absent, a text, or out of the int range.
-  std::optional<std::int32_t> getInt(std::string_view name) const;
-  std::optional<std::int64_t> getLong(std::string_view name) const;
-  std::optional<std::string> getString(std::string_view name) const;
+    // An integer that fits 32 bits; nullopt when absent, a text, or out of the int range.
+    std::optional<std::int32_t> getInt(std::string_view name) const;
+    std::optional<std::int64_t> getLong(std::string_view name) const;
+    std::optional<std::string> getString(std::string_view name) const;
 
-  void set(std::string name, Value value) { values_.insert_or_assign(std::move(name), std::move(value)); }
-  const protocol::Values& values() const { return values_; }
+    void set(std::string name, Value value) { values_.insert_or_assign(std::move(name), std::move(value)); }
+    const protocol::Values& values() const { return values_; }
 
-  bool operator==(const Data&) const = default;
+    bool operator==(const Data&) const = default;
 
- private:
-  protocol::Values values_;
+private:
+    protocol::Values values_;
 };
 
 }  // namespace backend

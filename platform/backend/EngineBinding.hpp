@@ -11,15 +11,15 @@
 namespace backend {
 
 class EngineBinding {
- public:
-  EngineBinding(Client& client, engine::Runtime& runtime);
-  ~EngineBinding();
-  EngineBinding(const EngineBinding&) = delete;
-  EngineBinding& operator=(const EngineBinding&) = delete;
+public:
+    EngineBinding(Client& client, engine::Runtime& runtime);
+    ~EngineBinding();
+    EngineBinding(const EngineBinding&) = delete;
+    EngineBinding& operator=(const EngineBinding&) = delete;
 
- private:
-  engine::Runtime& runtime_;
-  engine::PumpToken pump_;
+private:
+    engine::Runtime& runtime_;
+    engine::PumpToken pump_;
 };
 
 // The owner for handlers and listeners registered by a component: they are dropped once the

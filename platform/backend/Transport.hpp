@@ -15,49 +15,49 @@
 namespace backend {
 
 struct ReplyArrived {
-  RequestId id = 0;
-  AnyResponse response;
+    RequestId id = 0;
+    AnyResponse response;
 };
 struct RequestFailed {
-  RequestId id = 0;
-  std::string code;  // kErrorDisconnected, kErrorBadReply or the server's code
-  std::string message;
+    RequestId id = 0;
+    std::string code;  // kErrorDisconnected, kErrorBadReply or the server's code
+    std::string message;
 };
 // A line for the client's log, written on the main thread like everything else.
 struct TransportLog {
-  std::string line;
+    std::string line;
 };
 using Incoming = std::variant<ReplyArrived, RequestFailed, AnyMessage, TransportLog>;
 
 // Thread-safe queue, arrival order kept.
 class Inbox {
- public:
-  void post(Incoming item) {
-    std::lock_guard lock(mutex_);
-    items_.push_back(std::move(item));
-  }
-  // Moves everything queued into out (which should be empty), keeping both buffers' capacity.
-  void takeAll(std::vector<Incoming>& out) {
-    std::lock_guard lock(mutex_);
-    out.swap(items_);
-  }
+public:
+    void post(Incoming item) {
+        std::lock_guard lock(mutex_);
+        items_.push_back(std::move(item));
+    }
+    // Moves everything queued into out (which should be empty), keeping both buffers' capacity.
+    void takeAll(std::vector<Incoming>& out) {
+        std::lock_guard lock(mutex_);
+        out.swap(items_);
+    }
 
- private:
-  std::mutex mutex_;
-  std::vector<Incoming> items_;
+private:
+    std::mutex mutex_;
+    std::vector<Incoming> items_;
 };
 
 class Transport {
- public:
-  virtual ~Transport() = default;
-  // Called once by the client before any send.
-  virtual void start(std::shared_ptr<Inbox> inbox) = 0;
-  // Main thread. The id is the client's; the reply or failure must name it.
-  virtual void send(RequestId id, const AnyRequest& request) = 0;
-  // The client stopped waiting for id (time-out); a late reply may be dropped.
-  virtual void abandon(RequestId /*id*/) {}
-  // Called by the client's destructor; no posts are read afterwards.
-  virtual void stop() {}
+public:
+    virtual ~Transport() = default;
+    // Called once by the client before any send.
+    virtual void start(std::shared_ptr<Inbox> inbox) = 0;
+    // Main thread. The id is the client's; the reply or failure must name it.
+    virtual void send(RequestId id, const AnyRequest& request) = 0;
+    // The client stopped waiting for id (time-out); a late reply may be dropped.
+    virtual void abandon(RequestId /*id*/) {}
+    // Called by the client's destructor; no posts are read afterwards.
+    virtual void stop() {}
 };
 
 }  // namespace backend

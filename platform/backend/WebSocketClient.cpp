@@ -26,350 +26,344 @@ using Stream = websocket::stream<beast::tcp_stream>;
 
 // One connection attempt: its stream and read buffer live as long as a handler still uses them.
 struct Connection {
-  explicit Connection(asio::io_context& io) : ws(io) {}
-  Stream ws;
-  beast::flat_buffer buffer;
+    explicit Connection(asio::io_context& io) : ws(io) {}
+    Stream ws;
+    beast::flat_buffer buffer;
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
 
 namespace {
 std::chrono::steady_clock::duration toDuration(double seconds) {
-  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double>(seconds));
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
 constexpr std::size_t kReadLimit = 1 << 20;  // larger frames are read, then refused by the codec
 }  // namespace
 
 std::optional<WebSocketSettings> WebSocketSettings::fromUrl(std::string_view url) {
-  constexpr std::string_view kScheme = "ws://";
-  if (!url.starts_with(kScheme)) return std::nullopt;
-  url.remove_prefix(kScheme.size());
-  const std::size_t slash = url.find('/');
-  const std::string_view authority = url.substr(0, slash);
-  const std::size_t colon = authority.rfind(':');
-  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  const std::string_view portText = authority.substr(colon + 1);
-  unsigned port = 0;
-  auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-  if (ec != std::errc{} || end != portText.data() + portText.size() || port == 0 || port > 65535)
-    return std::nullopt;
-  WebSocketSettings s;
-  std::string_view host = authority.substr(0, colon);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  s.host = std::string(host);
-  s.port = static_cast<std::uint16_t>(port);
-  if (slash != std::string_view::npos) s.path = std::string(url.substr(slash));
-  return s;
+    constexpr std::string_view kScheme = "ws://";
+    if (!url.starts_with(kScheme)) return std::nullopt;
+    url.remove_prefix(kScheme.size());
+    const std::size_t slash = url.find('/');
+    const std::string_view authority = url.substr(0, slash);
+    const std::size_t colon = authority.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    const std::string_view portText = authority.substr(colon + 1);
+    unsigned port = 0;
+    auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+    if (ec != std::errc{} || end != portText.data() + portText.size() || port == 0 || port > 65535) return std::nullopt;
+    WebSocketSettings s;
+    std::string_view host = authority.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    s.host = std::string(host);
+    s.port = static_cast<std::uint16_t>(port);
+    if (slash != std::string_view::npos) s.path = std::string(url.substr(slash));
+    return s;
 }
 
 // Everything below runs on the I/O thread, except the public entry points that post to it.
 struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
-  enum class State { kIdle, kConnecting, kResuming, kReady, kStopped };
+    enum class State { kIdle, kConnecting, kResuming, kReady, kStopped };
 
-  struct Waiting {
-    RequestId clientId;
-    RequestKind kind;
-    protocol::RequestBody body;
-  };
-  struct InFlight {
-    RequestId clientId;  // 0: the transport's own resume
-    RequestKind kind;
-  };
+    struct Waiting {
+        RequestId clientId;
+        RequestKind kind;
+        protocol::RequestBody body;
+    };
+    struct InFlight {
+        RequestId clientId;  // 0: the transport's own resume
+        RequestKind kind;
+    };
 
-  explicit Impl(WebSocketSettings s)
-      : settings(std::move(s)), backoff(settings.reconnectInitialSeconds) {}
+    explicit Impl(WebSocketSettings s) : settings(std::move(s)), backoff(settings.reconnectInitialSeconds) {}
 
-  WebSocketSettings settings;
-  asio::io_context io;
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
-  tcp::resolver resolver{io};
-  asio::steady_timer retryTimer{io};
-  ConnectionPtr conn;  // the current attempt; handlers of an older one see it replaced
-  std::deque<std::shared_ptr<const std::string>> writes;
-  bool writing = false;
-  std::deque<Waiting> waiting;
-  std::unordered_map<std::int64_t, InFlight> inFlight;  // by wire id
-  std::int64_t nextWireId = 0;
-  std::optional<std::string> session;
-  std::int64_t resumeWireId = 0;
-  State state = State::kIdle;
-  double backoff;
-  std::shared_ptr<Inbox> inbox;
-  std::thread thread;
-  std::atomic<bool> isConnected{false};
-  bool reportedUnreachable = false;
-  std::atomic<std::uint64_t> handshakes{0};
+    WebSocketSettings settings;
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    tcp::resolver resolver{io};
+    asio::steady_timer retryTimer{io};
+    ConnectionPtr conn;  // the current attempt; handlers of an older one see it replaced
+    std::deque<std::shared_ptr<const std::string>> writes;
+    bool writing = false;
+    std::deque<Waiting> waiting;
+    std::unordered_map<std::int64_t, InFlight> inFlight;  // by wire id
+    std::int64_t nextWireId = 0;
+    std::optional<std::string> session;
+    std::int64_t resumeWireId = 0;
+    State state = State::kIdle;
+    double backoff;
+    std::shared_ptr<Inbox> inbox;
+    std::thread thread;
+    std::atomic<bool> isConnected{false};
+    bool reportedUnreachable = false;
+    std::atomic<std::uint64_t> handshakes{0};
 
-  void log(std::string line) {
-    if (inbox) inbox->post(TransportLog{std::move(line)});
-  }
+    void log(std::string line) {
+        if (inbox) inbox->post(TransportLog{std::move(line)});
+    }
 
-  // ---- connecting ----
+    // ---- connecting ----
 
-  void connect() {
-    if (state == State::kStopped) return;
-    state = State::kConnecting;
-    auto c = std::make_shared<Connection>(io);
-    conn = c;
-    resolver.async_resolve(
-        settings.host, std::to_string(settings.port),
-        [self = shared_from_this(), c](beast::error_code ec, tcp::resolver::results_type r) {
-          if (c != self->conn) return;
-          if (ec) return self->lost(c, "resolve", ec);
-          beast::get_lowest_layer(c->ws).expires_after(toDuration(self->settings.connectTimeoutSeconds));
-          beast::get_lowest_layer(c->ws).async_connect(
-              r, [self, c](beast::error_code ec2, const tcp::endpoint&) {
+    void connect() {
+        if (state == State::kStopped) return;
+        state = State::kConnecting;
+        auto c = std::make_shared<Connection>(io);
+        conn = c;
+        resolver.async_resolve(
+            settings.host, std::to_string(settings.port),
+            [self = shared_from_this(), c](beast::error_code ec, tcp::resolver::results_type r) {
                 if (c != self->conn) return;
-                if (ec2) return self->lost(c, "connect", ec2);
-                self->handshake(c);
-              });
-        });
-  }
-
-  void handshake(const ConnectionPtr& c) {
-    Stream* stream = &c->ws;
-    beast::get_lowest_layer(*stream).expires_never();
-    websocket::stream_base::timeout timeout{};
-    timeout.handshake_timeout = toDuration(settings.connectTimeoutSeconds);
-    timeout.idle_timeout = toDuration(settings.idleTimeoutSeconds);
-    timeout.keep_alive_pings = true;
-    stream->set_option(timeout);
-    stream->set_option(websocket::stream_base::decorator([](websocket::request_type& req) {
-      req.set(beast::http::field::user_agent, "tebrun");
-    }));
-    stream->read_message_max(kReadLimit);
-    stream->text(true);
-    stream->async_handshake(settings.host + ":" + std::to_string(settings.port), settings.path,
-                            [self = shared_from_this(), c](beast::error_code ec) {
-                              if (c != self->conn) return;
-                              if (ec) return self->lost(c, "handshake", ec);
-                              self->opened(c);
-                            });
-  }
-
-  void opened(const ConnectionPtr& c) {
-    backoff = settings.reconnectInitialSeconds;
-    isConnected = true;
-    reportedUnreachable = false;
-    ++handshakes;
-    read(c);
-    if (session) {
-      state = State::kResuming;
-      resumeWireId = ++nextWireId;
-      inFlight.emplace(resumeWireId, InFlight{0, RequestKind::kAuthentication});
-      write(protocol::encodeRequest({resumeWireId, protocol::Resume{*session}}));
-    } else {
-      ready();
+                if (ec) return self->lost(c, "resolve", ec);
+                beast::get_lowest_layer(c->ws).expires_after(toDuration(self->settings.connectTimeoutSeconds));
+                beast::get_lowest_layer(c->ws).async_connect(r, [self, c](beast::error_code ec2, const tcp::endpoint&) {
+                    if (c != self->conn) return;
+                    if (ec2) return self->lost(c, "connect", ec2);
+                    self->handshake(c);
+                });
+            });
     }
-  }
 
-  void ready() {
-    state = State::kReady;
-    while (!waiting.empty()) {
-      Waiting w = std::move(waiting.front());
-      waiting.pop_front();
-      transmit(w.clientId, w.kind, std::move(w.body));
+    void handshake(const ConnectionPtr& c) {
+        Stream* stream = &c->ws;
+        beast::get_lowest_layer(*stream).expires_never();
+        websocket::stream_base::timeout timeout{};
+        timeout.handshake_timeout = toDuration(settings.connectTimeoutSeconds);
+        timeout.idle_timeout = toDuration(settings.idleTimeoutSeconds);
+        timeout.keep_alive_pings = true;
+        stream->set_option(timeout);
+        stream->set_option(websocket::stream_base::decorator(
+            [](websocket::request_type& req) { req.set(beast::http::field::user_agent, "tebrun"); }));
+        stream->read_message_max(kReadLimit);
+        stream->text(true);
+        stream->async_handshake(settings.host + ":" + std::to_string(settings.port), settings.path,
+                                [self = shared_from_this(), c](beast::error_code ec) {
+                                    if (c != self->conn) return;
+                                    if (ec) return self->lost(c, "handshake", ec);
+                                    self->opened(c);
+                                });
     }
-  }
 
-  // The connection is gone (or never came): fail what was in flight, try again later.
-  void lost(const ConnectionPtr& c, std::string_view during, beast::error_code ec) {
-    if (c != conn || state == State::kStopped) return;
-    conn.reset();
-    if (isConnected.exchange(false)) {
-      log("connection lost during " + std::string(during) + ": " + ec.message());
-    } else if (!reportedUnreachable) {  // once per outage, not once per attempt
-      log("cannot reach the server (" + std::string(during) + "): " + ec.message());
-      reportedUnreachable = true;
+    void opened(const ConnectionPtr& c) {
+        backoff = settings.reconnectInitialSeconds;
+        isConnected = true;
+        reportedUnreachable = false;
+        ++handshakes;
+        read(c);
+        if (session) {
+            state = State::kResuming;
+            resumeWireId = ++nextWireId;
+            inFlight.emplace(resumeWireId, InFlight{0, RequestKind::kAuthentication});
+            write(protocol::encodeRequest({resumeWireId, protocol::Resume{*session}}));
+        } else {
+            ready();
+        }
     }
-    beast::error_code ignored;
-    beast::get_lowest_layer(c->ws).socket().close(ignored);
-    for (const auto& [wireId, f] : inFlight)
-      if (f.clientId != 0)
-        inbox->post(RequestFailed{f.clientId, std::string(kErrorDisconnected),
-                                  "connection lost before the reply"});
-    inFlight.clear();
-    writes.clear();
-    writing = false;
-    state = State::kIdle;
-    retryTimer.expires_after(toDuration(backoff));
-    backoff = std::min(backoff * 2, settings.reconnectMaxSeconds);
-    retryTimer.async_wait([self = shared_from_this()](beast::error_code e) {
-      if (!e) self->connect();
-    });
-  }
 
-  // ---- reading ----
-
-  void read(const ConnectionPtr& c) {
-    c->ws.async_read(c->buffer, [self = shared_from_this(), c](beast::error_code ec, std::size_t) {
-      if (c != self->conn) return;
-      if (ec) return self->lost(c, "read", ec);
-      const std::string frame = beast::buffers_to_string(c->buffer.data());
-      c->buffer.consume(c->buffer.size());
-      self->received(frame);
-      if (c == self->conn) self->read(c);
-    });
-  }
-
-  void received(std::string_view frame) {
-    protocol::Result<protocol::ServerFrame> decoded =
-        protocol::decodeServerFrame(frame, [this](std::int64_t id) -> std::optional<protocol::RequestType> {
-          auto it = inFlight.find(id);
-          if (it == inFlight.end()) return std::nullopt;
-          if (it->second.clientId == 0) return protocol::RequestType::kResume;
-          return wire::wireType(it->second.kind);
-        });
-    if (!decoded.ok()) {
-      const protocol::DecodeError& e = decoded.error();
-      log("unreadable frame from the server: " + e.message);
-      auto it = inFlight.find(e.id);
-      if (e.id == 0 || it == inFlight.end()) return;
-      const InFlight f = it->second;
-      inFlight.erase(it);
-      if (f.clientId == 0)
-        resumed(false);
-      else
-        inbox->post(RequestFailed{f.clientId, std::string(kErrorBadReply), e.message});
-      return;
+    void ready() {
+        state = State::kReady;
+        while (!waiting.empty()) {
+            Waiting w = std::move(waiting.front());
+            waiting.pop_front();
+            transmit(w.clientId, w.kind, std::move(w.body));
+        }
     }
-    if (auto* push = std::get_if<protocol::Push>(&decoded.value())) {
-      inbox->post(wire::fromWire(*push));
-      return;
-    }
-    protocol::Reply& reply = std::get<protocol::Reply>(decoded.value());
-    auto it = inFlight.find(reply.id);
-    if (it == inFlight.end()) {  // id 0: the server could not read something we sent
-      if (const auto* e = std::get_if<protocol::ErrorReply>(&reply.body))
-        log("server refused a frame: " + std::string(protocol::toString(e->code)) + ": " + e->message);
-      return;
-    }
-    const InFlight f = it->second;
-    inFlight.erase(it);
-    if (const auto* s = std::get_if<protocol::SessionReply>(&reply.body)) session = s->session;
-    if (f.clientId == 0) {
-      if (const auto* e = std::get_if<protocol::ErrorReply>(&reply.body)) {
-        log("session not resumed: " + std::string(protocol::toString(e->code)));
-        session.reset();
-      }
-      resumed(true);
-      return;
-    }
-    inbox->post(ReplyArrived{f.clientId, wire::fromWire(f.kind, reply.body)});
-  }
 
-  void resumed(bool answered) {
-    if (!answered) session.reset();
-    if (state == State::kResuming) ready();
-  }
-
-  // ---- writing ----
-
-  void transmit(RequestId clientId, RequestKind kind, protocol::RequestBody body) {
-    const std::int64_t wireId = ++nextWireId;
-    inFlight.emplace(wireId, InFlight{clientId, kind});
-    write(protocol::encodeRequest({wireId, std::move(body)}));
-  }
-
-  void write(std::string frame) {
-    writes.push_back(std::make_shared<const std::string>(std::move(frame)));
-    if (!writing) writeNext();
-  }
-
-  void writeNext() {
-    if (writes.empty() || !conn) {
-      writing = false;
-      return;
-    }
-    writing = true;
-    auto c = conn;
-    auto frame = writes.front();  // kept alive by the handler even if the queue is cleared
-    c->ws.async_write(asio::buffer(*frame),
-                      [self = shared_from_this(), c, frame](beast::error_code ec, std::size_t) {
-                        if (c != self->conn) return;
-                        if (ec) return self->lost(c, "write", ec);
-                        self->writes.pop_front();
-                        self->writeNext();
-                      });
-  }
-
-  // ---- entry points (on the I/O thread) ----
-
-  void enqueue(RequestId clientId, RequestKind kind, protocol::RequestBody body) {
-    if (state == State::kStopped) return;
-    if (state == State::kReady)
-      transmit(clientId, kind, std::move(body));
-    else
-      waiting.push_back(Waiting{clientId, kind, std::move(body)});
-  }
-
-  void drop(RequestId clientId) {
-    std::erase_if(waiting, [clientId](const Waiting& w) { return w.clientId == clientId; });
-    std::erase_if(inFlight, [clientId](const auto& item) { return item.second.clientId == clientId; });
-  }
-
-  void shutdown() {
-    state = State::kStopped;
-    retryTimer.cancel();
-    resolver.cancel();
-    isConnected = false;
-    work.reset();
-    auto c = conn;
-    conn.reset();
-    if (!c) return;
-    if (c->ws.is_open()) {
-      c->ws.async_close(websocket::close_code::normal, [c](beast::error_code) {
+    // The connection is gone (or never came): fail what was in flight, try again later.
+    void lost(const ConnectionPtr& c, std::string_view during, beast::error_code ec) {
+        if (c != conn || state == State::kStopped) return;
+        conn.reset();
+        if (isConnected.exchange(false)) {
+            log("connection lost during " + std::string(during) + ": " + ec.message());
+        } else if (!reportedUnreachable) {  // once per outage, not once per attempt
+            log("cannot reach the server (" + std::string(during) + "): " + ec.message());
+            reportedUnreachable = true;
+        }
         beast::error_code ignored;
         beast::get_lowest_layer(c->ws).socket().close(ignored);
-      });
-    } else {
-      beast::error_code ignored;
-      beast::get_lowest_layer(c->ws).socket().close(ignored);
+        for (const auto& [wireId, f] : inFlight)
+            if (f.clientId != 0)
+                inbox->post(
+                    RequestFailed{f.clientId, std::string(kErrorDisconnected), "connection lost before the reply"});
+        inFlight.clear();
+        writes.clear();
+        writing = false;
+        state = State::kIdle;
+        retryTimer.expires_after(toDuration(backoff));
+        backoff = std::min(backoff * 2, settings.reconnectMaxSeconds);
+        retryTimer.async_wait([self = shared_from_this()](beast::error_code e) {
+            if (!e) self->connect();
+        });
     }
-  }
+
+    // ---- reading ----
+
+    void read(const ConnectionPtr& c) {
+        c->ws.async_read(c->buffer, [self = shared_from_this(), c](beast::error_code ec, std::size_t) {
+            if (c != self->conn) return;
+            if (ec) return self->lost(c, "read", ec);
+            const std::string frame = beast::buffers_to_string(c->buffer.data());
+            c->buffer.consume(c->buffer.size());
+            self->received(frame);
+            if (c == self->conn) self->read(c);
+        });
+    }
+
+    void received(std::string_view frame) {
+        protocol::Result<protocol::ServerFrame> decoded =
+            protocol::decodeServerFrame(frame, [this](std::int64_t id) -> std::optional<protocol::RequestType> {
+                auto it = inFlight.find(id);
+                if (it == inFlight.end()) return std::nullopt;
+                if (it->second.clientId == 0) return protocol::RequestType::kResume;
+                return wire::wireType(it->second.kind);
+            });
+        if (!decoded.ok()) {
+            const protocol::DecodeError& e = decoded.error();
+            log("unreadable frame from the server: " + e.message);
+            auto it = inFlight.find(e.id);
+            if (e.id == 0 || it == inFlight.end()) return;
+            const InFlight f = it->second;
+            inFlight.erase(it);
+            if (f.clientId == 0)
+                resumed(false);
+            else
+                inbox->post(RequestFailed{f.clientId, std::string(kErrorBadReply), e.message});
+            return;
+        }
+        if (auto* push = std::get_if<protocol::Push>(&decoded.value())) {
+            inbox->post(wire::fromWire(*push));
+            return;
+        }
+        protocol::Reply& reply = std::get<protocol::Reply>(decoded.value());
+        auto it = inFlight.find(reply.id);
+        if (it == inFlight.end()) {  // id 0: the server could not read something we sent
+            if (const auto* e = std::get_if<protocol::ErrorReply>(&reply.body))
+                log("server refused a frame: " + std::string(protocol::toString(e->code)) + ": " + e->message);
+            return;
+        }
+        const InFlight f = it->second;
+        inFlight.erase(it);
+        if (const auto* s = std::get_if<protocol::SessionReply>(&reply.body)) session = s->session;
+        if (f.clientId == 0) {
+            if (const auto* e = std::get_if<protocol::ErrorReply>(&reply.body)) {
+                log("session not resumed: " + std::string(protocol::toString(e->code)));
+                session.reset();
+            }
+            resumed(true);
+            return;
+        }
+        inbox->post(ReplyArrived{f.clientId, wire::fromWire(f.kind, reply.body)});
+    }
+
+    void resumed(bool answered) {
+        if (!answered) session.reset();
+        if (state == State::kResuming) ready();
+    }
+
+    // ---- writing ----
+
+    void transmit(RequestId clientId, RequestKind kind, protocol::RequestBody body) {
+        const std::int64_t wireId = ++nextWireId;
+        inFlight.emplace(wireId, InFlight{clientId, kind});
+        write(protocol::encodeRequest({wireId, std::move(body)}));
+    }
+
+    void write(std::string frame) {
+        writes.push_back(std::make_shared<const std::string>(std::move(frame)));
+        if (!writing) writeNext();
+    }
+
+    void writeNext() {
+        if (writes.empty() || !conn) {
+            writing = false;
+            return;
+        }
+        writing = true;
+        auto c = conn;
+        auto frame = writes.front();  // kept alive by the handler even if the queue is cleared
+        c->ws.async_write(asio::buffer(*frame),
+                          [self = shared_from_this(), c, frame](beast::error_code ec, std::size_t) {
+                              if (c != self->conn) return;
+                              if (ec) return self->lost(c, "write", ec);
+                              self->writes.pop_front();
+                              self->writeNext();
+                          });
+    }
+
+    // ---- entry points (on the I/O thread) ----
+
+    void enqueue(RequestId clientId, RequestKind kind, protocol::RequestBody body) {
+        if (state == State::kStopped) return;
+        if (state == State::kReady)
+            transmit(clientId, kind, std::move(body));
+        else
+            waiting.push_back(Waiting{clientId, kind, std::move(body)});
+    }
+
+    void drop(RequestId clientId) {
+        std::erase_if(waiting, [clientId](const Waiting& w) { return w.clientId == clientId; });
+        std::erase_if(inFlight, [clientId](const auto& item) { return item.second.clientId == clientId; });
+    }
+
+    void shutdown() {
+        state = State::kStopped;
+        retryTimer.cancel();
+        resolver.cancel();
+        isConnected = false;
+        work.reset();
+        auto c = conn;
+        conn.reset();
+        if (!c) return;
+        if (c->ws.is_open()) {
+            c->ws.async_close(websocket::close_code::normal, [c](beast::error_code) {
+                beast::error_code ignored;
+                beast::get_lowest_layer(c->ws).socket().close(ignored);
+            });
+        } else {
+            beast::error_code ignored;
+            beast::get_lowest_layer(c->ws).socket().close(ignored);
+        }
+    }
 };
 
-WebSocketClient::WebSocketClient(WebSocketSettings settings)
-    : impl_(std::make_shared<Impl>(std::move(settings))) {}
+WebSocketClient::WebSocketClient(WebSocketSettings settings) : impl_(std::make_shared<Impl>(std::move(settings))) {}
 
 WebSocketClient::~WebSocketClient() { stop(); }
 
 void WebSocketClient::start(std::shared_ptr<Inbox> inbox) {
-  if (impl_->thread.joinable()) return;
-  impl_->inbox = std::move(inbox);
-  impl_->work.emplace(asio::make_work_guard(impl_->io));
-  asio::post(impl_->io, [impl = impl_] { impl->connect(); });
-  impl_->thread = std::thread([impl = impl_] {
-    for (;;) {
-      try {
-        impl->io.run();
-        return;
-      } catch (const std::exception& e) {  // a fault in one handler must not end the transport
-        impl->log(std::string("I/O thread: ") + e.what());
-      } catch (...) {
-        impl->log("I/O thread: unknown failure");
-      }
-    }
-  });
+    if (impl_->thread.joinable()) return;
+    impl_->inbox = std::move(inbox);
+    impl_->work.emplace(asio::make_work_guard(impl_->io));
+    asio::post(impl_->io, [impl = impl_] { impl->connect(); });
+    impl_->thread = std::thread([impl = impl_] {
+        for (;;) {
+            try {
+                impl->io.run();
+                return;
+            } catch (const std::exception& e) {  // a fault in one handler must not end the transport
+                impl->log(std::string("I/O thread: ") + e.what());
+            } catch (...) {
+                impl->log("I/O thread: unknown failure");
+            }
+        }
+    });
 }
 
 void WebSocketClient::send(RequestId id, const AnyRequest& request) {
-  asio::post(impl_->io, [impl = impl_, id, kind = kindOf(request), body = wire::toWire(request)]() mutable {
-    impl->enqueue(id, kind, std::move(body));
-  });
+    asio::post(impl_->io, [impl = impl_, id, kind = kindOf(request), body = wire::toWire(request)]() mutable {
+        impl->enqueue(id, kind, std::move(body));
+    });
 }
 
 void WebSocketClient::abandon(RequestId id) {
-  asio::post(impl_->io, [impl = impl_, id] { impl->drop(id); });
+    asio::post(impl_->io, [impl = impl_, id] { impl->drop(id); });
 }
 
 void WebSocketClient::stop() {
-  if (!impl_->thread.joinable()) return;
-  asio::post(impl_->io, [impl = impl_] { impl->shutdown(); });
-  // The close handshake gets a moment; a peer that does not answer does not hold us up.
-  auto done = std::async(std::launch::async, [impl = impl_] { impl->thread.join(); });
-  if (done.wait_for(std::chrono::seconds(2)) != std::future_status::ready) impl_->io.stop();
-  done.wait();
+    if (!impl_->thread.joinable()) return;
+    asio::post(impl_->io, [impl = impl_] { impl->shutdown(); });
+    // The close handshake gets a moment; a peer that does not answer does not hold us up.
+    auto done = std::async(std::launch::async, [impl = impl_] { impl->thread.join(); });
+    if (done.wait_for(std::chrono::seconds(2)) != std::future_status::ready) impl_->io.stop();
+    done.wait();
 }
 
 bool WebSocketClient::connected() const { return impl_->isConnected; }

@@ -17,37 +17,37 @@
 namespace backend {
 
 struct WebSocketSettings {
-  std::string host = "127.0.0.1";
-  std::uint16_t port = 7350;
-  std::string path = "/ws";
-  double reconnectInitialSeconds = 0.25;  // doubled after each failed attempt ...
-  double reconnectMaxSeconds = 8.0;       // ... up to this
-  double connectTimeoutSeconds = 5.0;     // TCP connect and WebSocket handshake each
-  double idleTimeoutSeconds = 40.0;       // silent this long (pinged at half): reconnect
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 7350;
+    std::string path = "/ws";
+    double reconnectInitialSeconds = 0.25;  // doubled after each failed attempt ...
+    double reconnectMaxSeconds = 8.0;       // ... up to this
+    double connectTimeoutSeconds = 5.0;     // TCP connect and WebSocket handshake each
+    double idleTimeoutSeconds = 40.0;       // silent this long (pinged at half): reconnect
 
-  // "ws://HOST:PORT/PATH" (path optional, default /ws); nullopt for anything else.
-  static std::optional<WebSocketSettings> fromUrl(std::string_view url);
+    // "ws://HOST:PORT/PATH" (path optional, default /ws); nullopt for anything else.
+    static std::optional<WebSocketSettings> fromUrl(std::string_view url);
 };
 
 class WebSocketClient : public Transport {
- public:
-  explicit WebSocketClient(WebSocketSettings settings);
-  ~WebSocketClient() override;
-  WebSocketClient(const WebSocketClient&) = delete;
-  WebSocketClient& operator=(const WebSocketClient&) = delete;
+public:
+    explicit WebSocketClient(WebSocketSettings settings);
+    ~WebSocketClient() override;
+    WebSocketClient(const WebSocketClient&) = delete;
+    WebSocketClient& operator=(const WebSocketClient&) = delete;
 
-  void start(std::shared_ptr<Inbox> inbox) override;
-  void send(RequestId id, const AnyRequest& request) override;
-  void abandon(RequestId id) override;
-  void stop() override;
+    void start(std::shared_ptr<Inbox> inbox) override;
+    void send(RequestId id, const AnyRequest& request) override;
+    void abandon(RequestId id) override;
+    void stop() override;
 
-  bool connected() const;
-  std::uint64_t connections() const;  // handshakes completed so far
+    bool connected() const;
+    std::uint64_t connections() const;  // handshakes completed so far
 
-  struct Impl;
+    struct Impl;
 
- private:
-  std::shared_ptr<Impl> impl_;
+private:
+    std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace backend

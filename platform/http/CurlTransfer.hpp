@@ -16,46 +16,46 @@
 namespace http {
 
 struct Result {
-  bool ok{false};
-  std::string text;
-  std::string error;  // why it failed, e.g. "HTTP 404" or libcurl's message
+    bool ok{false};
+    std::string text;
+    std::string error;  // why it failed, e.g. "HTTP 404" or libcurl's message
 };
 
 struct Options {
-  long connectTimeoutSeconds{10};
-  long totalTimeoutSeconds{30};
-  std::int64_t maxBytes{4 * 1024 * 1024};  // puzzle files are a few kilobytes
-  long maxRedirects{5};
+    long connectTimeoutSeconds{10};
+    long totalTimeoutSeconds{30};
+    std::int64_t maxBytes{4 * 1024 * 1024};  // puzzle files are a few kilobytes
+    long maxRedirects{5};
 };
 
 class CurlTransfer {
- public:
-  using Id = std::uint64_t;
+public:
+    using Id = std::uint64_t;
 
-  explicit CurlTransfer(Options options = {});
-  ~CurlTransfer();  // waits for the transfer in progress (bounded by its time limit)
-  CurlTransfer(const CurlTransfer&) = delete;
-  CurlTransfer& operator=(const CurlTransfer&) = delete;
+    explicit CurlTransfer(Options options = {});
+    ~CurlTransfer();  // waits for the transfer in progress (bounded by its time limit)
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
 
-  Id start(std::string url);
-  // The result of transfer id once it has ended (then forgotten); nothing while it runs.
-  std::optional<Result> take(Id id);
-  // Forget a transfer whose result nobody will collect.
-  void drop(Id id);
+    Id start(std::string url);
+    // The result of transfer id once it has ended (then forgotten); nothing while it runs.
+    std::optional<Result> take(Id id);
+    // Forget a transfer whose result nobody will collect.
+    void drop(Id id);
 
- private:
-  void run();
-  Result fetch(const std::string& url) const;
+private:
+    void run();
+    Result fetch(const std::string& url) const;
 
-  Options options_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::pair<Id, std::string>> pending_;
-  std::map<Id, Result> finished_;
-  std::map<Id, bool> dropped_;
-  Id nextId_{1};
-  bool stopping_{false};
-  std::thread worker_;
+    Options options_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<Id, std::string>> pending_;
+    std::map<Id, Result> finished_;
+    std::map<Id, bool> dropped_;
+    Id nextId_{1};
+    bool stopping_{false};
+    std::thread worker_;
 };
 
 }  // namespace http

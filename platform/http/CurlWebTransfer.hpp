@@ -9,19 +9,19 @@
 namespace http {
 
 class CurlWebTransfer : public engine::WebTransfer {
- public:
-  explicit CurlWebTransfer(Options options = {}) : transfer_(options) {}
+public:
+    explicit CurlWebTransfer(Options options = {}) : transfer_(options) {}
 
-  engine::FetchId start(const std::string& url) override { return transfer_.start(url); }
-  std::optional<engine::FetchResult> poll(engine::FetchId id) override {
-    auto r = transfer_.take(id);
-    if (!r) return std::nullopt;
-    return engine::FetchResult{r->ok, std::move(r->text), std::move(r->error)};
-  }
-  void cancel(engine::FetchId id) override { transfer_.drop(id); }
+    engine::FetchId start(const std::string& url) override { return transfer_.start(url); }
+    std::optional<engine::FetchResult> poll(engine::FetchId id) override {
+        auto r = transfer_.take(id);
+        if (!r) return std::nullopt;
+        return engine::FetchResult{r->ok, std::move(r->text), std::move(r->error)};
+    }
+    void cancel(engine::FetchId id) override { transfer_.drop(id); }
 
- private:
-  CurlTransfer transfer_;
+private:
+    CurlTransfer transfer_;
 };
 
 }  // namespace http

@@ -13,8 +13,8 @@ namespace save {
 
 // Result of reading a file that may legitimately be absent.
 struct FileBytes {
-  bool exists = false;
-  std::vector<std::uint8_t> bytes;
+    bool exists = false;
+    std::vector<std::uint8_t> bytes;
 };
 
 // Reads the whole file; a missing file is not an error (exists == false). Files larger than

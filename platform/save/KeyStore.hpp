@@ -17,30 +17,30 @@
 namespace save {
 
 class KeyStore {
- public:
-  static constexpr std::string_view kMarker = "enc1:";
-  static constexpr std::string_view kKeyFileName = "save.key";
+public:
+    static constexpr std::string_view kMarker = "enc1:";
+    static constexpr std::string_view kKeyFileName = "save.key";
 
-  // $XDG_CONFIG_HOME/tebrun, else $HOME/.config/tebrun; empty when neither is set.
-  static std::string defaultFolder();
+    // $XDG_CONFIG_HOME/tebrun, else $HOME/.config/tebrun; empty when neither is set.
+    static std::string defaultFolder();
 
-  explicit KeyStore(std::string folder) : folder_(std::move(folder)) {}
+    explicit KeyStore(std::string folder) : folder_(std::move(folder)) {}
 
-  const std::string& folder() const { return folder_; }
-  std::string keyPath() const;
+    const std::string& folder() const { return folder_; }
+    std::string keyPath() const;
 
-  // True when `stored` carries the protected-value marker.
-  static bool isProtected(std::string_view stored);
+    // True when `stored` carries the protected-value marker.
+    static bool isProtected(std::string_view stored);
 
-  // Encrypts `clear` with this installation's key, creating the key on first use.
-  Result<std::string> protect(std::string_view clear) const;
+    // Encrypts `clear` with this installation's key, creating the key on first use.
+    Result<std::string> protect(std::string_view clear) const;
 
-  // Decrypts a protected value. Fails (without creating a key) when there is no key, when the
-  // value was protected with another installation's key, or when it was altered.
-  Result<std::string> reveal(std::string_view stored) const;
+    // Decrypts a protected value. Fails (without creating a key) when there is no key, when the
+    // value was protected with another installation's key, or when it was altered.
+    Result<std::string> reveal(std::string_view stored) const;
 
- private:
-  std::string folder_;
+private:
+    std::string folder_;
 };
 
 }  // namespace save

@@ -31,17 +31,17 @@ std::string_view memberTypeName(MemberType type);  // "Boolean", "Int32", ... "S
 Value defaultValue(MemberType type);               // false, 0, 0, 0.0f, 0.0, null
 
 struct Member {
-  std::string name;
-  Value value;
-  MemberType type() const { return static_cast<MemberType>(value.index()); }
+    std::string name;
+    Value value;
+    MemberType type() const { return static_cast<MemberType>(value.index()); }
 };
 
 struct Record {
-  std::string libraryName;  // assembly name written in the BinaryLibrary record
-  std::string className;    // full type name, e.g. "SaveKull"
-  std::vector<Member> members;
+    std::string libraryName;  // assembly name written in the BinaryLibrary record
+    std::string className;    // full type name, e.g. "SaveKull"
+    std::vector<Member> members;
 
-  const Member* find(std::string_view name) const;
+    const Member* find(std::string_view name) const;
 };
 
 // Largest encoded record the reader accepts; our records are a few hundred bytes.
@@ -57,8 +57,8 @@ Result<Record> decode(std::span<const std::uint8_t> bytes);
 
 // The shape a caller expects: class name and, for each member it needs, name and type.
 struct MemberShape {
-  std::string_view name;
-  MemberType type;
+    std::string_view name;
+    MemberType type;
 };
 
 // Checks that `record` is of class `className` and has every member of `members` with the

@@ -62,7 +62,7 @@ TEST(Painter, RetainedRepaintMatchesAFullRepaint) {
         kept.setOutputSize(720, 1280);
         kept.setRetained(true);
         for (int step = 0; step < 4; ++step) scene(kept, step, 30 - step, step);  // tiles, colours, time
-        scene(kept, 3, 26, 3);  // only the countdown: a small area
+        scene(kept, 3, 26, 3);                                                    // only the countdown: a small area
         EXPECT_GT(kept.lastDamage(), 0.0);
         EXPECT_LT(kept.lastDamage(), 0.2);
         scene(kept, 3, 26, 3);  // the same frame again: nothing to repaint

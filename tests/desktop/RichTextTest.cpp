@@ -35,10 +35,10 @@ TEST(RichText, TagsItCannotReadStayVisible) {
     } cases[] = {
         {"<color=nocolour>x</color>", "<color=nocolour>x</color>"},  // unknown colour: both tags shown
         {"a < b > c", "a < b > c"},
-        {"</size>5", "</size>5"},                                     // closing without opening
+        {"</size>5", "</size>5"},  // closing without opening
         {"<size=abc>5", "<size=abc>5"},
-        {"3 < 4", "3 < 4"},                                           // no closing bracket
-        {"Çok güzel, señor ĞŞİ", "Çok güzel, señor ĞŞİ"},            // UTF-8 passes through
+        {"3 < 4", "3 < 4"},                                // no closing bracket
+        {"Çok güzel, señor ĞŞİ", "Çok güzel, señor ĞŞİ"},  // UTF-8 passes through
         {"<color=lime>lime</color>", "lime"},
     };
     for (const auto& c : cases) EXPECT_EQ(plainText(c.in), c.plain) << c.in;

@@ -121,30 +121,25 @@ TEST_P(BrokenLibraryTest, RejectsTheBadClipAndKeepsTheGoodOnes) {
 
 constexpr const char* kBroken0 = R"({"clips":[{"duration":1},{"name":"ok","duration":1}]})";
 constexpr const char* kBroken1 = R"({"clips":[{"name":"a","duration":0}]})";
-constexpr const char* kBroken2 = R"({"clips":[{"name":"a","duration":1,"tweens":[{"property":"spin","from":0,"to":1}]}]})";
-constexpr const char* kBroken3 = R"({"clips":[{"name":"a","duration":1,"tweens":[{"property":"position","from":[1],"to":[0,0]}]}]})";
+constexpr const char* kBroken2 =
+    R"({"clips":[{"name":"a","duration":1,"tweens":[{"property":"spin","from":0,"to":1}]}]})";
+constexpr const char* kBroken3 =
+    R"({"clips":[{"name":"a","duration":1,"tweens":[{"property":"position","from":[1],"to":[0,0]}]}]})";
 constexpr const char* kBroken4 = R"({"clips":[{"name":"a","duration":1,"events":[{"time":2,"name":"x"}]}]})";
-constexpr const char* kBroken5 = R"({"clips":[{"name":"a","duration":1,"tweens":[{"property":"fade","from":0,"to":1,"ease":"bounce"}]}]})";
+constexpr const char* kBroken5 =
+    R"({"clips":[{"name":"a","duration":1,"tweens":[{"property":"fade","from":0,"to":1,"ease":"bounce"}]}]})";
 
-INSTANTIATE_TEST_SUITE_P(
-    Broken, BrokenLibraryTest,
-    ::testing::Values(
-        BrokenCase{"notJson", "{\"clips\": [", 0, "not valid JSON"},
-        BrokenCase{"noClipsArray", "{\"clip\": 1}", 0, "needs {\"clips\""},
-        BrokenCase{"noName", kBroken0, 1, "needs a name"},
-        BrokenCase{"zeroDuration", kBroken1, 0, "duration must be"},
-        BrokenCase{"unknownProperty",
-                   kBroken2, 0,
-                   "unknown tween property \"spin\""},
-        BrokenCase{"badVector",
-                   kBroken3,
-                   0, "[x, y]"},
-        BrokenCase{"eventOutside", kBroken4, 0,
-                   "outside the clip"},
-        BrokenCase{"badEase",
-                   kBroken5,
-                   0, "unknown ease"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Broken, BrokenLibraryTest,
+                         ::testing::Values(BrokenCase{"notJson", "{\"clips\": [", 0, "not valid JSON"},
+                                           BrokenCase{"noClipsArray", "{\"clip\": 1}", 0, "needs {\"clips\""},
+                                           BrokenCase{"noName", kBroken0, 1, "needs a name"},
+                                           BrokenCase{"zeroDuration", kBroken1, 0, "duration must be"},
+                                           BrokenCase{"unknownProperty", kBroken2, 0,
+                                                      "unknown tween property \"spin\""},
+                                           BrokenCase{"badVector", kBroken3, 0, "[x, y]"},
+                                           BrokenCase{"eventOutside", kBroken4, 0, "outside the clip"},
+                                           BrokenCase{"badEase", kBroken5, 0, "unknown ease"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClipLibraryFile, AMissingFileIsReported) {
     ClipLibrary lib;

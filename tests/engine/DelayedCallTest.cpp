@@ -40,13 +40,14 @@ TEST_P(DelayTest, FiresOnceWhenItsGameTimeHasCome) {
     EXPECT_EQ(t.calls, c.expectedCalls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Delays, DelayTest,
-    ::testing::Values(DelayCase{"notBeforeItsTime", 0.5, 0.49, 0}, DelayCase{"atItsTime", 0.5, 0.5, 1},
-                      DelayCase{"neverTwice", 0.5, 5.0, 1}, DelayCase{"zeroRunsNextFrame", 0.0, 0.01, 1},
-                      DelayCase{"negativeRunsAtOnce", -2.0, 0.01, 1}, DelayCase{"longDelay", 27.0, 26.99, 0},
-                      DelayCase{"longDelayDue", 27.0, 27.0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Delays, DelayTest,
+                         ::testing::Values(DelayCase{"notBeforeItsTime", 0.5, 0.49, 0},
+                                           DelayCase{"atItsTime", 0.5, 0.5, 1}, DelayCase{"neverTwice", 0.5, 5.0, 1},
+                                           DelayCase{"zeroRunsNextFrame", 0.0, 0.01, 1},
+                                           DelayCase{"negativeRunsAtOnce", -2.0, 0.01, 1},
+                                           DelayCase{"longDelay", 27.0, 26.99, 0},
+                                           DelayCase{"longDelayDue", 27.0, 27.0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineFixture, ALongFrameFiresAOneShotOnce) {
     auto& t = rt.createObject("t").addComponent<Ticker>();
@@ -93,7 +94,7 @@ TEST_F(EngineFixture, ABigBatchAndSingleCallsInterleaveInDueOrder) {
     int order = 0;
     for (int i = 0; i < 3000; ++i) s.schedule(random.range(0, 50) * 0.01, order++);  // one large batch
     driver.frames(10);
-    for (int i = 0; i < 20; ++i) s.schedule(random.range(0, 30) * 0.01, order++);    // a few at a time
+    for (int i = 0; i < 20; ++i) s.schedule(random.range(0, 30) * 0.01, order++);  // a few at a time
     driver.frames(1);
     s.schedule(0.05, order++);
     driver.advance(1.0);
@@ -138,8 +139,7 @@ TEST_P(DropTest, ACallIsDroppedWhenItsComponentIsDestroyed) {
     EXPECT_EQ(rt.delayedCallCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Destroy, DropTest,
-                         ::testing::Values(DropCase{"deferred", false}, DropCase{"immediate", true}),
+INSTANTIATE_TEST_SUITE_P(Destroy, DropTest, ::testing::Values(DropCase{"deferred", false}, DropCase{"immediate", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineFixture, TimeScaleZeroHoldsCallsUntilTimeRunsAgain) {

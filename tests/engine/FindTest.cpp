@@ -29,28 +29,37 @@ TEST_P(FindTest, SeesActiveObjectsOnlyExceptTheScriptLookUp) {
     if (c.hide == Hide::Parent) panel.setActive(false);
     bool found = false;
     switch (c.query) {
-        case Query::Tag: found = rt.findWithTag("Core") == &core; break;
-        case Query::AllTags: found = rt.findGameObjectsWithTag("Core").size() == 1; break;
-        case Query::Name: found = rt.find("core") == &core; break;
-        case Query::Path: found = rt.find("panel/core") == &core; break;
-        case Query::Anywhere: found = rt.findAnywhere("core") == &core; break;
+        case Query::Tag:
+            found = rt.findWithTag("Core") == &core;
+            break;
+        case Query::AllTags:
+            found = rt.findGameObjectsWithTag("Core").size() == 1;
+            break;
+        case Query::Name:
+            found = rt.find("core") == &core;
+            break;
+        case Query::Path:
+            found = rt.find("panel/core") == &core;
+            break;
+        case Query::Anywhere:
+            found = rt.findAnywhere("core") == &core;
+            break;
     }
     EXPECT_EQ(found, c.found);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Finds, FindTest,
-    ::testing::Values(FindCase{"tagActive", Hide::None, Query::Tag, true},
-                      FindCase{"tagHidden", Hide::Self, Query::Tag, false},
-                      FindCase{"tagParentHidden", Hide::Parent, Query::Tag, false},
-                      FindCase{"allTagsHidden", Hide::Self, Query::AllTags, false},
-                      FindCase{"allTagsActive", Hide::None, Query::AllTags, true},
-                      FindCase{"nameActive", Hide::None, Query::Name, true},
-                      FindCase{"nameHidden", Hide::Parent, Query::Name, false},
-                      FindCase{"pathActive", Hide::None, Query::Path, true},
-                      FindCase{"pathHidden", Hide::Self, Query::Path, false},
-                      FindCase{"anywhereSeesHidden", Hide::Parent, Query::Anywhere, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Finds, FindTest,
+                         ::testing::Values(FindCase{"tagActive", Hide::None, Query::Tag, true},
+                                           FindCase{"tagHidden", Hide::Self, Query::Tag, false},
+                                           FindCase{"tagParentHidden", Hide::Parent, Query::Tag, false},
+                                           FindCase{"allTagsHidden", Hide::Self, Query::AllTags, false},
+                                           FindCase{"allTagsActive", Hide::None, Query::AllTags, true},
+                                           FindCase{"nameActive", Hide::None, Query::Name, true},
+                                           FindCase{"nameHidden", Hide::Parent, Query::Name, false},
+                                           FindCase{"pathActive", Hide::None, Query::Path, true},
+                                           FindCase{"pathHidden", Hide::Self, Query::Path, false},
+                                           FindCase{"anywhereSeesHidden", Hide::Parent, Query::Anywhere, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineFixture, FindAllByTagReturnsEveryActiveMatchInTreeOrder) {
     GameObject& a = rt.createObject("a");

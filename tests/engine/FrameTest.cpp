@@ -71,16 +71,15 @@ TEST_P(ClockTest, AdvancesRealAndGameTime) {
     EXPECT_EQ(rt.frameCount(), static_cast<std::uint64_t>(c.frames));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, ClockTest,
-    ::testing::Values(ClockCase{"normal", 0.02, 1.0, 50, 1.0, 1.0},
-                      ClockCase{"stallIsCapped", 5.0, 1.0, 3, 0.3, 0.3},
-                      ClockCase{"negativeIsZero", -1.0, 1.0, 4, 0.0, 0.0},
-                      ClockCase{"nanIsZero", std::nan(""), 1.0, 4, 0.0, 0.0},
-                      ClockCase{"scaleZeroFreezesGameTime", 0.02, 0.0, 50, 0.0, 1.0},
-                      ClockCase{"scaleTwo", 0.02, 2.0, 50, 2.0, 1.0},
-                      ClockCase{"negativeScaleClampsToZero", 0.02, -3.0, 10, 0.0, 0.2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, ClockTest,
+                         ::testing::Values(ClockCase{"normal", 0.02, 1.0, 50, 1.0, 1.0},
+                                           ClockCase{"stallIsCapped", 5.0, 1.0, 3, 0.3, 0.3},
+                                           ClockCase{"negativeIsZero", -1.0, 1.0, 4, 0.0, 0.0},
+                                           ClockCase{"nanIsZero", std::nan(""), 1.0, 4, 0.0, 0.0},
+                                           ClockCase{"scaleZeroFreezesGameTime", 0.02, 0.0, 50, 0.0, 1.0},
+                                           ClockCase{"scaleTwo", 0.02, 2.0, 50, 2.0, 1.0},
+                                           ClockCase{"negativeScaleClampsToZero", 0.02, -3.0, 10, 0.0, 0.2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineFixture, DeltaTimeFollowsTheTimeScale) {
     rt.setTimeScale(0.5);

@@ -102,16 +102,16 @@ TEST_P(WaitTest, ResumesWhenItsClockHasAdvancedEnough) {
     EXPECT_EQ(w.done, c.done);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waits, WaitTest,
-    ::testing::Values(WaitCase{"gameNotYet", false, 0.5, 1, 0.49, false}, WaitCase{"gameDue", false, 0.5, 1, 0.5, true},
-                      WaitCase{"gameFrozenByScaleZero", false, 0.5, 0, 5.0, false},
-                      WaitCase{"gameHalfSpeed", false, 0.5, 0.5, 0.99, false},
-                      WaitCase{"gameHalfSpeedDue", false, 0.5, 0.5, 1.0, true},
-                      WaitCase{"realNotYet", true, 0.5, 1, 0.49, false},
-                      WaitCase{"realRunsAtScaleZero", true, 0.5, 0, 0.5, true},
-                      WaitCase{"zeroWaitTakesAFrame", false, 0.0, 1, 0.01, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waits, WaitTest,
+                         ::testing::Values(WaitCase{"gameNotYet", false, 0.5, 1, 0.49, false},
+                                           WaitCase{"gameDue", false, 0.5, 1, 0.5, true},
+                                           WaitCase{"gameFrozenByScaleZero", false, 0.5, 0, 5.0, false},
+                                           WaitCase{"gameHalfSpeed", false, 0.5, 0.5, 0.99, false},
+                                           WaitCase{"gameHalfSpeedDue", false, 0.5, 0.5, 1.0, true},
+                                           WaitCase{"realNotYet", true, 0.5, 1, 0.49, false},
+                                           WaitCase{"realRunsAtScaleZero", true, 0.5, 0, 0.5, true},
+                                           WaitCase{"zeroWaitTakesAFrame", false, 0.0, 1, 0.01, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Both : public Component {
 public:

@@ -55,16 +55,16 @@ TEST_P(TextResourceTest, LoadsByNameInsideTextOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, TextResourceTest,
-    ::testing::Values(TextCase{"jsonFirst", "1", "{\"data\":[1]}", ""}, TextCase{"txtFallback", "notes", "plain", ""},
-                      TextCase{"missing", "99", std::nullopt, "not found"},
-                      TextCase{"parentDir", "../secret", std::nullopt, "refused"},
-                      TextCase{"slash", "a/b", std::nullopt, "refused"},
-                      TextCase{"backslash", "a\\b", std::nullopt, "refused"},
-                      TextCase{"dots", "..", std::nullopt, "refused"},
-                      TextCase{"empty", "", std::nullopt, "refused"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, TextResourceTest,
+                         ::testing::Values(TextCase{"jsonFirst", "1", "{\"data\":[1]}", ""},
+                                           TextCase{"txtFallback", "notes", "plain", ""},
+                                           TextCase{"missing", "99", std::nullopt, "not found"},
+                                           TextCase{"parentDir", "../secret", std::nullopt, "refused"},
+                                           TextCase{"slash", "a/b", std::nullopt, "refused"},
+                                           TextCase{"backslash", "a\\b", std::nullopt, "refused"},
+                                           TextCase{"dots", "..", std::nullopt, "refused"},
+                                           TextCase{"empty", "", std::nullopt, "refused"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemoryTextResources, ServesWhatATestPuts) {
     MemoryTextResources res;
@@ -129,15 +129,13 @@ TEST_P(LocaleTest, MapsLocaleNames) {
     EXPECT_EQ(EnvironmentLanguage::fromLocaleName(GetParam().locale), GetParam().language);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest,
-                         ::testing::Values(LocaleCase{"tr_TR.UTF-8", Language::Turkish},
-                                           LocaleCase{"en_US.UTF-8", Language::English},
-                                           LocaleCase{"es", Language::Spanish}, LocaleCase{"ca_ES.UTF-8", Language::Catalan},
-                                           LocaleCase{"eu_ES", Language::Basque}, LocaleCase{"de_DE", Language::Other},
-                                           LocaleCase{"C", Language::Unknown},
-                                           LocaleCase{"C.UTF-8", Language::Unknown},
-                                           LocaleCase{"TR_tr", Language::Turkish},
-                                           LocaleCase{"POSIX", Language::Unknown}));
+INSTANTIATE_TEST_SUITE_P(
+    Locales, LocaleTest,
+    ::testing::Values(LocaleCase{"tr_TR.UTF-8", Language::Turkish}, LocaleCase{"en_US.UTF-8", Language::English},
+                      LocaleCase{"es", Language::Spanish}, LocaleCase{"ca_ES.UTF-8", Language::Catalan},
+                      LocaleCase{"eu_ES", Language::Basque}, LocaleCase{"de_DE", Language::Other},
+                      LocaleCase{"C", Language::Unknown}, LocaleCase{"C.UTF-8", Language::Unknown},
+                      LocaleCase{"TR_tr", Language::Turkish}, LocaleCase{"POSIX", Language::Unknown}));
 
 TEST_F(EngineFixture, ServicesAreReplaceableAndReachedThroughTheRuntime) {
     auto& lang = rt.setSystemLanguage(std::make_unique<FixedLanguage>(Language::Spanish));

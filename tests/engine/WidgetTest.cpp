@@ -116,17 +116,16 @@ TEST_P(SliderTest, ClampsAndReportsOnlyChanges) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, SliderTest,
-    ::testing::Values(SliderCase{"sameValue", 0, 1, 0.4f, false, 0.4f, 0.4f, 0},
-                      SliderCase{"change", 0, 1, 0.4f, false, 0.7f, 0.7f, 1},
-                      SliderCase{"aboveMax", 0, 1, 0.4f, false, 3.0f, 1.0f, 1},
-                      SliderCase{"aboveMaxWhenAtMax", 0, 1, 1.0f, false, 3.0f, 1.0f, 0},
-                      SliderCase{"belowMin", -80, 0, -20, false, -200, -80, 1},
-                      SliderCase{"wholeNumbersRound", 0, 10, 2, true, 6.6f, 7, 1},
-                      SliderCase{"wholeNumbersSameAfterRounding", 0, 10, 2, true, 2.2f, 2, 0},
-                      SliderCase{"nanIgnored", 0, 1, 0.5f, false, std::nanf(""), 0.5f, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, SliderTest,
+                         ::testing::Values(SliderCase{"sameValue", 0, 1, 0.4f, false, 0.4f, 0.4f, 0},
+                                           SliderCase{"change", 0, 1, 0.4f, false, 0.7f, 0.7f, 1},
+                                           SliderCase{"aboveMax", 0, 1, 0.4f, false, 3.0f, 1.0f, 1},
+                                           SliderCase{"aboveMaxWhenAtMax", 0, 1, 1.0f, false, 3.0f, 1.0f, 0},
+                                           SliderCase{"belowMin", -80, 0, -20, false, -200, -80, 1},
+                                           SliderCase{"wholeNumbersRound", 0, 10, 2, true, 6.6f, 7, 1},
+                                           SliderCase{"wholeNumbersSameAfterRounding", 0, 10, 2, true, 2.2f, 2, 0},
+                                           SliderCase{"nanIgnored", 0, 1, 0.5f, false, std::nanf(""), 0.5f, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineFixture, NarrowingASliderRangeReclampsAndReports) {
     Slider& s = rt.createObject("s").addComponent<Slider>();

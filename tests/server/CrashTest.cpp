@@ -22,106 +22,107 @@ using I = std::int64_t;
 
 // tebrun-server as a child process on an ephemeral port.
 class ChildServer {
- public:
-  explicit ChildServer(const std::string& db) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args{TEBRUN_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db, "--password-cost", "min"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, TEBRUN_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    // "tebrun-server listening on 127.0.0.1:PORT"
-    std::string line;
-    char ch;
-    while (pid_ > 0 && read(out[0], &ch, 1) == 1 && ch != '\n') line.push_back(ch);
-    close(out[0]);
-    auto colon = line.rfind(':');
-    if (colon != std::string::npos) port_ = static_cast<std::uint16_t>(std::atoi(line.c_str() + colon + 1));
-  }
-  ~ChildServer() { kill9(); }
-  void kill9() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-  std::uint16_t port() const { return port_; }
+public:
+    explicit ChildServer(const std::string& db) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> args{TEBRUN_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db,
+                                      "--password-cost",    "min"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, TEBRUN_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        // "tebrun-server listening on 127.0.0.1:PORT"
+        std::string line;
+        char ch;
+        while (pid_ > 0 && read(out[0], &ch, 1) == 1 && ch != '\n') line.push_back(ch);
+        close(out[0]);
+        auto colon = line.rfind(':');
+        if (colon != std::string::npos) port_ = static_cast<std::uint16_t>(std::atoi(line.c_str() + colon + 1));
+    }
+    ~ChildServer() { kill9(); }
+    void kill9() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    std::uint16_t port() const { return port_; }
 
- private:
-  pid_t pid_ = -1;
-  std::uint16_t port_ = 0;
+private:
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
 };
 
 TEST(Crash, SigkillDuringWritesLosesNoAcknowledgedWalletChange) {
-  LogCapture quiet;
-  TempDir dir;
-  const std::string db = dir.path() + "/crash.sqlite";
-  constexpr int kPlayers = 4;
-  std::array<std::atomic<I>, kPlayers> acked{};
-  std::array<std::atomic<I>, kPlayers> sent{};
-  std::atomic<I> total{0};
-  {
-    ChildServer child(db);
-    ASSERT_NE(child.port(), 0) << "the server process did not start";
-    std::vector<std::thread> players;
-    std::atomic<int> registered{0};
-    for (int p = 0; p < kPlayers; ++p) {
-      players.emplace_back([&, p] {
-        TestClient c(child.port(), std::chrono::seconds(5));
-        auto r = c.call(protocol::Register{"crash" + std::to_string(p), "C", "pw"});
-        if (!r || !std::holds_alternative<protocol::SessionReply>(r->body)) return;
-        ++registered;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-          std::vector<I> ids;
-          for (int i = 0; i < 16; ++i) {
-            ids.push_back(c.sendOnly(protocol::LogEvent{"addPre", {{"pre", I{1}}}}));
-            ++sent[p];
-          }
-          for (I id : ids) {
-            auto reply = c.waitReply(id);
-            if (!reply) return;  // the server is gone
-            if (!errorOf(*reply)) {
-              ++acked[p];
-              ++total;
-            }
-          }
+    LogCapture quiet;
+    TempDir dir;
+    const std::string db = dir.path() + "/crash.sqlite";
+    constexpr int kPlayers = 4;
+    std::array<std::atomic<I>, kPlayers> acked{};
+    std::array<std::atomic<I>, kPlayers> sent{};
+    std::atomic<I> total{0};
+    {
+        ChildServer child(db);
+        ASSERT_NE(child.port(), 0) << "the server process did not start";
+        std::vector<std::thread> players;
+        std::atomic<int> registered{0};
+        for (int p = 0; p < kPlayers; ++p) {
+            players.emplace_back([&, p] {
+                TestClient c(child.port(), std::chrono::seconds(5));
+                auto r = c.call(protocol::Register{"crash" + std::to_string(p), "C", "pw"});
+                if (!r || !std::holds_alternative<protocol::SessionReply>(r->body)) return;
+                ++registered;
+                auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (std::chrono::steady_clock::now() < deadline) {
+                    std::vector<I> ids;
+                    for (int i = 0; i < 16; ++i) {
+                        ids.push_back(c.sendOnly(protocol::LogEvent{"addPre", {{"pre", I{1}}}}));
+                        ++sent[p];
+                    }
+                    for (I id : ids) {
+                        auto reply = c.waitReply(id);
+                        if (!reply) return;  // the server is gone
+                        if (!errorOf(*reply)) {
+                            ++acked[p];
+                            ++total;
+                        }
+                    }
+                }
+            });
         }
-      });
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (total < 600 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        child.kill9();  // mid-load: requests are still in flight
+        for (auto& t : players) t.join();
+        ASSERT_EQ(registered.load(), kPlayers);
+        ASSERT_GE(total.load(), 600) << "the load did not get going";
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (total < 600 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    child.kill9();  // mid-load: requests are still in flight
-    for (auto& t : players) t.join();
-    ASSERT_EQ(registered.load(), kPlayers);
-    ASSERT_GE(total.load(), 600) << "the load did not get going";
-  }
 
-  server::ServerConfig config;
-  config.dbPath = db;
-  config.service.passwordCost = server::PasswordCost::minimal();
-  server::Server restarted(config);
-  auto port = restarted.start("127.0.0.1", 0);
-  ASSERT_TRUE(port.ok()) << port.error().message;
-  for (int p = 0; p < kPlayers; ++p) {
-    TestClient c(port.value());
-    auto r = c.call(protocol::Authenticate{"crash" + std::to_string(p), "pw"});
-    ASSERT_TRUE(r && std::holds_alternative<protocol::SessionReply>(r->body));
-    auto d = c.call(protocol::AccountDetails{});
-    auto& details = std::get<protocol::AccountDetailsReply>(d->body);
-    EXPECT_GE(details.currency1, 5 + acked[p].load()) << "player " << p << " lost acknowledged lives";
-    EXPECT_LE(details.currency1, 5 + sent[p].load()) << "player " << p;
-  }
+    server::ServerConfig config;
+    config.dbPath = db;
+    config.service.passwordCost = server::PasswordCost::minimal();
+    server::Server restarted(config);
+    auto port = restarted.start("127.0.0.1", 0);
+    ASSERT_TRUE(port.ok()) << port.error().message;
+    for (int p = 0; p < kPlayers; ++p) {
+        TestClient c(port.value());
+        auto r = c.call(protocol::Authenticate{"crash" + std::to_string(p), "pw"});
+        ASSERT_TRUE(r && std::holds_alternative<protocol::SessionReply>(r->body));
+        auto d = c.call(protocol::AccountDetails{});
+        auto& details = std::get<protocol::AccountDetailsReply>(d->body);
+        EXPECT_GE(details.currency1, 5 + acked[p].load()) << "player " << p << " lost acknowledged lives";
+        EXPECT_LE(details.currency1, 5 + sent[p].load()) << "player " << p;
+    }
 }
 
 }  // namespace

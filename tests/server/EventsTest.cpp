@@ -11,217 +11,235 @@ using protocol::Values;
 using I = std::int64_t;
 
 class Events : public ServerFixture {
- protected:
-  void configure(server::ServerConfig& c) override {
-    c.service.versionCode = 42;
-    c.service.versionMessage = "Yeni sürüm!";
-  }
+protected:
+    void configure(server::ServerConfig& c) override {
+        c.service.versionCode = 42;
+        c.service.versionMessage = "Yeni sürüm!";
+    }
 };
 
 std::int64_t number(const protocol::Entry& e, const std::string& name) {
-  auto it = e.values.find(name);
-  return it != e.values.end() && std::holds_alternative<I>(it->second) ? std::get<I>(it->second) : -999999;
+    auto it = e.values.find(name);
+    return it != e.values.end() && std::holds_alternative<I>(it->second) ? std::get<I>(it->second) : -999999;
 }
 
 TEST_F(Events, EachEventFillsItsBoards) {
-  struct Step {
-    std::string key;
-    Values attributes;
-  };
-  struct Case {
-    std::string name;
-    std::vector<Step> steps;  // sent in order by one player
-    std::string board;
-    Values expected;          // the player's entry values afterwards
-  };
-  const std::vector<Case> cases{
-      {"c keeps the all-time best", {{"c", {{"p", I{300}}}}, {"c", {{"p", I{120}}}}}, "en", {{"p", I{300}}}},
-      {"c keeps today's best", {{"c", {{"p", I{40}}}}, {"c", {{"p", I{90}}}}}, "day.day.20251222", {{"p", I{90}}}},
-      {"bp keeps the latest", {{"bp", {{"p", I{900}}}}, {"bp", {{"p", I{700}}}}}, "bp", {{"p", I{700}}}},
-      {"bp names the title", {{"bp", {{"p", I{5000}}}}}, "basLed1",
-       {{"bp", I{5000}}, {"sev", std::string("Mosund")}, {"sonUnvan", I{3}}}},
-      {"bp below the first band", {{"bp", {{"p", I{499}}}}}, "basLed1",
-       {{"bp", I{499}}, {"sev", std::string("Sulvek")}, {"sonUnvan", I{0}}}},
-      {"bp top band", {{"bp", {{"p", I{10001}}}}}, "basLed1",
-       {{"bp", I{10001}}, {"sev", std::string("Dranum")}, {"sonUnvan", I{5}}}},
-      {"dp keeps the latest", {{"dp", {{"p", I{80}}}}, {"dp", {{"p", I{30}}}}}, "dp", {{"p", I{30}}}},
-      {"levelLed", {{"levelLed", {{"lvl", I{7}}, {"levelPuan", I{60}}}}}, "levelLed",
-       {{"lvl", I{7}}, {"levelPuan", I{60}}}},
-      {"5soru keeps the best", {{"5soru", {{"p", I{50}}}}, {"5soru", {{"p", I{20}}}}}, "5soru", {{"p", I{50}}}},
-      {"300sn keeps the best", {{"300sn", {{"p", I{4}}}}, {"300sn", {{"p", I{9}}}}}, "300sn", {{"p", I{9}}}},
-      {"msg", {{"msg", {{"ad", std::string("ali")}, {"bas", std::string("Level 10!")}, {"led", I{12}}}}}, "msgled",
-       {{"ad", std::string("ali")}, {"bas", std::string("Level 10!")}, {"led", I{12}}}},
-      {"onlinePlayers", {{"onlinePlayers", {{"online", I{1}}, {"dp", I{250}}}}}, "onlinePlayers",
-       {{"online", I{1}}, {"dp", I{250}}}},
-      {"randomNumbers",
-       {{"randomNumbers",
-         {{"r1", I{1}}, {"r2", I{2}}, {"r3", I{3}}, {"r4", I{4}}, {"r5", I{5}}, {"r6", I{55}}, {"rMain", I{456}}}}},
-       "randomNumbers",
-       {{"r1", I{1}}, {"r2", I{2}}, {"r3", I{3}}, {"r4", I{4}}, {"r5", I{5}}, {"r6", I{55}}, {"rMain", I{456}}}},
-      {"chalP keeps the latest", {{"chalP", {{"p", I{6}}}}, {"chalP", {{"p", I{2}}}}}, "chalP", {{"p", I{2}}}},
-  };
-  int n = 0;
-  for (const auto& tc : cases) {
-    auto c = client();
-    registerOn(*c, "ev" + std::to_string(n++));
-    for (const auto& step : tc.steps) {
-      auto r = event(*c, step.key, step.attributes);
-      ASSERT_TRUE(r) << tc.name;
-      ASSERT_FALSE(errorOf(*r)) << tc.name << ": " << std::get<protocol::ErrorReply>(r->body).message;
+    struct Step {
+        std::string key;
+        Values attributes;
+    };
+    struct Case {
+        std::string name;
+        std::vector<Step> steps;  // sent in order by one player
+        std::string board;
+        Values expected;  // the player's entry values afterwards
+    };
+    const std::vector<Case> cases{
+        {"c keeps the all-time best", {{"c", {{"p", I{300}}}}, {"c", {{"p", I{120}}}}}, "en", {{"p", I{300}}}},
+        {"c keeps today's best", {{"c", {{"p", I{40}}}}, {"c", {{"p", I{90}}}}}, "day.day.20251222", {{"p", I{90}}}},
+        {"bp keeps the latest", {{"bp", {{"p", I{900}}}}, {"bp", {{"p", I{700}}}}}, "bp", {{"p", I{700}}}},
+        {"bp names the title",
+         {{"bp", {{"p", I{5000}}}}},
+         "basLed1",
+         {{"bp", I{5000}}, {"sev", std::string("Mosund")}, {"sonUnvan", I{3}}}},
+        {"bp below the first band",
+         {{"bp", {{"p", I{499}}}}},
+         "basLed1",
+         {{"bp", I{499}}, {"sev", std::string("Sulvek")}, {"sonUnvan", I{0}}}},
+        {"bp top band",
+         {{"bp", {{"p", I{10001}}}}},
+         "basLed1",
+         {{"bp", I{10001}}, {"sev", std::string("Dranum")}, {"sonUnvan", I{5}}}},
+        {"dp keeps the latest", {{"dp", {{"p", I{80}}}}, {"dp", {{"p", I{30}}}}}, "dp", {{"p", I{30}}}},
+        {"levelLed",
+         {{"levelLed", {{"lvl", I{7}}, {"levelPuan", I{60}}}}},
+         "levelLed",
+         {{"lvl", I{7}}, {"levelPuan", I{60}}}},
+        {"5soru keeps the best", {{"5soru", {{"p", I{50}}}}, {"5soru", {{"p", I{20}}}}}, "5soru", {{"p", I{50}}}},
+        {"300sn keeps the best", {{"300sn", {{"p", I{4}}}}, {"300sn", {{"p", I{9}}}}}, "300sn", {{"p", I{9}}}},
+        {"msg",
+         {{"msg", {{"ad", std::string("ali")}, {"bas", std::string("Level 10!")}, {"led", I{12}}}}},
+         "msgled",
+         {{"ad", std::string("ali")}, {"bas", std::string("Level 10!")}, {"led", I{12}}}},
+        {"onlinePlayers",
+         {{"onlinePlayers", {{"online", I{1}}, {"dp", I{250}}}}},
+         "onlinePlayers",
+         {{"online", I{1}}, {"dp", I{250}}}},
+        {"randomNumbers",
+         {{"randomNumbers",
+           {{"r1", I{1}}, {"r2", I{2}}, {"r3", I{3}}, {"r4", I{4}}, {"r5", I{5}}, {"r6", I{55}}, {"rMain", I{456}}}}},
+         "randomNumbers",
+         {{"r1", I{1}}, {"r2", I{2}}, {"r3", I{3}}, {"r4", I{4}}, {"r5", I{5}}, {"r6", I{55}}, {"rMain", I{456}}}},
+        {"chalP keeps the latest", {{"chalP", {{"p", I{6}}}}, {"chalP", {{"p", I{2}}}}}, "chalP", {{"p", I{2}}}},
+    };
+    int n = 0;
+    for (const auto& tc : cases) {
+        auto c = client();
+        registerOn(*c, "ev" + std::to_string(n++));
+        for (const auto& step : tc.steps) {
+            auto r = event(*c, step.key, step.attributes);
+            ASSERT_TRUE(r) << tc.name;
+            ASSERT_FALSE(errorOf(*r)) << tc.name << ": " << std::get<protocol::ErrorReply>(r->body).message;
+        }
+        auto entry = own(*c, tc.board);
+        ASSERT_TRUE(entry) << tc.name;
+        EXPECT_EQ(entry->values, tc.expected) << tc.name;
     }
-    auto entry = own(*c, tc.board);
-    ASSERT_TRUE(entry) << tc.name;
-    EXPECT_EQ(entry->values, tc.expected) << tc.name;
-  }
 }
 
 TEST_F(Events, BoardsRankBestFirstAndTiesKeepTheEarlierEntry) {
-  auto a = client(), b = client(), c = client();
-  auto ra = registerOn(*a, "first"), rb = registerOn(*b, "second"), rc = registerOn(*c, "third");
-  event(*a, "5soru", {{"p", I{70}}});
-  event(*b, "5soru", {{"p", I{90}}});
-  event(*c, "5soru", {{"p", I{70}}});  // ties with a, later
-  auto board = top(*a, "5soru");
-  ASSERT_EQ(board.size(), 3u);
-  EXPECT_EQ(board[0].userId, rb.userId);
-  EXPECT_EQ(board[1].userId, ra.userId);
-  EXPECT_EQ(board[2].userId, rc.userId);
-  for (std::size_t i = 0; i < board.size(); ++i) EXPECT_EQ(board[i].rank, static_cast<I>(i + 1));
-  EXPECT_EQ(board[0].displayName, "D second");
+    auto a = client(), b = client(), c = client();
+    auto ra = registerOn(*a, "first"), rb = registerOn(*b, "second"), rc = registerOn(*c, "third");
+    event(*a, "5soru", {{"p", I{70}}});
+    event(*b, "5soru", {{"p", I{90}}});
+    event(*c, "5soru", {{"p", I{70}}});  // ties with a, later
+    auto board = top(*a, "5soru");
+    ASSERT_EQ(board.size(), 3u);
+    EXPECT_EQ(board[0].userId, rb.userId);
+    EXPECT_EQ(board[1].userId, ra.userId);
+    EXPECT_EQ(board[2].userId, rc.userId);
+    for (std::size_t i = 0; i < board.size(); ++i) EXPECT_EQ(board[i].rank, static_cast<I>(i + 1));
+    EXPECT_EQ(board[0].displayName, "D second");
 
-  // levelLed ranks by level, then level points
-  event(*a, "levelLed", {{"lvl", I{5}}, {"levelPuan", I{40}}});
-  event(*b, "levelLed", {{"lvl", I{5}}, {"levelPuan", I{30}}});
-  event(*c, "levelLed", {{"lvl", I{6}}, {"levelPuan", I{0}}});
-  auto levels = top(*a, "levelLed");
-  ASSERT_EQ(levels.size(), 3u);
-  EXPECT_EQ(levels[0].userId, rc.userId);
-  EXPECT_EQ(levels[1].userId, ra.userId);
-  EXPECT_EQ(levels[2].userId, rb.userId);
+    // levelLed ranks by level, then level points
+    event(*a, "levelLed", {{"lvl", I{5}}, {"levelPuan", I{40}}});
+    event(*b, "levelLed", {{"lvl", I{5}}, {"levelPuan", I{30}}});
+    event(*c, "levelLed", {{"lvl", I{6}}, {"levelPuan", I{0}}});
+    auto levels = top(*a, "levelLed");
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[0].userId, rc.userId);
+    EXPECT_EQ(levels[1].userId, ra.userId);
+    EXPECT_EQ(levels[2].userId, rb.userId);
 
-  // another player's entry by id, and the entry count limit
-  auto other = own(*a, "5soru", rb.userId);
-  ASSERT_TRUE(other);
-  EXPECT_EQ(other->rank, 1);
-  EXPECT_EQ(top(*a, "5soru", 1).size(), 1u);
-  EXPECT_TRUE(top(*a, "day.day.20000101", 1).empty()) << "a day nobody scored on is an empty list";
-  EXPECT_FALSE(own(*a, "dp")) << "no entry: no object for that short code";
+    // another player's entry by id, and the entry count limit
+    auto other = own(*a, "5soru", rb.userId);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->rank, 1);
+    EXPECT_EQ(top(*a, "5soru", 1).size(), 1u);
+    EXPECT_TRUE(top(*a, "day.day.20000101", 1).empty()) << "a day nobody scored on is an empty list";
+    EXPECT_FALSE(own(*a, "dp")) << "no entry: no object for that short code";
 }
 
 TEST_F(Events, ScriptDataOfDateAndUpdate) {
-  auto c = client();
-  registerOn(*c, "dated");
-  for (const char* key : {"dene", "dene2"}) {
-    auto r = event(*c, key, {{"g", I{0}}});
-    auto* reply = std::get_if<protocol::LogEventReply>(&r->body);
+    auto c = client();
+    registerOn(*c, "dated");
+    for (const char* key : {"dene", "dene2"}) {
+        auto r = event(*c, key, {{"g", I{0}}});
+        auto* reply = std::get_if<protocol::LogEventReply>(&r->body);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->scriptData, (Values{{"g", I{20444}}})) << key;  // 2025-12-22
+    }
+    auto u = event(*c, "update", {{"updt", std::string("000")}});
+    auto* reply = std::get_if<protocol::LogEventReply>(&u->body);
     ASSERT_NE(reply, nullptr);
-    EXPECT_EQ(reply->scriptData, (Values{{"g", I{20444}}})) << key;  // 2025-12-22
-  }
-  auto u = event(*c, "update", {{"updt", std::string("000")}});
-  auto* reply = std::get_if<protocol::LogEventReply>(&u->body);
-  ASSERT_NE(reply, nullptr);
-  EXPECT_EQ(reply->scriptData, (Values{{"msg", std::string("Yeni sürüm!")}, {"updt", I{42}}}));
+    EXPECT_EQ(reply->scriptData, (Values{{"msg", std::string("Yeni sürüm!")}, {"updt", I{42}}}));
 }
 
 TEST_F(Events, WalletEvents) {
-  auto c = client();
-  registerOn(*c, "wallet");
-  struct Step {
-    std::string key;
-    std::string attribute;
-    I value;
-    I lives, stars;  // balances after the step
-  };
-  const std::vector<Step> steps{
-      {"addPre", "pre", 1, 6, 0},       {"addPre", "pre", -2, 4, 0},     {"addPre", "pre", -10, 0, 0},
-      {"addPre", "pre", 3, 3, 0},       {"addS1", "s1", 1000, 3, 1000},  {"addGY", "gy", 100, 3, 1100},
-      {"addRY", "ry", 100, 3, 1200},    {"addSY", "sy", 7, 3, 1207},     {"addLY", "ly", 3, 3, 1210},
-  };
-  for (const auto& s : steps) {
-    auto r = event(*c, s.key, {{s.attribute, s.value}});
-    ASSERT_FALSE(errorOf(*r)) << s.key;
-    auto d = details(*c);
-    EXPECT_EQ(d.currency1, s.lives) << s.key << " " << s.value;
-    EXPECT_EQ(d.currency2, s.stars) << s.key << " " << s.value;
-  }
-  auto stamps = event(*c, "setDT", {{"gy", I{20440}}, {"go", I{20441}}, {"sy", I{20442}}, {"gb", I{5'000'000'000}}});
-  EXPECT_FALSE(errorOf(*stamps)) << "long attributes take 64-bit values";
+    auto c = client();
+    registerOn(*c, "wallet");
+    struct Step {
+        std::string key;
+        std::string attribute;
+        I value;
+        I lives, stars;  // balances after the step
+    };
+    const std::vector<Step> steps{
+        {"addPre", "pre", 1, 6, 0},    {"addPre", "pre", -2, 4, 0},    {"addPre", "pre", -10, 0, 0},
+        {"addPre", "pre", 3, 3, 0},    {"addS1", "s1", 1000, 3, 1000}, {"addGY", "gy", 100, 3, 1100},
+        {"addRY", "ry", 100, 3, 1200}, {"addSY", "sy", 7, 3, 1207},    {"addLY", "ly", 3, 3, 1210},
+    };
+    for (const auto& s : steps) {
+        auto r = event(*c, s.key, {{s.attribute, s.value}});
+        ASSERT_FALSE(errorOf(*r)) << s.key;
+        auto d = details(*c);
+        EXPECT_EQ(d.currency1, s.lives) << s.key << " " << s.value;
+        EXPECT_EQ(d.currency2, s.stars) << s.key << " " << s.value;
+    }
+    auto stamps = event(*c, "setDT", {{"gy", I{20440}}, {"go", I{20441}}, {"sy", I{20442}}, {"gb", I{5'000'000'000}}});
+    EXPECT_FALSE(errorOf(*stamps)) << "long attributes take 64-bit values";
 }
 
 TEST_F(Events, BadAttributesAndUnknownEvents) {
-  auto c = client();
-  registerOn(*c, "strict");
-  struct Case {
-    std::string name;
-    std::string key;
-    Values attributes;
-    protocol::ErrorCode code;
-  };
-  const std::vector<Case> cases{
-      {"unknown key", "nope", {{"p", I{1}}}, protocol::ErrorCode::kUnknownEvent},
-      {"missing", "bp", {}, protocol::ErrorCode::kBadAttribute},
-      {"string for int", "bp", {{"p", std::string("5")}}, protocol::ErrorCode::kBadAttribute},
-      {"int over 32 bits", "bp", {{"p", I{2147483648}}}, protocol::ErrorCode::kBadAttribute},
-      {"int under 32 bits", "addPre", {{"pre", I{-2147483649}}}, protocol::ErrorCode::kBadAttribute},
-      {"int for string", "update", {{"updt", I{0}}}, protocol::ErrorCode::kBadAttribute},
-      {"extra attribute", "dp", {{"p", I{1}}, {"q", I{2}}}, protocol::ErrorCode::kBadAttribute},
-      {"one of several missing", "levelLed", {{"lvl", I{1}}}, protocol::ErrorCode::kBadAttribute},
-      {"wrong spelling of the id", "chalDraw", {{"challengeid", std::string("x")}}, protocol::ErrorCode::kBadAttribute},
-      {"long is a number", "setDT", {{"gy", std::string("1")}, {"go", I{1}}, {"sy", I{1}}, {"gb", I{1}}},
-       protocol::ErrorCode::kBadAttribute},
-  };
-  for (const auto& tc : cases) {
-    auto r = event(*c, tc.key, tc.attributes);
-    ASSERT_TRUE(r) << tc.name;
-    EXPECT_EQ(errorOf(*r), tc.code) << tc.name;
-  }
-  EXPECT_FALSE(errorOf(*event(*c, "bp", {{"p", I{2147483647}}}))) << "the largest int passes";
-  auto bp = own(*c, "bp");
-  ASSERT_TRUE(bp);
-  EXPECT_EQ(number(*bp, "p"), 2147483647);
-  EXPECT_FALSE(own(*c, "dp")) << "a refused event changes nothing";
-  auto badBoard = c->call(protocol::LeaderboardData{"nosuchboard", 10});
-  EXPECT_EQ(errorOf(*badBoard), protocol::ErrorCode::kNotFound);
-  auto badCount = c->call(protocol::LeaderboardData{"en", 101});
-  EXPECT_EQ(errorOf(*badCount), protocol::ErrorCode::kBadRequest);
-  auto badPlayer = c->call(protocol::LeaderboardEntries{{"en"}, std::string("u_nobody")});
-  EXPECT_EQ(errorOf(*badPlayer), protocol::ErrorCode::kNotFound);
+    auto c = client();
+    registerOn(*c, "strict");
+    struct Case {
+        std::string name;
+        std::string key;
+        Values attributes;
+        protocol::ErrorCode code;
+    };
+    const std::vector<Case> cases{
+        {"unknown key", "nope", {{"p", I{1}}}, protocol::ErrorCode::kUnknownEvent},
+        {"missing", "bp", {}, protocol::ErrorCode::kBadAttribute},
+        {"string for int", "bp", {{"p", std::string("5")}}, protocol::ErrorCode::kBadAttribute},
+        {"int over 32 bits", "bp", {{"p", I{2147483648}}}, protocol::ErrorCode::kBadAttribute},
+        {"int under 32 bits", "addPre", {{"pre", I{-2147483649}}}, protocol::ErrorCode::kBadAttribute},
+        {"int for string", "update", {{"updt", I{0}}}, protocol::ErrorCode::kBadAttribute},
+        {"extra attribute", "dp", {{"p", I{1}}, {"q", I{2}}}, protocol::ErrorCode::kBadAttribute},
+        {"one of several missing", "levelLed", {{"lvl", I{1}}}, protocol::ErrorCode::kBadAttribute},
+        {"wrong spelling of the id",
+         "chalDraw",
+         {{"challengeid", std::string("x")}},
+         protocol::ErrorCode::kBadAttribute},
+        {"long is a number",
+         "setDT",
+         {{"gy", std::string("1")}, {"go", I{1}}, {"sy", I{1}}, {"gb", I{1}}},
+         protocol::ErrorCode::kBadAttribute},
+    };
+    for (const auto& tc : cases) {
+        auto r = event(*c, tc.key, tc.attributes);
+        ASSERT_TRUE(r) << tc.name;
+        EXPECT_EQ(errorOf(*r), tc.code) << tc.name;
+    }
+    EXPECT_FALSE(errorOf(*event(*c, "bp", {{"p", I{2147483647}}}))) << "the largest int passes";
+    auto bp = own(*c, "bp");
+    ASSERT_TRUE(bp);
+    EXPECT_EQ(number(*bp, "p"), 2147483647);
+    EXPECT_FALSE(own(*c, "dp")) << "a refused event changes nothing";
+    auto badBoard = c->call(protocol::LeaderboardData{"nosuchboard", 10});
+    EXPECT_EQ(errorOf(*badBoard), protocol::ErrorCode::kNotFound);
+    auto badCount = c->call(protocol::LeaderboardData{"en", 101});
+    EXPECT_EQ(errorOf(*badCount), protocol::ErrorCode::kBadRequest);
+    auto badPlayer = c->call(protocol::LeaderboardEntries{{"en"}, std::string("u_nobody")});
+    EXPECT_EQ(errorOf(*badPlayer), protocol::ErrorCode::kNotFound);
 }
 
 TEST_F(Events, RestartKeepsAccountsBalancesAndBoards) {
-  std::string userId;
-  {
+    std::string userId;
+    {
+        auto c = client();
+        userId = registerOn(*c, "keeper", "pw-keep").userId;
+        event(*c, "addPre", {{"pre", I{4}}});
+        event(*c, "addS1", {{"s1", I{100}}});
+        event(*c, "c", {{"p", I{777}}});
+        event(*c, "levelLed", {{"lvl", I{9}}, {"levelPuan", I{80}}});
+        // texts with everything a stored JSON value must escape, and letters beyond ASCII
+        event(*c, "msg",
+              {{"ad", std::string("Ayşe \"q\" \\ ü")}, {"bas", std::string("a\nb\tc\x01\x1f/")}, {"led", I{-3}}});
+    }
+    restartServer();
     auto c = client();
-    userId = registerOn(*c, "keeper", "pw-keep").userId;
-    event(*c, "addPre", {{"pre", I{4}}});
-    event(*c, "addS1", {{"s1", I{100}}});
-    event(*c, "c", {{"p", I{777}}});
-    event(*c, "levelLed", {{"lvl", I{9}}, {"levelPuan", I{80}}});
-    // texts with everything a stored JSON value must escape, and letters beyond ASCII
-    event(*c, "msg", {{"ad", std::string("Ayşe \"q\" \\ ü")}, {"bas", std::string("a\nb\tc\x01\x1f/")}, {"led", I{-3}}});
-  }
-  restartServer();
-  auto c = client();
-  auto r = c->call(protocol::Authenticate{"keeper", "pw-keep"});
-  ASSERT_TRUE(std::holds_alternative<protocol::SessionReply>(r->body));
-  auto d = details(*c);
-  EXPECT_EQ(d.currency1, 9);
-  EXPECT_EQ(d.currency2, 100);
-  auto en = top(*c, "en");
-  ASSERT_EQ(en.size(), 1u);
-  EXPECT_EQ(en[0].userId, userId);
-  EXPECT_EQ(number(en[0], "p"), 777);
-  auto lvl = own(*c, "levelLed");
-  ASSERT_TRUE(lvl);
-  EXPECT_EQ(number(*lvl, "lvl"), 9);
-  auto msg = own(*c, "msgled");
-  ASSERT_TRUE(msg);
-  EXPECT_EQ(msg->values.at("ad"), protocol::Value{std::string("Ayşe \"q\" \\ ü")});
-  EXPECT_EQ(msg->values.at("bas"), protocol::Value{std::string("a\nb\tc\x01\x1f/")});
-  EXPECT_EQ(msg->values.at("led"), protocol::Value{I{-3}});
-  // a name registered before the restart is still taken
-  auto again = client()->call(protocol::Register{"keeper", "x", "y"});
-  EXPECT_EQ(errorOf(*again), protocol::ErrorCode::kNameTaken);
+    auto r = c->call(protocol::Authenticate{"keeper", "pw-keep"});
+    ASSERT_TRUE(std::holds_alternative<protocol::SessionReply>(r->body));
+    auto d = details(*c);
+    EXPECT_EQ(d.currency1, 9);
+    EXPECT_EQ(d.currency2, 100);
+    auto en = top(*c, "en");
+    ASSERT_EQ(en.size(), 1u);
+    EXPECT_EQ(en[0].userId, userId);
+    EXPECT_EQ(number(en[0], "p"), 777);
+    auto lvl = own(*c, "levelLed");
+    ASSERT_TRUE(lvl);
+    EXPECT_EQ(number(*lvl, "lvl"), 9);
+    auto msg = own(*c, "msgled");
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(msg->values.at("ad"), protocol::Value{std::string("Ayşe \"q\" \\ ü")});
+    EXPECT_EQ(msg->values.at("bas"), protocol::Value{std::string("a\nb\tc\x01\x1f/")});
+    EXPECT_EQ(msg->values.at("led"), protocol::Value{I{-3}});
+    // a name registered before the restart is still taken
+    auto again = client()->call(protocol::Register{"keeper", "x", "y"});
+    EXPECT_EQ(errorOf(*again), protocol::ErrorCode::kNameTaken);
 }
 
 }  // namespace

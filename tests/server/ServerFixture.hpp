@@ -18,115 +18,118 @@
 namespace servertest {
 
 class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tebrun-server-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    path_ = made ? made : "";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tebrun-server-XXXXXX").string();
+        char* made = mkdtemp(pattern.data());
+        path_ = made ? made : "";
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
 
- private:
-  std::string path_;
+private:
+    std::string path_;
 };
 
 // Collects the service's log lines so tests can look at them (and keeps test output short).
 class LogCapture {
- public:
-  LogCapture() {
-    server::setLogSink([this](const std::string& line) {
-      std::lock_guard lock(mutex_);
-      lines_.push_back(line);
-    });
-  }
-  ~LogCapture() { server::setLogSink({}); }
-  std::vector<std::string> lines() {
-    std::lock_guard lock(mutex_);
-    return lines_;
-  }
+public:
+    LogCapture() {
+        server::setLogSink([this](const std::string& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+        });
+    }
+    ~LogCapture() { server::setLogSink({}); }
+    std::vector<std::string> lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
 
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
 };
 
 class ServerFixture : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_FALSE(dir_.path().empty()); startServer(); }
-  void TearDown() override { server_.reset(); }
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir_.path().empty());
+        startServer();
+    }
+    void TearDown() override { server_.reset(); }
 
-  virtual void configure(server::ServerConfig&) {}
+    virtual void configure(server::ServerConfig&) {}
 
-  void startServer() {
-    server::ServerConfig config;
-    config.dbPath = dir_.path() + "/server.sqlite";
-    config.service.passwordCost = server::PasswordCost::minimal();
-    config.service.clock = [this] { return nowMs_.load(); };
-    config.threads = 2;
-    configure(config);
-    server_ = std::make_unique<server::Server>(config);
-    auto port = server_->start("127.0.0.1", 0);
-    ASSERT_TRUE(port.ok()) << port.error().message;
-    port_ = port.value();
-  }
-  void restartServer() {
-    server_.reset();
-    startServer();
-  }
+    void startServer() {
+        server::ServerConfig config;
+        config.dbPath = dir_.path() + "/server.sqlite";
+        config.service.passwordCost = server::PasswordCost::minimal();
+        config.service.clock = [this] { return nowMs_.load(); };
+        config.threads = 2;
+        configure(config);
+        server_ = std::make_unique<server::Server>(config);
+        auto port = server_->start("127.0.0.1", 0);
+        ASSERT_TRUE(port.ok()) << port.error().message;
+        port_ = port.value();
+    }
+    void restartServer() {
+        server_.reset();
+        startServer();
+    }
 
-  std::unique_ptr<TestClient> client() { return std::make_unique<TestClient>(port_); }
+    std::unique_ptr<TestClient> client() { return std::make_unique<TestClient>(port_); }
 
-  // Registers a fresh account on `c`; returns its reply.
-  protocol::SessionReply registerOn(TestClient& c, const std::string& userName, const std::string& password = "pw-123",
-                                    const std::string& displayName = "") {
-    auto r = c.call(protocol::Register{userName, displayName.empty() ? "D " + userName : displayName, password});
-    EXPECT_TRUE(r.has_value());
-    if (!r) return {};
-    auto* s = std::get_if<protocol::SessionReply>(&r->body);
-    EXPECT_NE(s, nullptr) << "register " << userName << " failed";
-    return s ? *s : protocol::SessionReply{};
-  }
+    // Registers a fresh account on `c`; returns its reply.
+    protocol::SessionReply registerOn(TestClient& c, const std::string& userName,
+                                      const std::string& password = "pw-123", const std::string& displayName = "") {
+        auto r = c.call(protocol::Register{userName, displayName.empty() ? "D " + userName : displayName, password});
+        EXPECT_TRUE(r.has_value());
+        if (!r) return {};
+        auto* s = std::get_if<protocol::SessionReply>(&r->body);
+        EXPECT_NE(s, nullptr) << "register " << userName << " failed";
+        return s ? *s : protocol::SessionReply{};
+    }
 
-  std::optional<protocol::Reply> event(TestClient& c, const std::string& key, protocol::Values attrs) {
-    return c.call(protocol::LogEvent{key, std::move(attrs)});
-  }
+    std::optional<protocol::Reply> event(TestClient& c, const std::string& key, protocol::Values attrs) {
+        return c.call(protocol::LogEvent{key, std::move(attrs)});
+    }
 
-  std::vector<protocol::Entry> top(TestClient& c, const std::string& code, std::int64_t n = 10) {
-    auto r = c.call(protocol::LeaderboardData{code, n});
-    EXPECT_TRUE(r.has_value());
-    auto* d = r ? std::get_if<protocol::LeaderboardDataReply>(&r->body) : nullptr;
-    EXPECT_NE(d, nullptr) << "leaderboardData " << code;
-    return d ? d->data : std::vector<protocol::Entry>{};
-  }
+    std::vector<protocol::Entry> top(TestClient& c, const std::string& code, std::int64_t n = 10) {
+        auto r = c.call(protocol::LeaderboardData{code, n});
+        EXPECT_TRUE(r.has_value());
+        auto* d = r ? std::get_if<protocol::LeaderboardDataReply>(&r->body) : nullptr;
+        EXPECT_NE(d, nullptr) << "leaderboardData " << code;
+        return d ? d->data : std::vector<protocol::Entry>{};
+    }
 
-  std::optional<protocol::Entry> own(TestClient& c, const std::string& code,
-                                     std::optional<std::string> playerId = std::nullopt) {
-    auto r = c.call(protocol::LeaderboardEntries{{code}, playerId});
-    EXPECT_TRUE(r.has_value());
-    auto* d = r ? std::get_if<protocol::LeaderboardEntriesReply>(&r->body) : nullptr;
-    EXPECT_NE(d, nullptr) << "leaderboardEntries " << code;
-    if (!d) return std::nullopt;
-    auto it = d->entries.find(code);
-    if (it == d->entries.end()) return std::nullopt;
-    return it->second;
-  }
+    std::optional<protocol::Entry> own(TestClient& c, const std::string& code,
+                                       std::optional<std::string> playerId = std::nullopt) {
+        auto r = c.call(protocol::LeaderboardEntries{{code}, playerId});
+        EXPECT_TRUE(r.has_value());
+        auto* d = r ? std::get_if<protocol::LeaderboardEntriesReply>(&r->body) : nullptr;
+        EXPECT_NE(d, nullptr) << "leaderboardEntries " << code;
+        if (!d) return std::nullopt;
+        auto it = d->entries.find(code);
+        if (it == d->entries.end()) return std::nullopt;
+        return it->second;
+    }
 
-  protocol::AccountDetailsReply details(TestClient& c) {
-    auto r = c.call(protocol::AccountDetails{});
-    auto* d = r ? std::get_if<protocol::AccountDetailsReply>(&r->body) : nullptr;
-    EXPECT_NE(d, nullptr);
-    return d ? *d : protocol::AccountDetailsReply{};
-  }
+    protocol::AccountDetailsReply details(TestClient& c) {
+        auto r = c.call(protocol::AccountDetails{});
+        auto* d = r ? std::get_if<protocol::AccountDetailsReply>(&r->body) : nullptr;
+        EXPECT_NE(d, nullptr);
+        return d ? *d : protocol::AccountDetailsReply{};
+    }
 
-  LogCapture logs_;
-  TempDir dir_;
-  std::atomic<std::int64_t> nowMs_{1'766'400'000'000};  // 2025-12-22 10:40 UTC
-  std::unique_ptr<server::Server> server_;
-  std::uint16_t port_ = 0;
+    LogCapture logs_;
+    TempDir dir_;
+    std::atomic<std::int64_t> nowMs_{1'766'400'000'000};  // 2025-12-22 10:40 UTC
+    std::unique_ptr<server::Server> server_;
+    std::uint16_t port_ = 0;
 };
 
 }  // namespace servertest

@@ -25,146 +25,146 @@ namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 
 class TestClient {
- public:
-  explicit TestClient(std::uint16_t port, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-      : timeout_(timeout) {
-    connected_ = connect(port);
-  }
-  ~TestClient() { close(); }
-
-  bool connected() const { return connected_; }
-
-  // Sends a request and waits for its reply; pushes that arrive meanwhile are kept.
-  std::optional<protocol::Reply> call(protocol::RequestBody body) {
-    std::int64_t id = nextId_++;
-    pending_[id] = protocol::typeOf(body);
-    if (!sendRaw(protocol::encodeRequest(protocol::Request{id, std::move(body)}))) return std::nullopt;
-    return waitReply(id);
-  }
-
-  std::optional<protocol::Reply> waitReply(std::int64_t id) {
-    for (;;) {
-      if (auto it = replies_.find(id); it != replies_.end()) {
-        protocol::Reply r = std::move(it->second);
-        replies_.erase(it);
-        return r;
-      }
-      if (!readOne()) return std::nullopt;
+public:
+    explicit TestClient(std::uint16_t port, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+        : timeout_(timeout) {
+        connected_ = connect(port);
     }
-  }
+    ~TestClient() { close(); }
 
-  // The next pushed message (in arrival order), waiting up to the deadline.
-  std::optional<protocol::Push> nextPush() {
-    while (pushes_.empty())
-      if (!readOne()) return std::nullopt;
-    protocol::Push p = std::move(pushes_.front());
-    pushes_.pop_front();
-    return p;
-  }
-  std::size_t queuedPushes() const { return pushes_.size(); }
+    bool connected() const { return connected_; }
 
-  bool sendRaw(const std::string& frame, bool text = true) {
-    ws_.text(text);
-    return !runOne(timeout_, [&](auto done) { ws_.async_write(net::buffer(frame), done); });
-  }
-
-  // Reads one raw frame; nullopt when the connection closed or the deadline passed.
-  std::optional<std::string> readRaw() {
-    beast::flat_buffer buffer;
-    const beast::error_code ec = runOne(timeout_, [&](auto done) { ws_.async_read(buffer, done); });
-    if (ec) {
-      lastError_ = ec;
-      return std::nullopt;
+    // Sends a request and waits for its reply; pushes that arrive meanwhile are kept.
+    std::optional<protocol::Reply> call(protocol::RequestBody body) {
+        std::int64_t id = nextId_++;
+        pending_[id] = protocol::typeOf(body);
+        if (!sendRaw(protocol::encodeRequest(protocol::Request{id, std::move(body)}))) return std::nullopt;
+        return waitReply(id);
     }
-    return beast::buffers_to_string(buffer.data());
-  }
-  beast::error_code lastError() const { return lastError_; }
 
-  // Replies the test wants to check by id after sending requests without waiting.
-  std::int64_t sendOnly(protocol::RequestBody body) {
-    std::int64_t id = nextId_++;
-    pending_[id] = protocol::typeOf(body);
-    sendRaw(protocol::encodeRequest(protocol::Request{id, std::move(body)}));
-    return id;
-  }
-
-  void close() {
-    if (!connected_) return;
-    connected_ = false;
-    runOne(std::chrono::seconds(2),
-           [&](auto done) { ws_.async_close(websocket::close_code::normal, done); });
-  }
-  // Drops the TCP connection without a close handshake, as a crashed client would.
-  void abort() {
-    connected_ = false;
-    beast::error_code ec;
-    beast::get_lowest_layer(ws_).socket().close(ec);
-  }
-
- private:
-  bool connect(std::uint16_t port) {
-    const tcp::endpoint server(net::ip::make_address("127.0.0.1"), port);
-    if (runOne(timeout_, [&](auto done) { beast::get_lowest_layer(ws_).async_connect(server, done); }))
-      return false;
-    return !runOne(timeout_, [&](auto done) { ws_.async_handshake("127.0.0.1", "/ws", done); });
-  }
-
-  // Runs one asynchronous operation to its end; at the deadline the connection is cut, which
-  // ends the operation with an error.
-  template <class Start>
-  beast::error_code runOne(std::chrono::milliseconds limit, Start&& start) {
-    std::optional<beast::error_code> result;
-    start([&result](beast::error_code ec, auto&&...) { result = ec; });
-    ioc_.restart();
-    ioc_.run_for(limit);
-    if (!result) {
-      beast::error_code ignored;
-      beast::get_lowest_layer(ws_).socket().close(ignored);
-      ioc_.restart();
-      ioc_.run();
-      return net::error::timed_out;
+    std::optional<protocol::Reply> waitReply(std::int64_t id) {
+        for (;;) {
+            if (auto it = replies_.find(id); it != replies_.end()) {
+                protocol::Reply r = std::move(it->second);
+                replies_.erase(it);
+                return r;
+            }
+            if (!readOne()) return std::nullopt;
+        }
     }
-    return *result;
-  }
 
-  bool readOne() {
-    auto frame = readRaw();
-    if (!frame) return false;
-    auto decoded = protocol::decodeServerFrame(*frame, [this](std::int64_t id) -> std::optional<protocol::RequestType> {
-      auto it = pending_.find(id);
-      if (it == pending_.end()) return std::nullopt;
-      return it->second;
-    });
-    if (!decoded.ok()) {
-      // error frames with id 0 decode as replies too; anything else undecodable is a fault
-      lastUndecodable_ = *frame;
-      return false;
+    // The next pushed message (in arrival order), waiting up to the deadline.
+    std::optional<protocol::Push> nextPush() {
+        while (pushes_.empty())
+            if (!readOne()) return std::nullopt;
+        protocol::Push p = std::move(pushes_.front());
+        pushes_.pop_front();
+        return p;
     }
-    if (auto* r = std::get_if<protocol::Reply>(&decoded.value())) {
-      pending_.erase(r->id);
-      replies_.emplace(r->id, std::move(*r));
-    } else {
-      pushes_.push_back(std::get<protocol::Push>(std::move(decoded.value())));
-    }
-    return true;
-  }
+    std::size_t queuedPushes() const { return pushes_.size(); }
 
-  net::io_context ioc_;
-  websocket::stream<beast::tcp_stream> ws_{ioc_};
-  std::chrono::milliseconds timeout_;
-  bool connected_ = false;
-  std::int64_t nextId_ = 1;
-  std::map<std::int64_t, protocol::RequestType> pending_;
-  std::map<std::int64_t, protocol::Reply> replies_;
-  std::deque<protocol::Push> pushes_;
-  beast::error_code lastError_;
-  std::string lastUndecodable_;
+    bool sendRaw(const std::string& frame, bool text = true) {
+        ws_.text(text);
+        return !runOne(timeout_, [&](auto done) { ws_.async_write(net::buffer(frame), done); });
+    }
+
+    // Reads one raw frame; nullopt when the connection closed or the deadline passed.
+    std::optional<std::string> readRaw() {
+        beast::flat_buffer buffer;
+        const beast::error_code ec = runOne(timeout_, [&](auto done) { ws_.async_read(buffer, done); });
+        if (ec) {
+            lastError_ = ec;
+            return std::nullopt;
+        }
+        return beast::buffers_to_string(buffer.data());
+    }
+    beast::error_code lastError() const { return lastError_; }
+
+    // Replies the test wants to check by id after sending requests without waiting.
+    std::int64_t sendOnly(protocol::RequestBody body) {
+        std::int64_t id = nextId_++;
+        pending_[id] = protocol::typeOf(body);
+        sendRaw(protocol::encodeRequest(protocol::Request{id, std::move(body)}));
+        return id;
+    }
+
+    void close() {
+        if (!connected_) return;
+        connected_ = false;
+        runOne(std::chrono::seconds(2), [&](auto done) { ws_.async_close(websocket::close_code::normal, done); });
+    }
+    // Drops the TCP connection without a close handshake, as a crashed client would.
+    void abort() {
+        connected_ = false;
+        beast::error_code ec;
+        beast::get_lowest_layer(ws_).socket().close(ec);
+    }
+
+private:
+    bool connect(std::uint16_t port) {
+        const tcp::endpoint server(net::ip::make_address("127.0.0.1"), port);
+        if (runOne(timeout_, [&](auto done) { beast::get_lowest_layer(ws_).async_connect(server, done); }))
+            return false;
+        return !runOne(timeout_, [&](auto done) { ws_.async_handshake("127.0.0.1", "/ws", done); });
+    }
+
+    // Runs one asynchronous operation to its end; at the deadline the connection is cut, which
+    // ends the operation with an error.
+    template <class Start>
+    beast::error_code runOne(std::chrono::milliseconds limit, Start&& start) {
+        std::optional<beast::error_code> result;
+        start([&result](beast::error_code ec, auto&&...) { result = ec; });
+        ioc_.restart();
+        ioc_.run_for(limit);
+        if (!result) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(ws_).socket().close(ignored);
+            ioc_.restart();
+            ioc_.run();
+            return net::error::timed_out;
+        }
+        return *result;
+    }
+
+    bool readOne() {
+        auto frame = readRaw();
+        if (!frame) return false;
+        auto decoded =
+            protocol::decodeServerFrame(*frame, [this](std::int64_t id) -> std::optional<protocol::RequestType> {
+                auto it = pending_.find(id);
+                if (it == pending_.end()) return std::nullopt;
+                return it->second;
+            });
+        if (!decoded.ok()) {
+            // error frames with id 0 decode as replies too; anything else undecodable is a fault
+            lastUndecodable_ = *frame;
+            return false;
+        }
+        if (auto* r = std::get_if<protocol::Reply>(&decoded.value())) {
+            pending_.erase(r->id);
+            replies_.emplace(r->id, std::move(*r));
+        } else {
+            pushes_.push_back(std::get<protocol::Push>(std::move(decoded.value())));
+        }
+        return true;
+    }
+
+    net::io_context ioc_;
+    websocket::stream<beast::tcp_stream> ws_{ioc_};
+    std::chrono::milliseconds timeout_;
+    bool connected_ = false;
+    std::int64_t nextId_ = 1;
+    std::map<std::int64_t, protocol::RequestType> pending_;
+    std::map<std::int64_t, protocol::Reply> replies_;
+    std::deque<protocol::Push> pushes_;
+    beast::error_code lastError_;
+    std::string lastUndecodable_;
 };
 
 // The error code of a reply, or nullopt when it succeeded.
 inline std::optional<protocol::ErrorCode> errorOf(const protocol::Reply& r) {
-  if (auto* e = std::get_if<protocol::ErrorReply>(&r.body)) return e->code;
-  return std::nullopt;
+    if (auto* e = std::get_if<protocol::ErrorReply>(&r.body)) return e->code;
+    return std::nullopt;
 }
 
 }  // namespace servertest

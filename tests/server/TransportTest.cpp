@@ -20,278 +20,285 @@ using I = std::int64_t;
 class Transport : public ServerFixture {};
 
 class IdleTransport : public ServerFixture {
- protected:
-  void configure(server::ServerConfig& c) override { c.idleTimeout = std::chrono::milliseconds(600); }
+protected:
+    void configure(server::ServerConfig& c) override { c.idleTimeout = std::chrono::milliseconds(600); }
 };
 
 // Five requests at once, then ten a second, on a clock the test moves.
 class RateLimitedTransport : public ServerFixture {
- protected:
-  void configure(server::ServerConfig& c) override {
-    c.maxRequestsPerSecond = 10;
-    c.requestBurst = 5;
-    c.rateClock = [this] { return rateMs_.load(); };
-  }
-  std::atomic<I> rateMs_{0};
+protected:
+    void configure(server::ServerConfig& c) override {
+        c.maxRequestsPerSecond = 10;
+        c.requestBurst = 5;
+        c.rateClock = [this] { return rateMs_.load(); };
+    }
+    std::atomic<I> rateMs_{0};
 };
 
 // Error frame fields of a raw reply.
 std::pair<I, std::string> errorFields(const std::string& frame) {
-  boost::system::error_code ec;
-  auto v = boost::json::parse(frame, ec);
-  if (ec || !v.is_object() || !v.as_object().contains("error")) return {-1, ""};
-  return {v.at("id").as_int64(), std::string(v.at("error").at("code").as_string())};
+    boost::system::error_code ec;
+    auto v = boost::json::parse(frame, ec);
+    if (ec || !v.is_object() || !v.as_object().contains("error")) return {-1, ""};
+    return {v.at("id").as_int64(), std::string(v.at("error").at("code").as_string())};
 }
 
 TEST_F(Transport, BadFramesGetAnErrorAndTheConnectionStays) {
-  auto c = client();
-  registerOn(*c, "framer");
-  struct Case {
-    std::string name;
-    std::string frame;
-    bool text;
-    I id;
-    std::string code;
-  };
-  const std::vector<Case> cases{
-      {"not JSON", "{\"id\": 3, \"type\"", true, 0, "bad_request"},
-      {"no id", R"({"type":"hello","version":1})", true, 0, "bad_request"},
-      {"unknown type", R"({"id":4,"type":"teleport"})", true, 4, "bad_request"},
-      {"missing field", R"({"id":5,"type":"leaderboardData","entryCount":3})", true, 5, "bad_request"},
-      {"too large", std::string(70000, ' ') + "{}", true, 0, "too_large"},
-      {"binary frame", R"({"id":6,"type":"hello","version":1})", false, 0, "bad_request"},
-      {"array", "[1,2,3]", true, 0, "bad_request"},
-  };
-  for (const auto& tc : cases) {
-    ASSERT_TRUE(c->sendRaw(tc.frame, tc.text)) << tc.name;
-    auto reply = c->readRaw();
-    ASSERT_TRUE(reply) << tc.name;
-    auto [id, code] = errorFields(*reply);
-    EXPECT_EQ(id, tc.id) << tc.name << ": " << *reply;
-    EXPECT_EQ(code, tc.code) << tc.name << ": " << *reply;
-  }
-  auto d = c->call(protocol::AccountDetails{});
-  ASSERT_TRUE(d);
-  EXPECT_TRUE(std::holds_alternative<protocol::AccountDetailsReply>(d->body)) << "still signed in and served";
+    auto c = client();
+    registerOn(*c, "framer");
+    struct Case {
+        std::string name;
+        std::string frame;
+        bool text;
+        I id;
+        std::string code;
+    };
+    const std::vector<Case> cases{
+        {"not JSON", "{\"id\": 3, \"type\"", true, 0, "bad_request"},
+        {"no id", R"({"type":"hello","version":1})", true, 0, "bad_request"},
+        {"unknown type", R"({"id":4,"type":"teleport"})", true, 4, "bad_request"},
+        {"missing field", R"({"id":5,"type":"leaderboardData","entryCount":3})", true, 5, "bad_request"},
+        {"too large", std::string(70000, ' ') + "{}", true, 0, "too_large"},
+        {"binary frame", R"({"id":6,"type":"hello","version":1})", false, 0, "bad_request"},
+        {"array", "[1,2,3]", true, 0, "bad_request"},
+    };
+    for (const auto& tc : cases) {
+        ASSERT_TRUE(c->sendRaw(tc.frame, tc.text)) << tc.name;
+        auto reply = c->readRaw();
+        ASSERT_TRUE(reply) << tc.name;
+        auto [id, code] = errorFields(*reply);
+        EXPECT_EQ(id, tc.id) << tc.name << ": " << *reply;
+        EXPECT_EQ(code, tc.code) << tc.name << ": " << *reply;
+    }
+    auto d = c->call(protocol::AccountDetails{});
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(std::holds_alternative<protocol::AccountDetailsReply>(d->body)) << "still signed in and served";
 }
 
 TEST_F(Transport, FuzzedFramesNeverHurtTheServer) {
-  auto c = client();
-  registerOn(*c, "fuzzer");
-  const std::vector<std::string> seeds{
-      R"({"id":1,"type":"logEvent","eventKey":"bp","attributes":{"p":5}})",
-      R"({"id":2,"type":"leaderboardEntries","shortCodes":["en","dp"],"playerId":"u_1"})",
-      R"({"id":3,"type":"createChallenge","challengeShortCode":"ch1","accessType":"PRIVATE","usersToChallenge":["u_x"],"minPlayers":1,"maxPlayers":1,"endTime":"9999-12-31T23:59:59Z","autoStartJoinedChallengeOnMaxPlayers":true})",
-      R"({"id":4,"type":"logEvent","eventKey":"chalEv","attributes":{"challengeid":"c","kacS":1,"kacY":0}})",
-  };
-  std::mt19937 rng(20251222);
-  // ASCII only: a text frame that is not UTF-8 fails the WebSocket itself, by the protocol's rules
-  const std::string alphabet = "{}[]\":,0123456789-.eE abcxyz\\\x01\x7f";
-  for (int i = 0; i < 400; ++i) {
-    std::string f = seeds[rng() % seeds.size()];
-    int edits = 1 + static_cast<int>(rng() % 4);
-    for (int e = 0; e < edits && !f.empty(); ++e) {
-      std::size_t at = rng() % f.size();
-      switch (rng() % 3) {
-        case 0: f[at] = alphabet[rng() % alphabet.size()]; break;
-        case 1: f.erase(at, 1 + rng() % 3); break;
-        default: f.insert(at, 1, alphabet[rng() % alphabet.size()]); break;
-      }
+    auto c = client();
+    registerOn(*c, "fuzzer");
+    const std::vector<std::string> seeds{
+        R"({"id":1,"type":"logEvent","eventKey":"bp","attributes":{"p":5}})",
+        R"({"id":2,"type":"leaderboardEntries","shortCodes":["en","dp"],"playerId":"u_1"})",
+        R"({"id":3,"type":"createChallenge","challengeShortCode":"ch1","accessType":"PRIVATE","usersToChallenge":["u_x"],"minPlayers":1,"maxPlayers":1,"endTime":"9999-12-31T23:59:59Z","autoStartJoinedChallengeOnMaxPlayers":true})",
+        R"({"id":4,"type":"logEvent","eventKey":"chalEv","attributes":{"challengeid":"c","kacS":1,"kacY":0}})",
+    };
+    std::mt19937 rng(20251222);
+    // ASCII only: a text frame that is not UTF-8 fails the WebSocket itself, by the protocol's rules
+    const std::string alphabet = "{}[]\":,0123456789-.eE abcxyz\\\x01\x7f";
+    for (int i = 0; i < 400; ++i) {
+        std::string f = seeds[rng() % seeds.size()];
+        int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits && !f.empty(); ++e) {
+            std::size_t at = rng() % f.size();
+            switch (rng() % 3) {
+                case 0:
+                    f[at] = alphabet[rng() % alphabet.size()];
+                    break;
+                case 1:
+                    f.erase(at, 1 + rng() % 3);
+                    break;
+                default:
+                    f.insert(at, 1, alphabet[rng() % alphabet.size()]);
+                    break;
+            }
+        }
+        ASSERT_TRUE(c->sendRaw(f)) << "frame " << i;
+        auto reply = c->readRaw();
+        ASSERT_TRUE(reply) << "no answer to frame " << i << ": " << f;
+        boost::system::error_code ec;
+        auto v = boost::json::parse(*reply, ec);
+        ASSERT_FALSE(ec) << "the server answered with something that is not JSON: " << *reply;
+        ASSERT_TRUE(v.is_object() && v.as_object().contains("id")) << *reply;
     }
-    ASSERT_TRUE(c->sendRaw(f)) << "frame " << i;
-    auto reply = c->readRaw();
-    ASSERT_TRUE(reply) << "no answer to frame " << i << ": " << f;
-    boost::system::error_code ec;
-    auto v = boost::json::parse(*reply, ec);
-    ASSERT_FALSE(ec) << "the server answered with something that is not JSON: " << *reply;
-    ASSERT_TRUE(v.is_object() && v.as_object().contains("id")) << *reply;
-  }
-  auto hello = c->call(protocol::Hello{1});
-  ASSERT_TRUE(hello);
-  EXPECT_TRUE(std::holds_alternative<protocol::HelloReply>(hello->body));
+    auto hello = c->call(protocol::Hello{1});
+    ASSERT_TRUE(hello);
+    EXPECT_TRUE(std::holds_alternative<protocol::HelloReply>(hello->body));
 }
 
 TEST_F(Transport, HealthEndpoint) {
-  namespace http = boost::beast::http;
-  net::io_context ioc;
-  beast::tcp_stream stream(ioc);
-  stream.expires_after(std::chrono::seconds(5));
-  stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
-  for (const char* target : {"/healthz", "/elsewhere"}) {
-    http::request<http::empty_body> req{http::verb::get, target, 11};
-    req.set(http::field::host, "127.0.0.1");
-    http::write(stream, req);
-    beast::flat_buffer buffer;
-    http::response<http::string_body> res;
-    http::read(stream, buffer, res);
-    if (std::string(target) == "/healthz") {
-      EXPECT_EQ(res.result(), http::status::ok);
-      EXPECT_EQ(res.body(), "ok");
-    } else {
-      EXPECT_EQ(res.result(), http::status::not_found);
+    namespace http = boost::beast::http;
+    net::io_context ioc;
+    beast::tcp_stream stream(ioc);
+    stream.expires_after(std::chrono::seconds(5));
+    stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
+    for (const char* target : {"/healthz", "/elsewhere"}) {
+        http::request<http::empty_body> req{http::verb::get, target, 11};
+        req.set(http::field::host, "127.0.0.1");
+        http::write(stream, req);
+        beast::flat_buffer buffer;
+        http::response<http::string_body> res;
+        http::read(stream, buffer, res);
+        if (std::string(target) == "/healthz") {
+            EXPECT_EQ(res.result(), http::status::ok);
+            EXPECT_EQ(res.body(), "ok");
+        } else {
+            EXPECT_EQ(res.result(), http::status::not_found);
+        }
     }
-  }
 }
 
 TEST_F(IdleTransport, SilentPeerIsClosedWhileAnsweringPeerStays) {
-  auto answering = client();
-  auto answeringAccount = registerOn(*answering, "awake");
-  // A peer that never reads never answers the server's pings.
-  auto silent = std::make_unique<TestClient>(port_, std::chrono::seconds(5));
-  ASSERT_TRUE(silent->connected());
-  // The answering peer sends nothing for 1.5 s (idle timeout 600 ms) but has a read pending,
-  // which answers pings; a push then arrives on it.
-  std::thread later([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    auto challenger = client();  // connected only now: an idle one would be closed as well
-    registerOn(*challenger, "caller");
-    challenger->call(protocol::CreateChallenge{"ch1", "PRIVATE", {answeringAccount.userId}, 1, 1,
-                                              "9999-12-31T23:59:59Z", true});
-  });
-  auto push = answering->nextPush();
-  later.join();
-  ASSERT_TRUE(push.has_value()) << "the answering client was closed: " << answering->lastError().message();
-  EXPECT_TRUE(std::holds_alternative<protocol::ChallengeIssued>(*push));
-  EXPECT_FALSE(silent->readRaw()) << "the silent connection should have been closed";
+    auto answering = client();
+    auto answeringAccount = registerOn(*answering, "awake");
+    // A peer that never reads never answers the server's pings.
+    auto silent = std::make_unique<TestClient>(port_, std::chrono::seconds(5));
+    ASSERT_TRUE(silent->connected());
+    // The answering peer sends nothing for 1.5 s (idle timeout 600 ms) but has a read pending,
+    // which answers pings; a push then arrives on it.
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        auto challenger = client();  // connected only now: an idle one would be closed as well
+        registerOn(*challenger, "caller");
+        challenger->call(
+            protocol::CreateChallenge{"ch1", "PRIVATE", {answeringAccount.userId}, 1, 1, "9999-12-31T23:59:59Z", true});
+    });
+    auto push = answering->nextPush();
+    later.join();
+    ASSERT_TRUE(push.has_value()) << "the answering client was closed: " << answering->lastError().message();
+    EXPECT_TRUE(std::holds_alternative<protocol::ChallengeIssued>(*push));
+    EXPECT_FALSE(silent->readRaw()) << "the silent connection should have been closed";
 }
 
 TEST_F(Transport, ReaderThatFallsBehindIsDroppedAlone) {
-  auto bystander = client();
-  registerOn(*bystander, "bystander");
-  // Big replies: twenty entries with long texts on the message board.
-  for (int i = 0; i < 20; ++i) {
-    auto c = client();
-    registerOn(*c, "poster" + std::to_string(i));
-    event(*c, "msg", {{"ad", std::string("p")}, {"bas", std::string(4000, 'x')}, {"led", I{i}}});
-  }
-  auto slow = client();
-  registerOn(*slow, "slowpoke");
-  for (int i = 0; i < 600; ++i) slow->sendOnly(protocol::LeaderboardData{"msgled", 100});
-  // Reading now: the server must have cut the connection before all 600 replies (≈50 MB) went out.
-  int replies = 0;
-  while (slow->readRaw()) ++replies;
-  EXPECT_LT(replies, 600);
-  auto d = bystander->call(protocol::AccountDetails{});
-  ASSERT_TRUE(d);
-  EXPECT_TRUE(std::holds_alternative<protocol::AccountDetailsReply>(d->body));
+    auto bystander = client();
+    registerOn(*bystander, "bystander");
+    // Big replies: twenty entries with long texts on the message board.
+    for (int i = 0; i < 20; ++i) {
+        auto c = client();
+        registerOn(*c, "poster" + std::to_string(i));
+        event(*c, "msg", {{"ad", std::string("p")}, {"bas", std::string(4000, 'x')}, {"led", I{i}}});
+    }
+    auto slow = client();
+    registerOn(*slow, "slowpoke");
+    for (int i = 0; i < 600; ++i) slow->sendOnly(protocol::LeaderboardData{"msgled", 100});
+    // Reading now: the server must have cut the connection before all 600 replies (≈50 MB) went out.
+    int replies = 0;
+    while (slow->readRaw()) ++replies;
+    EXPECT_LT(replies, 600);
+    auto d = bystander->call(protocol::AccountDetails{});
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(std::holds_alternative<protocol::AccountDetailsReply>(d->body));
 }
 
 struct FloodResult {
-  int ok = 0;
-  int limited = 0;
-  int other = 0;
+    int ok = 0;
+    int limited = 0;
+    int other = 0;
 };
 
 // Sends `n` lives purchases without waiting, then sorts their replies.
 FloodResult flood(TestClient& c, int n) {
-  std::vector<I> ids;
-  for (int i = 0; i < n; ++i) ids.push_back(c.sendOnly(protocol::LogEvent{"addPre", {{"pre", I{1}}}}));
-  FloodResult r;
-  for (I id : ids) {
-    auto reply = c.waitReply(id);
-    if (!reply) {
-      ++r.other;
-      continue;
+    std::vector<I> ids;
+    for (int i = 0; i < n; ++i) ids.push_back(c.sendOnly(protocol::LogEvent{"addPre", {{"pre", I{1}}}}));
+    FloodResult r;
+    for (I id : ids) {
+        auto reply = c.waitReply(id);
+        if (!reply) {
+            ++r.other;
+            continue;
+        }
+        auto code = errorOf(*reply);
+        if (!code)
+            ++r.ok;
+        else if (*code == protocol::ErrorCode::kRateLimited)
+            ++r.limited;
+        else
+            ++r.other;
     }
-    auto code = errorOf(*reply);
-    if (!code)
-      ++r.ok;
-    else if (*code == protocol::ErrorCode::kRateLimited)
-      ++r.limited;
-    else
-      ++r.other;
-  }
-  return r;
+    return r;
 }
 
 TEST_F(RateLimitedTransport, FloodIsRefusedOnItsOwnConnectionAndRecoversAfterWaiting) {
-  auto flooder = client();
-  registerOn(*flooder, "flooder");  // spends one of the five
-  auto calm = client();
-  registerOn(*calm, "calm");
+    auto flooder = client();
+    registerOn(*flooder, "flooder");  // spends one of the five
+    auto calm = client();
+    registerOn(*calm, "calm");
 
-  FloodResult first = flood(*flooder, 20);
-  EXPECT_EQ(first.ok, 4);
-  EXPECT_EQ(first.limited, 16);
-  EXPECT_EQ(first.other, 0);
-  // Another connection has its own budget, untouched by the flood.
-  for (int i = 0; i < 3; ++i) {
-    auto r = event(*calm, "dene", {{"g", I{0}}});
-    ASSERT_TRUE(r);
-    EXPECT_FALSE(errorOf(*r)) << "request " << i << " of the calm client";
-  }
+    FloodResult first = flood(*flooder, 20);
+    EXPECT_EQ(first.ok, 4);
+    EXPECT_EQ(first.limited, 16);
+    EXPECT_EQ(first.other, 0);
+    // Another connection has its own budget, untouched by the flood.
+    for (int i = 0; i < 3; ++i) {
+        auto r = event(*calm, "dene", {{"g", I{0}}});
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(errorOf(*r)) << "request " << i << " of the calm client";
+    }
 
-  // Waiting refills the flooded connection, which stayed open: 300 ms buys three requests,
-  // a long pause no more than the burst.
-  rateMs_ += 300;
-  FloodResult second = flood(*flooder, 5);
-  EXPECT_EQ(second.ok, 3);
-  EXPECT_EQ(second.limited, 2);
-  rateMs_ += 60'000;
-  FloodResult third = flood(*flooder, 8);
-  EXPECT_EQ(third.ok, 5);
-  EXPECT_EQ(third.limited, 3);
+    // Waiting refills the flooded connection, which stayed open: 300 ms buys three requests,
+    // a long pause no more than the burst.
+    rateMs_ += 300;
+    FloodResult second = flood(*flooder, 5);
+    EXPECT_EQ(second.ok, 3);
+    EXPECT_EQ(second.limited, 2);
+    rateMs_ += 60'000;
+    FloodResult third = flood(*flooder, 8);
+    EXPECT_EQ(third.ok, 5);
+    EXPECT_EQ(third.limited, 3);
 
-  // Only the accepted purchases were applied.
-  rateMs_ += 1000;
-  EXPECT_EQ(details(*flooder).currency1, 5 + first.ok + second.ok + third.ok);
-  // One log line each time refusing starts, not one per refused request.
-  int lines = 0;
-  for (const std::string& line : logs_.lines())
-    if (line.find("\"what\":\"rate limited\"") != std::string::npos) ++lines;
-  EXPECT_EQ(lines, 3);
+    // Only the accepted purchases were applied.
+    rateMs_ += 1000;
+    EXPECT_EQ(details(*flooder).currency1, 5 + first.ok + second.ok + third.ok);
+    // One log line each time refusing starts, not one per refused request.
+    int lines = 0;
+    for (const std::string& line : logs_.lines())
+        if (line.find("\"what\":\"rate limited\"") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 3);
 }
 
 TEST_F(Transport, StopAnswersRequestsInFlight) {
-  auto c = client();
-  registerOn(*c, "stopper");
-  std::vector<I> ids;
-  const auto purchase = [&] { ids.push_back(c->sendOnly(protocol::LogEvent{"addPre", {{"pre", I{1}}}})); };
-  // The first answer shows the server at work (a fixed pause could end, on a busy machine,
-  // before it had read anything); the rest are sent right before the stop, so some are in
-  // flight when it begins.
-  for (int i = 0; i < 10; ++i) purchase();
-  auto first = c->waitReply(ids.front());
-  ASSERT_TRUE(first);
-  EXPECT_FALSE(errorOf(*first));
-  for (int i = 0; i < 40; ++i) purchase();
-  server_->stop();
-  int answered = 1;
-  for (std::size_t i = 1; i < ids.size(); ++i) {
-    auto r = c->waitReply(ids[i]);
-    if (!r) break;
-    EXPECT_FALSE(errorOf(*r));
-    ++answered;
-  }
-  restartServer();
-  auto again = client();
-  ASSERT_TRUE(std::holds_alternative<protocol::SessionReply>(again->call(protocol::Authenticate{"stopper", "pw-123"})->body));
-  EXPECT_GE(details(*again).currency1, 5 + answered) << "every answered change is stored";
+    auto c = client();
+    registerOn(*c, "stopper");
+    std::vector<I> ids;
+    const auto purchase = [&] { ids.push_back(c->sendOnly(protocol::LogEvent{"addPre", {{"pre", I{1}}}})); };
+    // The first answer shows the server at work (a fixed pause could end, on a busy machine,
+    // before it had read anything); the rest are sent right before the stop, so some are in
+    // flight when it begins.
+    for (int i = 0; i < 10; ++i) purchase();
+    auto first = c->waitReply(ids.front());
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(errorOf(*first));
+    for (int i = 0; i < 40; ++i) purchase();
+    server_->stop();
+    int answered = 1;
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+        auto r = c->waitReply(ids[i]);
+        if (!r) break;
+        EXPECT_FALSE(errorOf(*r));
+        ++answered;
+    }
+    restartServer();
+    auto again = client();
+    ASSERT_TRUE(
+        std::holds_alternative<protocol::SessionReply>(again->call(protocol::Authenticate{"stopper", "pw-123"})->body));
+    EXPECT_GE(details(*again).currency1, 5 + answered) << "every answered change is stored";
 }
 
 // A stopped server leaves no socket open: neither a signed-in peer that is not reading (so the
 // close handshake cannot finish) nor a connection that never sent its upgrade request. Each
 // peer must see its connection end, not wait for its own deadline.
 TEST_F(Transport, StopEndsEveryConnection) {
-  auto deaf = client();
-  registerOn(*deaf, "deaf");
-  net::io_context ioc;
-  tcp::socket mute(ioc);
-  mute.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // accepted and waiting
+    auto deaf = client();
+    registerOn(*deaf, "deaf");
+    net::io_context ioc;
+    tcp::socket mute(ioc);
+    mute.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // accepted and waiting
 
-  server_->stop();
+    server_->stop();
 
-  // The close frame the server sent is read first; then the connection must end.
-  while (deaf->readRaw()) {
-  }
-  EXPECT_NE(deaf->lastError(), net::error::timed_out) << deaf->lastError().message();
-  std::array<char, 64> buf{};
-  std::optional<beast::error_code> ended;
-  mute.async_read_some(net::buffer(buf), [&](beast::error_code ec, std::size_t) { ended = ec; });
-  ioc.run_for(std::chrono::seconds(5));
-  ASSERT_TRUE(ended) << "the connection without a request is still open";
-  EXPECT_EQ(*ended, net::error::eof) << ended->message();
+    // The close frame the server sent is read first; then the connection must end.
+    while (deaf->readRaw()) {
+    }
+    EXPECT_NE(deaf->lastError(), net::error::timed_out) << deaf->lastError().message();
+    std::array<char, 64> buf{};
+    std::optional<beast::error_code> ended;
+    mute.async_read_some(net::buffer(buf), [&](beast::error_code ec, std::size_t) { ended = ec; });
+    ioc.run_for(std::chrono::seconds(5));
+    ASSERT_TRUE(ended) << "the connection without a request is still open";
+    EXPECT_EQ(*ended, net::error::eof) << ended->message();
 }
 
 }  // namespace

@@ -17,126 +17,125 @@ void hit(BoardScreen& s) { s.move("numaralar[0]", 0, "numaralar[1]"); }
 
 // Starts the countdown as the mode entry points do and lets it begin.
 void begin(BoardScreen& s) {
-  s.tahta().timerStop();
-  s.tahta().timerBegin();
-  s.driver.advance(0.1);
+    s.tahta().timerStop();
+    s.tahta().timerBegin();
+    s.driver.advance(0.1);
 }
 
 struct Shown {
-  float seconds;
-  int shown;
+    float seconds;
+    int shown;
 };
 
 TEST(Countdown, ShownSecondsRoundToTheNearestTiesToEven) {
-  const std::vector<Shown> cases = {{2.5f, 2}, {3.5f, 4}, {0.4f, 0}, {0.5f, 0}, {1.5f, 2},
-                                    {37.4f, 37}, {59.6f, 60}, {-0.2f, 0}, {-0.5f, 0}, {100.0f, 100}};
-  for (const Shown& c : cases)
-    EXPECT_EQ(gameManager::gösterilenSaniye(c.seconds), c.shown) << c.seconds;
+    const std::vector<Shown> cases = {{2.5f, 2},   {3.5f, 4},   {0.4f, 0},  {0.5f, 0},  {1.5f, 2},
+                                      {37.4f, 37}, {59.6f, 60}, {-0.2f, 0}, {-0.5f, 0}, {100.0f, 100}};
+    for (const Shown& c : cases) EXPECT_EQ(gameManager::gösterilenSaniye(c.seconds), c.shown) << c.seconds;
 }
 
 TEST(Countdown, StartsATenthOfASecondLaterAndTheLabelFollows) {
-  BoardScreen s(1);
-  s.oyuncu().lvlTime = 10.0f;
-  s.tahta().timerBegin();
-  EXPECT_EQ(s.tahta().timeLimit, 10.0f);
-  EXPECT_FALSE(s.shown("timer"));
-  s.driver.advance(0.08);
-  EXPECT_FALSE(s.shown("timer"));
-  s.driver.advance(0.04);
-  EXPECT_TRUE(s.shown("timer"));
-  s.driver.advance(3.0);
-  EXPECT_NEAR(s.tahta().timeLimit, 7.0f, 0.1f);
-  EXPECT_EQ(s.text("timer"), "7");
+    BoardScreen s(1);
+    s.oyuncu().lvlTime = 10.0f;
+    s.tahta().timerBegin();
+    EXPECT_EQ(s.tahta().timeLimit, 10.0f);
+    EXPECT_FALSE(s.shown("timer"));
+    s.driver.advance(0.08);
+    EXPECT_FALSE(s.shown("timer"));
+    s.driver.advance(0.04);
+    EXPECT_TRUE(s.shown("timer"));
+    s.driver.advance(3.0);
+    EXPECT_NEAR(s.tahta().timeLimit, 7.0f, 0.1f);
+    EXPECT_EQ(s.text("timer"), "7");
 }
 
 struct TimeSource {
-  int gameType;
-  float entryValue;
-  float expected;
+    int gameType;
+    float entryValue;
+    float expected;
 };
 
 TEST(Countdown, LevelAndDuelTakeTheirTimeOthersKeepTheEntryValue) {
-  const std::vector<TimeSource> cases = {{1, 5.0f, 90.0f}, {2, 5.0f, 90.0f}, {3, 30.0f, 30.0f},
-                                         {4, 100.0f, 100.0f}, {5, 65.0f, 65.0f}};
-  for (const TimeSource& c : cases) {
-    BoardScreen s(c.gameType);
-    s.oyuncu().lvlTime = 90.0f;
-    s.tahta().timeLimit = c.entryValue;
-    s.tahta().timerBegin();
-    EXPECT_EQ(s.tahta().timeLimit, c.expected) << c.gameType;
-  }
+    const std::vector<TimeSource> cases = {
+        {1, 5.0f, 90.0f}, {2, 5.0f, 90.0f}, {3, 30.0f, 30.0f}, {4, 100.0f, 100.0f}, {5, 65.0f, 65.0f}};
+    for (const TimeSource& c : cases) {
+        BoardScreen s(c.gameType);
+        s.oyuncu().lvlTime = 90.0f;
+        s.tahta().timeLimit = c.entryValue;
+        s.tahta().timerBegin();
+        EXPECT_EQ(s.tahta().timeLimit, c.expected) << c.gameType;
+    }
 }
 
 TEST(Countdown, StopEndsItWithoutATimeUp) {
-  BoardScreen s(5);
-  s.tahta().timeLimit = 2.0f;
-  begin(s);
-  s.driver.advance(1.0);
-  s.tahta().timerStop();
-  const float left = s.tahta().timeLimit;
-  s.driver.advance(3.0);
-  EXPECT_EQ(s.tahta().timeLimit, left);
-  EXPECT_FALSE(s.shown("çdSonPanel"));
+    BoardScreen s(5);
+    s.tahta().timeLimit = 2.0f;
+    begin(s);
+    s.driver.advance(1.0);
+    s.tahta().timerStop();
+    const float left = s.tahta().timeLimit;
+    s.driver.advance(3.0);
+    EXPECT_EQ(s.tahta().timeLimit, left);
+    EXPECT_FALSE(s.shown("çdSonPanel"));
 }
 
 TEST(Countdown, ARestartRunsOnlyOneCountdown) {
-  BoardScreen s(5);
-  s.tahta().timeLimit = 20.0f;
-  s.tahta().timerBegin();
-  s.tahta().timerBegin();
-  s.driver.advance(0.1);
-  s.tahta().timerBegin();
-  s.driver.advance(2.1);
-  EXPECT_NEAR(s.tahta().timeLimit, 18.0f, 0.15f);
+    BoardScreen s(5);
+    s.tahta().timeLimit = 20.0f;
+    s.tahta().timerBegin();
+    s.tahta().timerBegin();
+    s.driver.advance(0.1);
+    s.tahta().timerBegin();
+    s.driver.advance(2.1);
+    EXPECT_NEAR(s.tahta().timeLimit, 18.0f, 0.15f);
 }
 
 // [SECTION] level path
 
 struct LevelLabel {
-  int sceneNo;
-  const char* second;
-  const char* third;
+    int sceneNo;
+    const char* second;
+    const char* third;
 };
 
 class LevelHits : public ::testing::TestWithParam<LevelLabel> {};
 
 TEST_P(LevelHits, EachHitShowsTheNextPuzzleAndTheLastFinishesTheLevel) {
-  const LevelLabel& c = GetParam();
-  BoardScreen s(1);
-  s.oyuncu().sceneNo = c.sceneNo;
-  s.oyuncu().lvlTime = 90.0f;
-  s.oyuncu().soruSayıIndM = 3;
-  s.oyuncu().soruSayıInd = 3;
-  s.oyuncu().currentLevel = 4;
-  s.oyuncu().playerLevel = 4;
-  s.oyuncu().hak = 2;
-  hitPuzzle(s);
-  begin(s);
+    const LevelLabel& c = GetParam();
+    BoardScreen s(1);
+    s.oyuncu().sceneNo = c.sceneNo;
+    s.oyuncu().lvlTime = 90.0f;
+    s.oyuncu().soruSayıIndM = 3;
+    s.oyuncu().soruSayıInd = 3;
+    s.oyuncu().currentLevel = 4;
+    s.oyuncu().playerLevel = 4;
+    s.oyuncu().hak = 2;
+    hitPuzzle(s);
+    begin(s);
 
-  hit(s);
-  EXPECT_TRUE(s.shown("tebrikDevamPanel"));
-  EXPECT_EQ(s.text("tebrikDevamText"), c.second);
-  EXPECT_EQ(s.oyuncu().soruSayıInd, 2);
-  s.driver.advance(5.6);
-  EXPECT_FALSE(s.shown("tebrikDevamPanel"));
+    hit(s);
+    EXPECT_TRUE(s.shown("tebrikDevamPanel"));
+    EXPECT_EQ(s.text("tebrikDevamText"), c.second);
+    EXPECT_EQ(s.oyuncu().soruSayıInd, 2);
+    s.driver.advance(5.6);
+    EXPECT_FALSE(s.shown("tebrikDevamPanel"));
 
-  hitPuzzle(s);
-  hit(s);
-  EXPECT_EQ(s.text("tebrikDevamText"), c.third);
-  s.driver.advance(5.6);
+    hitPuzzle(s);
+    hit(s);
+    EXPECT_EQ(s.text("tebrikDevamText"), c.third);
+    s.driver.advance(5.6);
 
-  hitPuzzle(s);
-  hit(s);
-  EXPECT_TRUE(s.shown("tebrikPanel"));
-  EXPECT_EQ(s.oyuncu().hak, 3);
-  EXPECT_EQ(s.text("hakPaneller[0]"), "3");
-  EXPECT_EQ(s.oyuncu().currentLevel, 5);
-  EXPECT_EQ(s.tahta().timeLimit, 0.0f);
-  // Level 5 reached for the first time: 10 x 5 - 10 level points, which are all of bp here.
-  EXPECT_EQ(s.events(), (std::vector<std::string>{"addPre pre=int:1", "levelLed lvl=int:5 levelPuan=int:40",
-                                                  "bp p=int:40"}));
-  s.driver.advance(2.0);
-  EXPECT_FALSE(s.shown("süreDolduPanel"));
+    hitPuzzle(s);
+    hit(s);
+    EXPECT_TRUE(s.shown("tebrikPanel"));
+    EXPECT_EQ(s.oyuncu().hak, 3);
+    EXPECT_EQ(s.text("hakPaneller[0]"), "3");
+    EXPECT_EQ(s.oyuncu().currentLevel, 5);
+    EXPECT_EQ(s.tahta().timeLimit, 0.0f);
+    // Level 5 reached for the first time: 10 x 5 - 10 level points, which are all of bp here.
+    EXPECT_EQ(s.events(),
+              (std::vector<std::string>{"addPre pre=int:1", "levelLed lvl=int:5 levelPuan=int:40", "bp p=int:40"}));
+    s.driver.advance(2.0);
+    EXPECT_FALSE(s.shown("süreDolduPanel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ByLanguage, LevelHits,
@@ -145,206 +144,211 @@ INSTANTIATE_TEST_SUITE_P(ByLanguage, LevelHits,
                                            LevelLabel{2, "Pregunta 2", "Pregunta 3"}));
 
 TEST(LevelPath, TheTimeLeftCarriesOverThePanelBetweenPuzzles) {
-  BoardScreen s(1);
-  s.oyuncu().lvlTime = 60.0f;
-  s.oyuncu().soruSayıIndM = 3;
-  s.oyuncu().soruSayıInd = 3;
-  hitPuzzle(s);
-  begin(s);
-  s.driver.advance(1.0);
-  s.tahta().timeLimit = 37.42f;
-  s.driver.frames(1);
-  hit(s);
-  const float left = s.tahta().timeLimit;
-  EXPECT_NEAR(left, 37.4f, 0.001f);
-  s.driver.advance(3.0);
-  EXPECT_EQ(s.tahta().timeLimit, left);
-  EXPECT_EQ(s.text("timer"), "37");
-  s.driver.advance(2.6);
-  EXPECT_FALSE(s.shown("tebrikDevamPanel"));
-  s.driver.advance(1.0);
-  EXPECT_NEAR(s.tahta().timeLimit, 36.4f, 0.15f);
+    BoardScreen s(1);
+    s.oyuncu().lvlTime = 60.0f;
+    s.oyuncu().soruSayıIndM = 3;
+    s.oyuncu().soruSayıInd = 3;
+    hitPuzzle(s);
+    begin(s);
+    s.driver.advance(1.0);
+    s.tahta().timeLimit = 37.42f;
+    s.driver.frames(1);
+    hit(s);
+    const float left = s.tahta().timeLimit;
+    EXPECT_NEAR(left, 37.4f, 0.001f);
+    s.driver.advance(3.0);
+    EXPECT_EQ(s.tahta().timeLimit, left);
+    EXPECT_EQ(s.text("timer"), "37");
+    s.driver.advance(2.6);
+    EXPECT_FALSE(s.shown("tebrikDevamPanel"));
+    s.driver.advance(1.0);
+    EXPECT_NEAR(s.tahta().timeLimit, 36.4f, 0.15f);
 }
 
 TEST(LevelPath, ALastHitWithLessThanHalfASecondLeftNeverTimesOut) {
-  BoardScreen s(1);
-  s.oyuncu().lvlTime = 60.0f;
-  s.oyuncu().soruSayıIndM = 3;
-  s.oyuncu().soruSayıInd = 1;
-  hitPuzzle(s);
-  begin(s);
-  s.tahta().timeLimit = 0.3f;
-  hit(s);
-  s.driver.advance(2.0);
-  EXPECT_TRUE(s.shown("tebrikPanel"));
-  EXPECT_FALSE(s.shown("süreDolduPanel"));
+    BoardScreen s(1);
+    s.oyuncu().lvlTime = 60.0f;
+    s.oyuncu().soruSayıIndM = 3;
+    s.oyuncu().soruSayıInd = 1;
+    hitPuzzle(s);
+    begin(s);
+    s.tahta().timeLimit = 0.3f;
+    hit(s);
+    s.driver.advance(2.0);
+    EXPECT_TRUE(s.shown("tebrikPanel"));
+    EXPECT_FALSE(s.shown("süreDolduPanel"));
 }
 
 TEST(LevelPath, TimeUpRestartsTheLevelFromItsFirstPuzzle) {
-  BoardScreen s(1);
-  s.oyuncu().lvlTime = 1.0f;
-  s.oyuncu().soruSayıIndM = 3;
-  s.oyuncu().soruSayıInd = 2;
-  begin(s);
-  s.driver.advance(0.8);
-  EXPECT_FALSE(s.shown("süreDolduPanel"));
-  s.driver.advance(0.4);
-  EXPECT_TRUE(s.shown("süreDolduPanel"));
-  EXPECT_EQ(s.oyuncu().soruSayıInd, 3);
-  EXPECT_EQ(s.text("timer"), "0");
+    BoardScreen s(1);
+    s.oyuncu().lvlTime = 1.0f;
+    s.oyuncu().soruSayıIndM = 3;
+    s.oyuncu().soruSayıInd = 2;
+    begin(s);
+    s.driver.advance(0.8);
+    EXPECT_FALSE(s.shown("süreDolduPanel"));
+    s.driver.advance(0.4);
+    EXPECT_TRUE(s.shown("süreDolduPanel"));
+    EXPECT_EQ(s.oyuncu().soruSayıInd, 3);
+    EXPECT_EQ(s.text("timer"), "0");
 }
 
 struct Banner {
-  int sceneNo;
-  const char* text;
+    int sceneNo;
+    const char* text;
 };
 
 TEST(LevelPath, TheLevelBannerNamesTheLevelInTheScreensLanguage) {
-  for (const Banner& c : {Banner{0, "Level 7"}, Banner{1, "Level 7"}, Banner{2, "Nivel 7"}}) {
-    BoardScreen s(1);
-    s.oyuncu().sceneNo = c.sceneNo;
-    s.oyuncu().currentLevel = 7;
-    s.obj("Açıl2")->setActive(true);
-    s.tahta().levelAçılText();
-    EXPECT_TRUE(s.shown("Açıl1"));
-    EXPECT_FALSE(s.shown("Açıl2"));
-    EXPECT_EQ(s.text("açılT1"), c.text);
-    EXPECT_EQ(s.clip("Açıl1"), "LevelAçılKapan");
-  }
+    for (const Banner& c : {Banner{0, "Level 7"}, Banner{1, "Level 7"}, Banner{2, "Nivel 7"}}) {
+        BoardScreen s(1);
+        s.oyuncu().sceneNo = c.sceneNo;
+        s.oyuncu().currentLevel = 7;
+        s.obj("Açıl2")->setActive(true);
+        s.tahta().levelAçılText();
+        EXPECT_TRUE(s.shown("Açıl1"));
+        EXPECT_FALSE(s.shown("Açıl2"));
+        EXPECT_EQ(s.text("açılT1"), c.text);
+        EXPECT_EQ(s.clip("Açıl1"), "LevelAçılKapan");
+    }
 }
 
 // [SECTION] duel
 
 TEST(Duel, AHitReportsTheSecondsUsed) {
-  BoardScreen s(2);
-  s.oyuncu().lvlTime = 60.0f;
-  s.soal().challengeid = "ch-7";
-  hitPuzzle(s);
-  begin(s);
-  ASSERT_TRUE(s.driver.advanceUntil([&] { return s.tahta().zamansayaç == 42; }, 30.0));
-  hit(s);
-  EXPECT_EQ(s.oyuncu().kaçSaniye, 18);
-  EXPECT_EQ(s.events(),
-            (std::vector<std::string>{"chalEv challengeid=string:ch-7 kacS=int:18 kacY=int:0"}));
-  s.driver.advance(60.0);
-  EXPECT_EQ(s.fake->requests().size(), 1u);  // no time-up query follows
+    BoardScreen s(2);
+    s.oyuncu().lvlTime = 60.0f;
+    s.soal().challengeid = "ch-7";
+    hitPuzzle(s);
+    begin(s);
+    ASSERT_TRUE(s.driver.advanceUntil([&] { return s.tahta().zamansayaç == 42; }, 30.0));
+    hit(s);
+    EXPECT_EQ(s.oyuncu().kaçSaniye, 18);
+    EXPECT_EQ(s.events(), (std::vector<std::string>{"chalEv challengeid=string:ch-7 kacS=int:18 kacY=int:0"}));
+    s.driver.advance(60.0);
+    EXPECT_EQ(s.fake->requests().size(), 1u);  // no time-up query follows
 }
 
 struct DuelTimeUp {
-  const char* name;
-  int own;
-  std::optional<int> opponent;  // none: no entry for the opponent
-  std::vector<std::string> sent;
-  bool flagAfter;
+    const char* name;
+    int own;
+    std::optional<int> opponent;  // none: no entry for the opponent
+    std::vector<std::string> sent;
+    bool flagAfter;
 };
 
 class DuelTimeUps : public ::testing::TestWithParam<DuelTimeUp> {};
 
 TEST_P(DuelTimeUps, SendOnlyWhatTheOwnResultJustifies) {
-  const DuelTimeUp& c = GetParam();
-  BoardScreen s(2);
-  s.oyuncu().lvlTime = 1.0f;
-  s.soal().challengeid = "ch-9";
-  s.tahta().opponentid = "u_opp";
-  s.tahta().ChSüreDoldu = true;
-  begin(s);
-  s.oyuncu().kaçYaklaşık = c.own;
-  s.driver.advance(1.2);
+    const DuelTimeUp& c = GetParam();
+    BoardScreen s(2);
+    s.oyuncu().lvlTime = 1.0f;
+    s.soal().challengeid = "ch-9";
+    s.tahta().opponentid = "u_opp";
+    s.tahta().ChSüreDoldu = true;
+    begin(s);
+    s.oyuncu().kaçYaklaşık = c.own;
+    s.driver.advance(1.2);
 
-  const auto* q = s.lastEntriesQuery();
-  ASSERT_NE(q, nullptr);
-  EXPECT_EQ(q->shortCodes, std::vector<std::string>{"chalP"});
-  EXPECT_EQ(q->playerId, std::optional<std::string>("u_opp"));
-  if (c.opponent) s.answerEntries("chalP", backend::Data{{"rank", std::int64_t{3}}, {"p", std::int64_t{*c.opponent}}});
-  else s.answerEntries("chalP", std::nullopt);
-  s.driver.frames(1);
+    const auto* q = s.lastEntriesQuery();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->shortCodes, std::vector<std::string>{"chalP"});
+    EXPECT_EQ(q->playerId, std::optional<std::string>("u_opp"));
+    if (c.opponent)
+        s.answerEntries("chalP", backend::Data{{"rank", std::int64_t{3}}, {"p", std::int64_t{*c.opponent}}});
+    else
+        s.answerEntries("chalP", std::nullopt);
+    s.driver.frames(1);
 
-  EXPECT_EQ(s.events(), c.sent);
-  EXPECT_EQ(s.tahta().ChSüreDoldu, c.flagAfter);
+    EXPECT_EQ(s.events(), c.sent);
+    EXPECT_EQ(s.tahta().ChSüreDoldu, c.flagAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, DuelTimeUps,
-    ::testing::Values(
-        DuelTimeUp{"OwnCloser", 3, 5, {"chalEv challengeid=string:ch-9 kacY=int:3 kacS=int:0"}, true},
-        DuelTimeUp{"OnlyOwnResult", 2, 0, {"chalEv challengeid=string:ch-9 kacY=int:2 kacS=int:0"}, true},
-        DuelTimeUp{"OnlyOpponentResult", 0, 2, {}, true},
-        DuelTimeUp{"OpponentCloser", 5, 3, {}, true},
-        DuelTimeUp{"Equal", 4, 4, {"chalDraw challengeID=string:ch-9"}, false},
-        DuelTimeUp{"NeitherClose", 0, 0, {"chalDraw challengeID=string:ch-9"}, false},
-        DuelTimeUp{"OpponentWithoutEntry", 3, std::nullopt, {}, true}),
+    ::testing::Values(DuelTimeUp{"OwnCloser", 3, 5, {"chalEv challengeid=string:ch-9 kacY=int:3 kacS=int:0"}, true},
+                      DuelTimeUp{"OnlyOwnResult", 2, 0, {"chalEv challengeid=string:ch-9 kacY=int:2 kacS=int:0"}, true},
+                      DuelTimeUp{"OnlyOpponentResult", 0, 2, {}, true}, DuelTimeUp{"OpponentCloser", 5, 3, {}, true},
+                      DuelTimeUp{"Equal", 4, 4, {"chalDraw challengeID=string:ch-9"}, false},
+                      DuelTimeUp{"NeitherClose", 0, 0, {"chalDraw challengeID=string:ch-9"}, false},
+                      DuelTimeUp{"OpponentWithoutEntry", 3, std::nullopt, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Duel, AnEntryWithoutRankSendsNothing) {
-  BoardScreen s(2);
-  s.oyuncu().lvlTime = 1.0f;
-  begin(s);
-  s.oyuncu().kaçYaklaşık = 3;
-  s.driver.advance(1.2);
-  s.answerEntries("chalP", backend::Data{{"p", std::int64_t{5}}});
-  s.driver.frames(1);
-  EXPECT_TRUE(s.events().empty());
+    BoardScreen s(2);
+    s.oyuncu().lvlTime = 1.0f;
+    begin(s);
+    s.oyuncu().kaçYaklaşık = 3;
+    s.driver.advance(1.2);
+    s.answerEntries("chalP", backend::Data{{"p", std::int64_t{5}}});
+    s.driver.frames(1);
+    EXPECT_TRUE(s.events().empty());
 }
 
 TEST(Duel, AFailedQuerySendsNothing) {
-  BoardScreen s(2);
-  s.oyuncu().lvlTime = 1.0f;
-  begin(s);
-  s.oyuncu().kaçYaklaşık = 3;
-  s.driver.advance(1.2);
-  const auto* q = s.fake->last(backend::RequestKind::kLeaderboardEntries);
-  ASSERT_NE(q, nullptr);
-  s.fake->fail(q->id, "timeout");
-  s.driver.frames(1);
-  EXPECT_TRUE(s.events().empty());
+    BoardScreen s(2);
+    s.oyuncu().lvlTime = 1.0f;
+    begin(s);
+    s.oyuncu().kaçYaklaşık = 3;
+    s.driver.advance(1.2);
+    const auto* q = s.fake->last(backend::RequestKind::kLeaderboardEntries);
+    ASSERT_NE(q, nullptr);
+    s.fake->fail(q->id, "timeout");
+    s.driver.frames(1);
+    EXPECT_TRUE(s.events().empty());
 }
 
 TEST(Duel, ARoundFromItsStartToTheTimeUpReport) {
-  BoardScreen s(2);
-  s.oyuncu().lvlTime = 60.0f;
-  s.soal().challengeid = "ch-3";
-  s.tahta().opponentid = "u_rival";
-  gameManager& t = s.tahta();
-  t.r1 = 6; t.r2 = 1; t.r3 = 2; t.r4 = 5; t.r5 = 3; t.r6 = 90; t.rMain = 100;
-  t.temizle();
-  s.soal().düelloBaşla();
-  s.driver.advance(0.2);
-  EXPECT_EQ(s.text("mainNumber"), "100");
-  EXPECT_EQ(s.text("timer"), "60");
+    BoardScreen s(2);
+    s.oyuncu().lvlTime = 60.0f;
+    s.soal().challengeid = "ch-3";
+    s.tahta().opponentid = "u_rival";
+    gameManager& t = s.tahta();
+    t.r1 = 6;
+    t.r2 = 1;
+    t.r3 = 2;
+    t.r4 = 5;
+    t.r5 = 3;
+    t.r6 = 90;
+    t.rMain = 100;
+    t.temizle();
+    s.soal().düelloBaşla();
+    s.driver.advance(0.2);
+    EXPECT_EQ(s.text("mainNumber"), "100");
+    EXPECT_EQ(s.text("timer"), "60");
 
-  s.move("numaralar[5]", 0, "numaralar[0]");    // 96
-  s.move("yedekNumaralar[0]", 0, "numaralar[3]");  // 101
-  s.driver.advance(60.0);
-  s.answerEntries("chalP", backend::Data{{"rank", std::int64_t{2}}, {"p", std::int64_t{4}}});
-  s.driver.frames(1);
-  EXPECT_EQ(s.events(), (std::vector<std::string>{"chalP p=int:4", "chalP p=int:1",
-                                                  "chalEv challengeid=string:ch-3 kacY=int:1 kacS=int:0"}));
-  EXPECT_EQ(s.lastEntriesQuery()->playerId, std::optional<std::string>("u_rival"));
+    s.move("numaralar[5]", 0, "numaralar[0]");       // 96
+    s.move("yedekNumaralar[0]", 0, "numaralar[3]");  // 101
+    s.driver.advance(60.0);
+    s.answerEntries("chalP", backend::Data{{"rank", std::int64_t{2}}, {"p", std::int64_t{4}}});
+    s.driver.frames(1);
+    EXPECT_EQ(s.events(), (std::vector<std::string>{"chalP p=int:4", "chalP p=int:1",
+                                                    "chalEv challengeid=string:ch-3 kacY=int:1 kacS=int:0"}));
+    EXPECT_EQ(s.lastEntriesQuery()->playerId, std::optional<std::string>("u_rival"));
 }
 
 // [SECTION] practice
 
 TEST(Practice, AHitShowsTheWonPanelAndNoLossFollows) {
-  BoardScreen s(5);
-  s.tahta().timeLimit = 2.0f;
-  hitPuzzle(s);
-  begin(s);
-  hit(s);
-  EXPECT_TRUE(s.shown("çdSonPanel"));
-  EXPECT_TRUE(s.shown("çdKazan"));
-  EXPECT_FALSE(s.obj("çdKaybet")->activeSelf());
-  s.driver.advance(4.0);
-  EXPECT_FALSE(s.obj("çdKaybet")->activeSelf());
+    BoardScreen s(5);
+    s.tahta().timeLimit = 2.0f;
+    hitPuzzle(s);
+    begin(s);
+    hit(s);
+    EXPECT_TRUE(s.shown("çdSonPanel"));
+    EXPECT_TRUE(s.shown("çdKazan"));
+    EXPECT_FALSE(s.obj("çdKaybet")->activeSelf());
+    s.driver.advance(4.0);
+    EXPECT_FALSE(s.obj("çdKaybet")->activeSelf());
 }
 
 TEST(Practice, TimeUpShowsTheLostPanel) {
-  BoardScreen s(5);
-  s.tahta().timeLimit = 1.0f;
-  begin(s);
-  s.driver.advance(1.2);
-  EXPECT_TRUE(s.shown("çdSonPanel"));
-  EXPECT_TRUE(s.shown("çdKaybet"));
-  EXPECT_FALSE(s.obj("çdKazan")->activeSelf());
+    BoardScreen s(5);
+    s.tahta().timeLimit = 1.0f;
+    begin(s);
+    s.driver.advance(1.2);
+    EXPECT_TRUE(s.shown("çdSonPanel"));
+    EXPECT_TRUE(s.shown("çdKaybet"));
+    EXPECT_FALSE(s.obj("çdKazan")->activeSelf());
 }
 
 }  // namespace

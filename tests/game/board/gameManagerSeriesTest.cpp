@@ -15,51 +15,51 @@ void hitPuzzle(BoardScreen& s) { s.puzzle({1, 2, 4, 5, 6, 20}, 3); }
 void hit(BoardScreen& s) { s.move("numaralar[0]", 0, "numaralar[1]"); }
 
 void begin(BoardScreen& s, float seconds) {
-  s.tahta().timeLimit = seconds;
-  s.tahta().timerStop();
-  s.tahta().timerBegin();
-  s.driver.advance(0.1);
+    s.tahta().timeLimit = seconds;
+    s.tahta().timerStop();
+    s.tahta().timerBegin();
+    s.driver.advance(0.1);
 }
 
 std::vector<bool> marks(BoardScreen& s) {
-  std::vector<bool> out;
-  for (int i = 0; i < 3; ++i) out.push_back(s.obj("beşSoruGos[" + std::to_string(i) + "]")->activeSelf());
-  return out;
+    std::vector<bool> out;
+    for (int i = 0; i < 3; ++i) out.push_back(s.obj("beşSoruGos[" + std::to_string(i) + "]")->activeSelf());
+    return out;
 }
 
 // [SECTION] five-puzzle series
 
 struct FiveHitLabel {
-  int sceneNo;
-  const char* next;
+    int sceneNo;
+    const char* next;
 };
 
 class FiveSeriesHit : public ::testing::TestWithParam<FiveHitLabel> {};
 
 TEST_P(FiveSeriesHit, ScoresTheWholeSecondsLeftAndShowsTheNextPuzzle) {
-  BoardScreen s(3);
-  s.oyuncu().sceneNo = GetParam().sceneNo;
-  s.oyuncu().kaçıncıSoru = 2;
-  s.tahta().beşSoruPuan = 40;
-  hitPuzzle(s);
-  begin(s, 30.0f);
-  s.tahta().timeLimit = 23.9f;
-  hit(s);
+    BoardScreen s(3);
+    s.oyuncu().sceneNo = GetParam().sceneNo;
+    s.oyuncu().kaçıncıSoru = 2;
+    s.tahta().beşSoruPuan = 40;
+    hitPuzzle(s);
+    begin(s, 30.0f);
+    s.tahta().timeLimit = 23.9f;
+    hit(s);
 
-  EXPECT_EQ(s.tahta().beşSoruPuan, 370);
-  EXPECT_EQ(s.text("beşSoruTexts[0]"), "330");
-  EXPECT_EQ(s.text("beşSoruTexts[1]"), "370");
-  EXPECT_EQ(s.text("beşSoruTexts[2]"), GetParam().next);
-  EXPECT_EQ(marks(s), (std::vector<bool>{true, false, false}));
-  EXPECT_TRUE(s.shown("beşSoruDevam"));
-  EXPECT_TRUE(s.playing("besDone"));
-  EXPECT_FALSE(s.shown("satırlar[0]"));  // cleared
-  s.driver.advance(2.0);
-  EXPECT_EQ(s.tahta().timeLimit, 23.9f);  // stopped
-  s.driver.advance(3.6);
-  EXPECT_FALSE(s.shown("beşSoruDevam"));
-  EXPECT_EQ(s.oyuncu().kaçıncıSoru, 3);  // the next puzzle has started
-  EXPECT_EQ(s.text("levelText"), "2. Soru");
+    EXPECT_EQ(s.tahta().beşSoruPuan, 370);
+    EXPECT_EQ(s.text("beşSoruTexts[0]"), "330");
+    EXPECT_EQ(s.text("beşSoruTexts[1]"), "370");
+    EXPECT_EQ(s.text("beşSoruTexts[2]"), GetParam().next);
+    EXPECT_EQ(marks(s), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(s.shown("beşSoruDevam"));
+    EXPECT_TRUE(s.playing("besDone"));
+    EXPECT_FALSE(s.shown("satırlar[0]"));  // cleared
+    s.driver.advance(2.0);
+    EXPECT_EQ(s.tahta().timeLimit, 23.9f);  // stopped
+    s.driver.advance(3.6);
+    EXPECT_FALSE(s.shown("beşSoruDevam"));
+    EXPECT_EQ(s.oyuncu().kaçıncıSoru, 3);  // the next puzzle has started
+    EXPECT_EQ(s.text("levelText"), "2. Soru");
 }
 
 INSTANTIATE_TEST_SUITE_P(ByLanguage, FiveSeriesHit,
@@ -67,36 +67,36 @@ INSTANTIATE_TEST_SUITE_P(ByLanguage, FiveSeriesHit,
                                            FiveHitLabel{2, "Pregunta 2"}));
 
 struct FiveTimeUp {
-  int closest;
-  const char* points;
-  int total;
-  std::vector<bool> marks;
-  const char* distance;
+    int closest;
+    const char* points;
+    int total;
+    std::vector<bool> marks;
+    const char* distance;
 };
 
 class FiveSeriesTimeUp : public ::testing::TestWithParam<FiveTimeUp> {};
 
 TEST_P(FiveSeriesTimeUp, ScoresTheClosestResult) {
-  const FiveTimeUp& c = GetParam();
-  BoardScreen s(3);
-  s.oyuncu().kaçıncıSoru = 3;
-  s.tahta().beşSoruPuan = 100;
-  s.tahta().beşSoruTexts[3]->text = "-";
-  begin(s, 1.0f);
-  s.oyuncu().kaçYaklaşık = c.closest;
-  s.driver.advance(1.1);
+    const FiveTimeUp& c = GetParam();
+    BoardScreen s(3);
+    s.oyuncu().kaçıncıSoru = 3;
+    s.tahta().beşSoruPuan = 100;
+    s.tahta().beşSoruTexts[3]->text = "-";
+    begin(s, 1.0f);
+    s.oyuncu().kaçYaklaşık = c.closest;
+    s.driver.advance(1.1);
 
-  EXPECT_EQ(s.text("beşSoruTexts[0]"), c.points);
-  EXPECT_EQ(s.tahta().beşSoruPuan, c.total);
-  EXPECT_EQ(s.text("beşSoruTexts[1]"), std::to_string(c.total));
-  EXPECT_EQ(s.text("beşSoruTexts[3]"), c.distance);
-  EXPECT_EQ(s.text("beşSoruTexts[2]"), "3. Soru");
-  EXPECT_EQ(marks(s), c.marks);
-  EXPECT_TRUE(s.shown("beşSoruDevam"));
-  EXPECT_TRUE(s.playing("besFail"));
-  s.driver.advance(5.5);
-  EXPECT_FALSE(s.shown("beşSoruDevam"));
-  EXPECT_EQ(s.oyuncu().kaçıncıSoru, 4);
+    EXPECT_EQ(s.text("beşSoruTexts[0]"), c.points);
+    EXPECT_EQ(s.tahta().beşSoruPuan, c.total);
+    EXPECT_EQ(s.text("beşSoruTexts[1]"), std::to_string(c.total));
+    EXPECT_EQ(s.text("beşSoruTexts[3]"), c.distance);
+    EXPECT_EQ(s.text("beşSoruTexts[2]"), "3. Soru");
+    EXPECT_EQ(marks(s), c.marks);
+    EXPECT_TRUE(s.shown("beşSoruDevam"));
+    EXPECT_TRUE(s.playing("besFail"));
+    s.driver.advance(5.5);
+    EXPECT_FALSE(s.shown("beşSoruDevam"));
+    EXPECT_EQ(s.oyuncu().kaçıncıSoru, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Closest, FiveSeriesTimeUp,
@@ -106,181 +106,184 @@ INSTANTIATE_TEST_SUITE_P(Closest, FiveSeriesTimeUp,
                                            FiveTimeUp{0, "0", 100, {false, true, false}, "-"}));
 
 struct FiveEnd {
-  const char* name;
-  bool byHit;
-  int storedBest;
-  std::vector<std::string> sent;
-  std::optional<int> rank;
-  const char* rankText;
+    const char* name;
+    bool byHit;
+    int storedBest;
+    std::vector<std::string> sent;
+    std::optional<int> rank;
+    const char* rankText;
 };
 
 class FiveSeriesEnd : public ::testing::TestWithParam<FiveEnd> {};
 
 TEST_P(FiveSeriesEnd, KeepsTheBestAndShowsTheRank) {
-  const FiveEnd& c = GetParam();
-  BoardScreen s(3);
-  s.oyuncu().kaçıncıSoru = 6;
-  s.oyuncu().beşSoruPuan = c.storedBest;
-  s.oyuncu().levelPuanı = 20;
-  s.tahta().beşSoruPuan = 800;
-  hitPuzzle(s);
-  begin(s, 30.0f);
-  if (c.byHit) {
-    s.tahta().timeLimit = 10.5f;  // 200 points: 1000 in all
-    hit(s);
-  } else {
-    s.oyuncu().kaçYaklaşık = 0;
-    s.driver.advance(30.5);
-  }
-  const int total = c.byHit ? 1000 : 800;
+    const FiveEnd& c = GetParam();
+    BoardScreen s(3);
+    s.oyuncu().kaçıncıSoru = 6;
+    s.oyuncu().beşSoruPuan = c.storedBest;
+    s.oyuncu().levelPuanı = 20;
+    s.tahta().beşSoruPuan = 800;
+    hitPuzzle(s);
+    begin(s, 30.0f);
+    if (c.byHit) {
+        s.tahta().timeLimit = 10.5f;  // 200 points: 1000 in all
+        hit(s);
+    } else {
+        s.oyuncu().kaçYaklaşık = 0;
+        s.driver.advance(30.5);
+    }
+    const int total = c.byHit ? 1000 : 800;
 
-  EXPECT_TRUE(s.shown("beşSoruSon"));
-  EXPECT_FALSE(s.shown("beşSoruDevam"));
-  EXPECT_EQ(s.text("beşSoruTexts[4]"), std::to_string(total));
-  EXPECT_EQ(s.playing("besDone"), false);
-  EXPECT_EQ(s.playing("besFail"), !c.byHit);
-  EXPECT_EQ(s.oyuncu().beşSoruPuan, std::max(c.storedBest, total));
-  EXPECT_EQ(s.events(), c.sent);
+    EXPECT_TRUE(s.shown("beşSoruSon"));
+    EXPECT_FALSE(s.shown("beşSoruDevam"));
+    EXPECT_EQ(s.text("beşSoruTexts[4]"), std::to_string(total));
+    EXPECT_EQ(s.playing("besDone"), false);
+    EXPECT_EQ(s.playing("besFail"), !c.byHit);
+    EXPECT_EQ(s.oyuncu().beşSoruPuan, std::max(c.storedBest, total));
+    EXPECT_EQ(s.events(), c.sent);
 
-  const auto* q = s.lastEntriesQuery();
-  ASSERT_NE(q, nullptr);
-  EXPECT_EQ(q->shortCodes, std::vector<std::string>{"5soru"});
-  EXPECT_FALSE(q->playerId.has_value());
-  if (c.rank) s.answerEntries("5soru", backend::Data{{"rank", std::int64_t{*c.rank}}, {"p", std::int64_t{total}}});
-  else s.answerEntries("5soru", std::nullopt);
-  s.driver.frames(1);
-  EXPECT_EQ(s.text("beşSoruTexts[5]"), c.rankText);
-  s.driver.advance(6.0);
-  EXPECT_EQ(s.oyuncu().kaçıncıSoru, 6);  // no further puzzle
+    const auto* q = s.lastEntriesQuery();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->shortCodes, std::vector<std::string>{"5soru"});
+    EXPECT_FALSE(q->playerId.has_value());
+    if (c.rank)
+        s.answerEntries("5soru", backend::Data{{"rank", std::int64_t{*c.rank}}, {"p", std::int64_t{total}}});
+    else
+        s.answerEntries("5soru", std::nullopt);
+    s.driver.frames(1);
+    EXPECT_EQ(s.text("beşSoruTexts[5]"), c.rankText);
+    s.driver.advance(6.0);
+    EXPECT_EQ(s.oyuncu().kaçıncıSoru, 6);  // no further puzzle
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, FiveSeriesEnd,
-    ::testing::Values(
-        FiveEnd{"FifthHitBeatsTheBest", true, 900, {"bp p=int:1020", "5soru p=int:1000"}, 12, "12."},
-        FiveEnd{"FifthTimeUpBeatsTheBest", false, 0, {"bp p=int:820", "5soru p=int:800"}, 3, "3."},
-        FiveEnd{"EqualToTheBestSendsNothing", true, 1000, {}, 1, "1."},
-        FiveEnd{"WithoutAnEntryTheRankIsZero", false, 5000, {}, std::nullopt, "0"}),
+    ::testing::Values(FiveEnd{"FifthHitBeatsTheBest", true, 900, {"bp p=int:1020", "5soru p=int:1000"}, 12, "12."},
+                      FiveEnd{"FifthTimeUpBeatsTheBest", false, 0, {"bp p=int:820", "5soru p=int:800"}, 3, "3."},
+                      FiveEnd{"EqualToTheBestSendsNothing", true, 1000, {}, 1, "1."},
+                      FiveEnd{"WithoutAnEntryTheRankIsZero", false, 5000, {}, std::nullopt, "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // [SECTION] timed series
 
 TEST(TimedSeries, AHitFlashesAndLoadsTheNextFileOfTheCycle) {
-  BoardScreen s(4);
-  s.oyuncu().kaçıncıSoru = 1;
-  s.tahta().üçyüzSnSayaç = 1;
-  hitPuzzle(s);
-  begin(s, 100.0f);
-  hit(s);
-  EXPECT_TRUE(s.shown("üçyüzSnDogru"));
-  EXPECT_EQ(s.oyuncu().kaçıncıSoru, 2);
-  EXPECT_EQ(s.text("açılT1"), "2. soru");
-  EXPECT_EQ(s.clip("Açıl1"), "LevelAçılKapan");
-  EXPECT_EQ(s.soal().levelNo, 3);
-  s.driver.advance(0.42);
-  EXPECT_TRUE(s.shown("üçyüzSnDogru"));
-  s.driver.advance(0.1);
-  EXPECT_FALSE(s.shown("üçyüzSnDogru"));
-  EXPECT_LT(s.tahta().timeLimit, 99.5f);  // the clock runs on
-  EXPECT_GT(s.tahta().timeLimit, 99.0f);
+    BoardScreen s(4);
+    s.oyuncu().kaçıncıSoru = 1;
+    s.tahta().üçyüzSnSayaç = 1;
+    hitPuzzle(s);
+    begin(s, 100.0f);
+    hit(s);
+    EXPECT_TRUE(s.shown("üçyüzSnDogru"));
+    EXPECT_EQ(s.oyuncu().kaçıncıSoru, 2);
+    EXPECT_EQ(s.text("açılT1"), "2. soru");
+    EXPECT_EQ(s.clip("Açıl1"), "LevelAçılKapan");
+    EXPECT_EQ(s.soal().levelNo, 3);
+    s.driver.advance(0.42);
+    EXPECT_TRUE(s.shown("üçyüzSnDogru"));
+    s.driver.advance(0.1);
+    EXPECT_FALSE(s.shown("üçyüzSnDogru"));
+    EXPECT_LT(s.tahta().timeLimit, 99.5f);  // the clock runs on
+    EXPECT_GT(s.tahta().timeLimit, 99.0f);
 }
 
 TEST(TimedSeries, TheFileCounterCyclesThroughOddThenEvenFiles) {
-  BoardScreen s(4);
-  s.oyuncu().kaçıncıSoru = 1;
-  s.tahta().üçyüzSnSayaç = 1;
-  begin(s, 100.0f);
-  std::vector<int> files = {s.tahta().üçyüzSnSayaç};
-  for (int i = 0; i < 10; ++i) {
-    hitPuzzle(s);
-    hit(s);
-    files.push_back(s.soal().levelNo);
-    s.driver.advance(0.3);
-  }
-  EXPECT_EQ(files, (std::vector<int>{1, 3, 5, 7, 9, 2, 4, 6, 8, 1, 3}));
-  EXPECT_EQ(s.oyuncu().kaçıncıSoru, 11);
-  EXPECT_EQ(s.text("açılT1"), "11. soru");
+    BoardScreen s(4);
+    s.oyuncu().kaçıncıSoru = 1;
+    s.tahta().üçyüzSnSayaç = 1;
+    begin(s, 100.0f);
+    std::vector<int> files = {s.tahta().üçyüzSnSayaç};
+    for (int i = 0; i < 10; ++i) {
+        hitPuzzle(s);
+        hit(s);
+        files.push_back(s.soal().levelNo);
+        s.driver.advance(0.3);
+    }
+    EXPECT_EQ(files, (std::vector<int>{1, 3, 5, 7, 9, 2, 4, 6, 8, 1, 3}));
+    EXPECT_EQ(s.oyuncu().kaçıncıSoru, 11);
+    EXPECT_EQ(s.text("açılT1"), "11. soru");
 }
 
 TEST(TimedSeries, TimeUpOffersTheExtension) {
-  BoardScreen s(4);
-  s.oyuncu().hak = 4;
-  s.tahta().üçyüzSnKullanildi = false;
-  begin(s, 1.0f);
-  s.driver.advance(1.1);
-  EXPECT_TRUE(s.shown("üçyüzSnDevam"));
-  EXPECT_EQ(s.text("hakPaneller[0]"), "4");
-  EXPECT_FALSE(s.shown("üçyüzSnSon"));
+    BoardScreen s(4);
+    s.oyuncu().hak = 4;
+    s.tahta().üçyüzSnKullanildi = false;
+    begin(s, 1.0f);
+    s.driver.advance(1.1);
+    EXPECT_TRUE(s.shown("üçyüzSnDevam"));
+    EXPECT_EQ(s.text("hakPaneller[0]"), "4");
+    EXPECT_FALSE(s.shown("üçyüzSnSon"));
 }
 
 TEST(TimedSeries, TheExtensionWithoutLivesShowsTheNoLivesPanel) {
-  BoardScreen s(4);
-  s.oyuncu().hak = 0;
-  begin(s, 1.0f);
-  s.driver.advance(1.1);
-  s.tahta().üçyüzSnDev();
-  s.driver.advance(1.0);
-  EXPECT_TRUE(s.shown("hakYokPanel"));
-  EXPECT_TRUE(s.shown("üçyüzSnDevam"));
-  EXPECT_FALSE(s.tahta().üçyüzSnKullanildi);
-  EXPECT_LE(s.tahta().timeLimit, 0.0f);
-  EXPECT_TRUE(s.events().empty());
+    BoardScreen s(4);
+    s.oyuncu().hak = 0;
+    begin(s, 1.0f);
+    s.driver.advance(1.1);
+    s.tahta().üçyüzSnDev();
+    s.driver.advance(1.0);
+    EXPECT_TRUE(s.shown("hakYokPanel"));
+    EXPECT_TRUE(s.shown("üçyüzSnDevam"));
+    EXPECT_FALSE(s.tahta().üçyüzSnKullanildi);
+    EXPECT_LE(s.tahta().timeLimit, 0.0f);
+    EXPECT_TRUE(s.events().empty());
 }
 
 TEST(TimedSeries, TheExtensionSpendsALifeAndAddsThirtySecondsOnce) {
-  BoardScreen s(4);
-  s.oyuncu().hak = 2;
-  s.oyuncu().kaçıncıSoru = 3;
-  s.oyuncu().üçyüzSnPuan = 500;
-  begin(s, 1.0f);
-  s.driver.advance(1.1);
-  s.tahta().üçyüzSnDev();
-  EXPECT_FALSE(s.shown("üçyüzSnDevam"));
-  EXPECT_EQ(s.oyuncu().hak, 1);
-  EXPECT_EQ(s.text("hakPaneller[0]"), "1");
-  EXPECT_EQ(s.tahta().timeLimit, 30.0f);
-  EXPECT_EQ(s.tahta().zamansayaç, 30);
-  EXPECT_EQ(s.events(), std::vector<std::string>{"addPre pre=int:-1"});
-  s.tahta().üçyüzSnDev();  // a second press buys nothing
-  EXPECT_EQ(s.oyuncu().hak, 1);
-  s.driver.advance(10.0);
-  EXPECT_NEAR(s.tahta().timeLimit, 20.1f, 0.15f);
-  s.driver.advance(20.2);
-  EXPECT_TRUE(s.shown("üçyüzSnSon"));
-  EXPECT_FALSE(s.shown("üçyüzSnDevam"));
-  EXPECT_EQ(s.text("üçyüzSnTexts[0]"), "2");
+    BoardScreen s(4);
+    s.oyuncu().hak = 2;
+    s.oyuncu().kaçıncıSoru = 3;
+    s.oyuncu().üçyüzSnPuan = 500;
+    begin(s, 1.0f);
+    s.driver.advance(1.1);
+    s.tahta().üçyüzSnDev();
+    EXPECT_FALSE(s.shown("üçyüzSnDevam"));
+    EXPECT_EQ(s.oyuncu().hak, 1);
+    EXPECT_EQ(s.text("hakPaneller[0]"), "1");
+    EXPECT_EQ(s.tahta().timeLimit, 30.0f);
+    EXPECT_EQ(s.tahta().zamansayaç, 30);
+    EXPECT_EQ(s.events(), std::vector<std::string>{"addPre pre=int:-1"});
+    s.tahta().üçyüzSnDev();  // a second press buys nothing
+    EXPECT_EQ(s.oyuncu().hak, 1);
+    s.driver.advance(10.0);
+    EXPECT_NEAR(s.tahta().timeLimit, 20.1f, 0.15f);
+    s.driver.advance(20.2);
+    EXPECT_TRUE(s.shown("üçyüzSnSon"));
+    EXPECT_FALSE(s.shown("üçyüzSnDevam"));
+    EXPECT_EQ(s.text("üçyüzSnTexts[0]"), "2");
 }
 
 struct TimedEnd {
-  const char* name;
-  int puzzle;  // kaçıncıSoru at the end
-  int storedBest;
-  std::vector<std::string> sent;
-  std::optional<int> rank;
-  const char* rankText;
+    const char* name;
+    int puzzle;  // kaçıncıSoru at the end
+    int storedBest;
+    std::vector<std::string> sent;
+    std::optional<int> rank;
+    const char* rankText;
 };
 
 class TimedSeriesEnd : public ::testing::TestWithParam<TimedEnd> {};
 
 TEST_P(TimedSeriesEnd, ShowsThePuzzlesSolvedKeepsTheBestAndShowsTheRank) {
-  const TimedEnd& c = GetParam();
-  BoardScreen s(4);
-  s.oyuncu().kaçıncıSoru = c.puzzle;
-  s.oyuncu().üçyüzSnPuan = c.storedBest;
-  s.tahta().üçyüzSnSo();
-  const int solved = c.puzzle - 1;
-  EXPECT_TRUE(s.shown("üçyüzSnSon"));
-  EXPECT_EQ(s.text("üçyüzSnTexts[0]"), std::to_string(solved));
-  EXPECT_EQ(s.tahta().üçyüzSnPuan, solved * 50);
-  EXPECT_EQ(s.oyuncu().üçyüzSnPuan, std::max(c.storedBest, solved * 50));
-  EXPECT_EQ(s.events(), c.sent);
-  const auto* q = s.lastEntriesQuery();
-  ASSERT_NE(q, nullptr);
-  EXPECT_EQ(q->shortCodes, std::vector<std::string>{"300sn"});
-  if (c.rank) s.answerEntries("300sn", backend::Data{{"rank", std::int64_t{*c.rank}}, {"p", std::int64_t{solved}}});
-  else s.answerEntries("300sn", std::nullopt);
-  s.driver.frames(1);
-  EXPECT_EQ(s.text("üçyüzSnTexts[1]"), c.rankText);
+    const TimedEnd& c = GetParam();
+    BoardScreen s(4);
+    s.oyuncu().kaçıncıSoru = c.puzzle;
+    s.oyuncu().üçyüzSnPuan = c.storedBest;
+    s.tahta().üçyüzSnSo();
+    const int solved = c.puzzle - 1;
+    EXPECT_TRUE(s.shown("üçyüzSnSon"));
+    EXPECT_EQ(s.text("üçyüzSnTexts[0]"), std::to_string(solved));
+    EXPECT_EQ(s.tahta().üçyüzSnPuan, solved * 50);
+    EXPECT_EQ(s.oyuncu().üçyüzSnPuan, std::max(c.storedBest, solved * 50));
+    EXPECT_EQ(s.events(), c.sent);
+    const auto* q = s.lastEntriesQuery();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->shortCodes, std::vector<std::string>{"300sn"});
+    if (c.rank)
+        s.answerEntries("300sn", backend::Data{{"rank", std::int64_t{*c.rank}}, {"p", std::int64_t{solved}}});
+    else
+        s.answerEntries("300sn", std::nullopt);
+    s.driver.frames(1);
+    EXPECT_EQ(s.text("üçyüzSnTexts[1]"), c.rankText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,14 +294,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimedSeries, TheRankArrivingAfterTheBoardIsGoneChangesNothing) {
-  auto s = std::make_unique<BoardScreen>(4);
-  s->oyuncu().kaçıncıSoru = 3;
-  s->tahta().üçyüzSnSo();
-  s->rt.destroyImmediate(s->obj("HesapPanel"));
-  s->answerEntries("300sn", backend::Data{{"rank", std::int64_t{4}}});
-  s->driver.frames(1);
-  EXPECT_FALSE(s->rt.findAnywhere("üçyüzSnTexts[1]"));
-  EXPECT_FALSE(s->log->contains("empty reference"));
+    auto s = std::make_unique<BoardScreen>(4);
+    s->oyuncu().kaçıncıSoru = 3;
+    s->tahta().üçyüzSnSo();
+    s->rt.destroyImmediate(s->obj("HesapPanel"));
+    s->answerEntries("300sn", backend::Data{{"rank", std::int64_t{4}}});
+    s->driver.frames(1);
+    EXPECT_FALSE(s->rt.findAnywhere("üçyüzSnTexts[1]"));
+    EXPECT_FALSE(s->log->contains("empty reference"));
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ std::string table(int count, const std::string& extra = "") {
     std::string s = "{\"levels\":[";
     for (int l = 1; l <= count; ++l) {
         if (l > 1) s += ",";
-        s += "{\"LevelIndex\":" + std::to_string(l) + ",\"soruSayısıInd\":2,\"süreInd\":90,\"soruLevelIndex\":" +
-             std::to_string(10 + l) + "}";
+        s += "{\"LevelIndex\":" + std::to_string(l) +
+             ",\"soruSayısıInd\":2,\"süreInd\":90,\"soruLevelIndex\":" + std::to_string(10 + l) + "}";
     }
     return s + extra + "]}";
 }
