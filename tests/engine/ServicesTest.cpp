@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Fixture.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace enginetest {
 namespace {
@@ -13,22 +14,7 @@ namespace {
 using namespace engine;
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "tebrun-engine-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    void write(const fs::path& rel, const std::string& text) const {
-        fs::create_directories((path / rel).parent_path());
-        std::ofstream(path / rel, std::ios::binary) << text;
-    }
-};
+using support::TempDir;
 
 struct TextCase {
     const char* name;
@@ -46,7 +32,7 @@ TEST_P(TextResourceTest, LoadsByNameInsideTextOnly) {
     dir.write("text/1.txt", "shadowed");
     dir.write("text/notes.txt", "plain");
     dir.write("secret.json", "outside");
-    FileTextResources res(dir.path);
+    FileTextResources res(dir.path());
     std::string error;
     const auto text = res.load(GetParam().resource, &error);
     EXPECT_EQ(text, GetParam().text);

@@ -14,25 +14,11 @@
 #include "server/Log.hpp"
 #include "server/Server.hpp"
 #include "tests/server/TestClient.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace servertest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tebrun-server-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        path_ = made ? made : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using support::TempDir;
 
 // Collects the service's log lines so tests can look at them (and keeps test output short).
 class LogCapture {

@@ -13,7 +13,7 @@
 #include "engine/Runtime.hpp"
 #include "platform/save/Files.hpp"
 #include "platform/save/Nrbf.hpp"
-#include "tests/platform/save/TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 class GameSaveFixture : public ::testing::Test {
 protected:
@@ -69,7 +69,7 @@ protected:
         put(file, bytes.value());
     }
 
-    TempDir dir_;
+    support::TempDir dir_;
 
 private:
     std::optional<std::string> savedXdg_;

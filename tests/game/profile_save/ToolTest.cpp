@@ -7,9 +7,11 @@
 #include "Process.hpp"
 #include "game/profile/SaveRecords.hpp"
 #include "platform/save/Files.hpp"
-#include "tests/platform/save/TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
+
+using support::TempDir;
 
 using save::Record;
 using Bytes = std::vector<std::uint8_t>;

@@ -6,6 +6,7 @@
 
 #include "server/Log.hpp"
 #include "server/Server.hpp"
+#include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,10 @@ struct Player {
 class RealServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tebrun-backend-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(dir.ok());
         server::setLogSink([](const std::string&) {});
         server::ServerConfig config;
-        config.dbPath = dir + "/server.sqlite";
+        config.dbPath = dir.file("server.sqlite");
         config.service.passwordCost = server::PasswordCost::minimal();
         service = std::make_unique<server::Server>(config);
         auto port = service->start("127.0.0.1", 0);
@@ -57,8 +56,6 @@ protected:
         b.reset();
         service.reset();
         server::setLogSink({});
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     template <class Cond>
@@ -82,7 +79,7 @@ protected:
         return got.value_or(typename Request::Response{});
     }
 
-    std::string dir;
+    support::TempDir dir{"backend"};
     std::unique_ptr<server::Server> service;
     std::optional<Player> a, b;
 };

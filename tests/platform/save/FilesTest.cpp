@@ -8,9 +8,11 @@
 #include <csignal>
 #include <fstream>
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
+
+using support::TempDir;
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "TempDir.hpp"
+#include "tests/support/TempDir.hpp"
 
 namespace {
+
+using support::TempDir;
 
 using save::KeyStore;
 
