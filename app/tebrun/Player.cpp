@@ -14,8 +14,10 @@
 #include <sstream>
 
 #include "app/tebrun/ScriptRunner.hpp"
+#include "game/rounds/Soal.hpp"
 #include "game/screens/Screens.hpp"
 #include "platform/backend/WebSocketClient.hpp"
+#include "platform/http/CurlWebTransfer.hpp"
 
 extern char** environ;
 
@@ -91,6 +93,20 @@ private:
     engine::Runtime& rt_;
     bool record_;
 };
+
+// Every screen built from now on reads its puzzle files from `url`: each round controller gets
+// it as its web address before its first frame. A failed transfer falls back, with a log line,
+// to the shipped file.
+void readPuzzlesFrom(engine::Runtime& rt, const std::string& url) {
+    for (const std::string& name : rt.screens().names()) {
+        engine::ScreenBuilder build = *rt.screens().find(name);
+        rt.screens().add(name, [build, url](engine::Runtime& r) {
+            build(r);
+            for (const auto& soal : r.findObjectsOfType<Soal>(true)) soal->filePath = url;
+        });
+    }
+    rt.log("puzzle files from " + url);
+}
 
 }  // namespace
 
@@ -228,6 +244,10 @@ bool Player::setUp() {
     rt.setRandom(std::make_unique<engine::SeededRandom>(seed));
     app_ = &rt.setAppControl(std::make_unique<engine::RecordingAppControl>());
     rt.setLinkOpener(std::make_unique<DesktopLinkOpener>(rt, opt_.headless));
+    // Headless runs wait for each transfer so that their fixed frames stay reproducible.
+    rt.setWebTransfer(std::make_unique<http::CurlWebTransfer>(
+        http::Options{},
+        opt_.headless ? http::CurlWebTransfer::Polling::Wait : http::CurlWebTransfer::Polling::Background));
     rt.log("tebrun: assets " + assets_ + ", data " + dataDir_ + ", seed " + std::to_string(seed));
 
     auto clips = rt.clips().loadFile(assets_ + "/clips.json");
@@ -246,6 +266,7 @@ bool Player::setUp() {
     }
     connectBackend(config);
     screens::registerScreens(rt, std::move(config));
+    if (!opt_.puzzleUrl.empty()) readPuzzlesFrom(rt, opt_.puzzleUrl);
     firstScreen_ = screens::kFirstScreen;
     if (!rt.loadScreen(firstScreen_)) {
         std::fprintf(stderr, "tebrun: the first screen \"%s\" is not registered\n", firstScreen_.c_str());
