@@ -14,6 +14,23 @@
 
 namespace httptest {
 
+// A TCP socket bound to 127.0.0.1 at a port the system picks; -1 (and port 0) if that failed.
+inline int bindLoopback(int& port) {
+    port = 0;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
 // One thread, one connection at a time, "Connection: close". A path without a reply gets 404.
 class LoopbackHttpServer {
 public:
@@ -24,15 +41,10 @@ public:
     };
 
     LoopbackHttpServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            return;  // port() stays 0; the test checks it
-        port_ = ntohs(addr.sin_port);
+        int port = 0;
+        fd_ = bindLoopback(port);
+        if (fd_ < 0 || ::listen(fd_, 16) != 0) return;  // port() stays 0; the test checks it
+        port_ = port;
         thread_ = std::thread([this] { serve(); });
     }
     ~LoopbackHttpServer() {
@@ -102,16 +114,7 @@ private:
 // bound, so no other test can take it, and never listens, so every connection is refused.
 class RefusingPort {
 public:
-    RefusingPort() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-            port_ = ntohs(addr.sin_port);
-    }
+    RefusingPort() { fd_ = bindLoopback(port_); }
     ~RefusingPort() {
         if (fd_ >= 0) ::close(fd_);
     }
