@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/Engine.hpp"
-#include "game/board/buttonManager.hpp"
-#include "game/board/gameManager.hpp"
+#include "game/play/buttonManager.hpp"
+#include "game/play/gameManager.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/Runtime.hpp"
 #include "game/ads/AdvertSettings.hpp"
 #include "game/online/gsmanager.hpp"
-#include "game/rounds/Soal.hpp"
+#include "game/play/Soal.hpp"
 
 // [SECTION] screen start
 // [SECTION] titles and points

@@ -86,9 +86,9 @@ public:
 
     // [SECTION] round and series state
     engine::Ref<Soal> gameController;  // "Core"
-    int gameType{0};                   // 1 level, 2 duel, 3 five-puzzle series, 4 timed series, 5 practice
-    int soruSayıInd{0};                // puzzles left in the level, the current one included
-    int soruSayıIndM{0};               // puzzles in the level
+    int gameType{0};      // a GameType code: 1 level path, 2 duel, 3 five-puzzle series, 4 timed series, 5 practice
+    int soruSayıInd{0};   // puzzles left in the level, the current one included
+    int soruSayıIndM{0};  // puzzles in the level
     float lvlTime{0.0f};
     int kaçıncıSoru{0};
     int kaçYaklaşık{0};

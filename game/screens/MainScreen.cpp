@@ -16,17 +16,17 @@
 #include "game/screens/Screens.hpp"
 #include "game/screens/Style.hpp"
 
-#include "game/board/buttonManager.hpp"
-#include "game/board/gameManager.hpp"
-#include "game/board/timerControl.hpp"
+#include "game/play/LevelData.hpp"
+#include "game/play/Soal.hpp"
+#include "game/play/buttonManager.hpp"
+#include "game/play/cdController.hpp"
+#include "game/play/gameManager.hpp"
+#include "game/play/levelManager.hpp"
+#include "game/play/timerControl.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/profile/SesiAcKapa.hpp"
 #include "game/profile/audioManager.hpp"
 #include "game/profile/languageHolder.hpp"
-#include "game/rounds/LevelData.hpp"
-#include "game/rounds/Soal.hpp"
-#include "game/rounds/cdController.hpp"
-#include "game/rounds/levelManager.hpp"
 
 namespace screens {
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/play/GameType.hpp"
 #include "tests/game/fixture/BoardScreen.hpp"
 
 namespace {
@@ -37,7 +38,7 @@ struct FiveHitLabel {
 class FiveSeriesHit : public ::testing::TestWithParam<FiveHitLabel> {};
 
 TEST_P(FiveSeriesHit, ScoresTheWholeSecondsLeftAndShowsTheNextPuzzle) {
-    BoardScreen s(3);
+    BoardScreen s(GameType::kFiveSeries);
     s.oyuncu().sceneNo = GetParam().sceneNo;
     s.oyuncu().kaçıncıSoru = 2;
     s.tahta().beşSoruPuan = 40;
@@ -78,7 +79,7 @@ class FiveSeriesTimeUp : public ::testing::TestWithParam<FiveTimeUp> {};
 
 TEST_P(FiveSeriesTimeUp, ScoresTheClosestResult) {
     const FiveTimeUp& c = GetParam();
-    BoardScreen s(3);
+    BoardScreen s(GameType::kFiveSeries);
     s.oyuncu().kaçıncıSoru = 3;
     s.tahta().beşSoruPuan = 100;
     s.tahta().beşSoruTexts[3]->text = "-";
@@ -118,7 +119,7 @@ class FiveSeriesEnd : public ::testing::TestWithParam<FiveEnd> {};
 
 TEST_P(FiveSeriesEnd, KeepsTheBestAndShowsTheRank) {
     const FiveEnd& c = GetParam();
-    BoardScreen s(3);
+    BoardScreen s(GameType::kFiveSeries);
     s.oyuncu().kaçıncıSoru = 6;
     s.oyuncu().beşSoruPuan = c.storedBest;
     s.oyuncu().levelPuanı = 20;
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 // [SECTION] timed series
 
 TEST(TimedSeries, AHitFlashesAndLoadsTheNextFileOfTheCycle) {
-    BoardScreen s(4);
+    BoardScreen s(GameType::kTimedSeries);
     s.oyuncu().kaçıncıSoru = 1;
     s.tahta().üçyüzSnSayaç = 1;
     hitPuzzle(s);
@@ -187,7 +188,7 @@ TEST(TimedSeries, AHitFlashesAndLoadsTheNextFileOfTheCycle) {
 }
 
 TEST(TimedSeries, TheFileCounterCyclesThroughOddThenEvenFiles) {
-    BoardScreen s(4);
+    BoardScreen s(GameType::kTimedSeries);
     s.oyuncu().kaçıncıSoru = 1;
     s.tahta().üçyüzSnSayaç = 1;
     begin(s, 100.0f);
@@ -204,7 +205,7 @@ TEST(TimedSeries, TheFileCounterCyclesThroughOddThenEvenFiles) {
 }
 
 TEST(TimedSeries, TimeUpOffersTheExtension) {
-    BoardScreen s(4);
+    BoardScreen s(GameType::kTimedSeries);
     s.oyuncu().hak = 4;
     s.tahta().üçyüzSnKullanildi = false;
     begin(s, 1.0f);
@@ -215,7 +216,7 @@ TEST(TimedSeries, TimeUpOffersTheExtension) {
 }
 
 TEST(TimedSeries, TheExtensionWithoutLivesShowsTheNoLivesPanel) {
-    BoardScreen s(4);
+    BoardScreen s(GameType::kTimedSeries);
     s.oyuncu().hak = 0;
     begin(s, 1.0f);
     s.driver.advance(1.1);
@@ -229,7 +230,7 @@ TEST(TimedSeries, TheExtensionWithoutLivesShowsTheNoLivesPanel) {
 }
 
 TEST(TimedSeries, TheExtensionSpendsALifeAndAddsThirtySecondsOnce) {
-    BoardScreen s(4);
+    BoardScreen s(GameType::kTimedSeries);
     s.oyuncu().hak = 2;
     s.oyuncu().kaçıncıSoru = 3;
     s.oyuncu().üçyüzSnPuan = 500;
@@ -265,7 +266,7 @@ class TimedSeriesEnd : public ::testing::TestWithParam<TimedEnd> {};
 
 TEST_P(TimedSeriesEnd, ShowsThePuzzlesSolvedKeepsTheBestAndShowsTheRank) {
     const TimedEnd& c = GetParam();
-    BoardScreen s(4);
+    BoardScreen s(GameType::kTimedSeries);
     s.oyuncu().kaçıncıSoru = c.puzzle;
     s.oyuncu().üçyüzSnPuan = c.storedBest;
     s.tahta().üçyüzSnSo();
@@ -294,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimedSeries, TheRankArrivingAfterTheBoardIsGoneChangesNothing) {
-    auto s = std::make_unique<BoardScreen>(4);
+    auto s = std::make_unique<BoardScreen>(GameType::kTimedSeries);
     s->oyuncu().kaçıncıSoru = 3;
     s->tahta().üçyüzSnSo();
     s->rt.destroyImmediate(s->obj("HesapPanel"));

@@ -1,9 +1,9 @@
-#include "game/rounds/cdController.hpp"
+#include "game/play/cdController.hpp"
 
 #include "engine/Runtime.hpp"
-#include "game/board/gameManager.hpp"
+#include "game/play/Soal.hpp"
+#include "game/play/gameManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
-#include "game/rounds/Soal.hpp"
 
 void cdController::awake() {
     gameController = findWithTag("GameController")->getComponent<RegisterPlayer>();

@@ -1,4 +1,4 @@
-#include "game/rounds/PuzzleFile.hpp"
+#include "game/play/PuzzleFile.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,12 @@
-#include "game/rounds/levelManager.hpp"
+#include "game/play/levelManager.hpp"
 
 #include <string>
 
 #include "engine/Runtime.hpp"
+#include "game/play/GameType.hpp"
+#include "game/play/LevelData.hpp"
+#include "game/play/Soal.hpp"
 #include "game/profile/RegisterPlayer.hpp"
-#include "game/rounds/LevelData.hpp"
-#include "game/rounds/Soal.hpp"
 
 // [SECTION] wake and the map
 // [SECTION] starting a level
@@ -21,7 +22,7 @@ void levelManager::awake() {
 
 void levelManager::levelPanelAç() {
     RegisterPlayer& oyuncu = *gameController2;
-    oyuncu.gameType = 1;
+    oyuncu.gameType = GameType::kLevelPath;
     levelPanel->setActive(false);
     hesapPanel->setActive(true);
 

@@ -1,4 +1,4 @@
-#include "game/rounds/Soal.hpp"
+#include "game/play/Soal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/play/GameType.hpp"
 #include "tests/game/fixture/ScreenFixture.hpp"
 
 namespace {
@@ -31,7 +32,7 @@ int introCount(Screen& s) { return static_cast<int>(s.rt.findGameObjectsWithTag(
 // ---- puzzle files -----------------------------------------------------------------------------
 
 TEST(Soal, PuzzleFromAFileShowsTheDrawnEntryAndItsSolutionAfterATenthOfASecond) {
-    for (int gameType : {1, 4, 5}) {
+    for (int gameType : {GameType::kLevelPath, GameType::kTimedSeries, GameType::kPractice}) {
         SCOPED_TRACE("game type " + std::to_string(gameType));
         Screen s;
         s.putPuzzleFile("12");
@@ -60,7 +61,7 @@ TEST(Soal, SolutionLinesShowEveryValueAsTextAndAMissingOneAsEmpty) {
         e["s5"] = nullptr;
     }
     s.putText("3", f.dump());
-    s.player->gameType = 5;
+    s.player->gameType = GameType::kPractice;
     s.soal->levelNo = 3;
     s.call(s.soal, &Soal::SoalBegin);
     s.drive.advance(0.1);
@@ -74,7 +75,7 @@ TEST(Soal, SolutionLinesShowEveryValueAsTextAndAMissingOneAsEmpty) {
 TEST(Soal, TheDrawNeverRepeatsThePreviousEntryAndReachesEveryOther) {
     Screen s;
     s.putPuzzleFile("1");
-    s.player->gameType = 5;
+    s.player->gameType = GameType::kPractice;
     s.soal->levelNo = 1;
     std::set<int> seen;
     int previous = -1;
@@ -92,7 +93,7 @@ TEST(Soal, TheDrawNeverRepeatsThePreviousEntryAndReachesEveryOther) {
 TEST(Soal, ADrawEqualToThePreviousEntryIsDrawnAgain) {
     Screen s;
     s.putPuzzleFile("1");
-    s.player->gameType = 5;
+    s.player->gameType = GameType::kPractice;
     s.soal->levelNo = 1;
     s.soal->eskiRnd = 4;
     s.random->next = {4, 4, 4, 2};
@@ -106,7 +107,7 @@ TEST(Soal, ADrawEqualToThePreviousEntryIsDrawnAgain) {
 TEST(Soal, WithoutAPendingStartTheDrawOnlyRemembersTheEntry) {
     Screen s;
     s.putPuzzleFile("1");
-    s.player->gameType = 5;
+    s.player->gameType = GameType::kPractice;
     s.soal->levelNo = 1;
     s.random->next = {3};
     s.call(s.soal, &Soal::SoalBegin);
@@ -120,7 +121,7 @@ TEST(Soal, WithoutAPendingStartTheDrawOnlyRemembersTheEntry) {
 TEST(Soal, SadeceJsonStartsTheNextPuzzleFromTheFileAlreadyLoaded) {
     Screen s;
     s.putPuzzleFile("2");
-    s.player->gameType = 5;
+    s.player->gameType = GameType::kPractice;
     s.soal->levelNo = 2;
     s.random->next = {1, 8};
     s.call(s.soal, &Soal::SoalBegin);
@@ -165,7 +166,7 @@ TEST(Soal, ABrokenPuzzleFileIsLoggedOnceAndTheRoundGoesOnWithADrawnPuzzle) {
         Screen s;
         if (c.text) s.putText("11", *c.text);
         for (auto& line : s.player->çözümTexts) line->getComponent<engine::Text>()->text = "old line";
-        s.player->gameType = 1;
+        s.player->gameType = GameType::kLevelPath;
         s.player->lvlTime = 90;
         s.soal->levelNo = 11;
         s.call(s.soal, &Soal::SoalBegin);
@@ -188,7 +189,7 @@ TEST(Soal, ABrokenPuzzleFileIsLoggedOnceAndTheRoundGoesOnWithADrawnPuzzle) {
 
 TEST(Soal, AFileIsReadAgainWhenItsTextChangesBetweenLoads) {
     Screen s;
-    s.player->gameType = 1;
+    s.player->gameType = GameType::kLevelPath;
     s.soal->levelNo = 11;
     s.putText("11", "{}");
     s.random->next = {1};
@@ -212,7 +213,7 @@ TEST(Soal, APuzzleFileAtTheWebAddressReplacesTheShippedOne) {
     Screen s;
     s.putPuzzleFile("5");
     s.soal->filePath = "http://127.0.0.1:9/puzzles.json";
-    s.player->gameType = 5;
+    s.player->gameType = GameType::kPractice;
     s.soal->levelNo = 5;
     s.random->next = {2};
     s.call(s.soal, &Soal::SoalBegin);
@@ -230,7 +231,7 @@ TEST(Soal, AFailedTransferIsLoggedAndTheShippedFileIsPlayed) {
     Screen s;
     s.putPuzzleFile("5");
     s.soal->filePath = "https://127.0.0.1:9/puzzles.json";
-    s.player->gameType = 5;
+    s.player->gameType = GameType::kPractice;
     s.soal->levelNo = 5;
     s.random->next = {7};
     s.call(s.soal, &Soal::SoalBegin);
@@ -246,7 +247,7 @@ TEST(Soal, ATransferThatIsNotAPuzzleFileFallsBackToADrawnPuzzle) {
     Screen s;
     s.putPuzzleFile("5");
     s.soal->filePath = "http://127.0.0.1:9/puzzles.json";
-    s.player->gameType = 5;
+    s.player->gameType = GameType::kPractice;
     s.soal->levelNo = 5;
     s.call(s.soal, &Soal::SoalBegin);
     ASSERT_TRUE(s.web->succeed(s.soal->filePath, "<html>Not here</html>"));
@@ -260,7 +261,7 @@ TEST(Soal, AnAddressWithoutSchemeIsNotFetched) {
     Screen s;
     s.putPuzzleFile("5");
     s.soal->filePath = "puzzles.json";
-    s.player->gameType = 5;
+    s.player->gameType = GameType::kPractice;
     s.soal->levelNo = 5;
     s.call(s.soal, &Soal::SoalBegin);
     s.drive.advance(0.1);
@@ -274,7 +275,7 @@ TEST(Soal, FivePuzzleSeriesDrawsEachNumberFromItsOwnRange) {
     Screen s;
     s.putPuzzleFile("1");
     s.soal->levelNo = 1;
-    s.player->gameType = 3;
+    s.player->gameType = GameType::kFiveSeries;
     for (auto& line : s.player->çözümTexts) line->getComponent<engine::Text>()->text = "kept";
     int lowest[7], highest[7];
     for (int k = 0; k < 7; ++k) {
@@ -312,7 +313,7 @@ TEST(Soal, FivePuzzleSeriesDrawsEachNumberFromItsOwnRange) {
 TEST(Soal, APuzzleStartRemovesTheAnswerChoicesAndThePreviousIntro) {
     Screen s;
     s.putPuzzleFile("1");
-    s.player->gameType = 5;
+    s.player->gameType = GameType::kPractice;
     s.soal->levelNo = 1;
     s.call(s.soal, &Soal::SoalBegin);
     s.drive.advance(0.1);
@@ -358,7 +359,7 @@ TEST(Soal, FivePuzzleSeriesStartsWithPuzzleOneAndThirtySeconds) {
     s.board->beşSoruPuan = 450;
     s.player->kaçYaklaşık = 3;
     s.call(s.soal, &Soal::beşSoruSoalBaşla);
-    EXPECT_EQ(s.player->gameType, 3);
+    EXPECT_EQ(s.player->gameType, GameType::kFiveSeries);
     EXPECT_EQ(s.board->beşSoruPuan, 0);
     EXPECT_EQ(s.player->kaçıncıSoru, 2) << "holds the next puzzle's number while puzzle 1 runs";
     EXPECT_EQ(Screen::text(s.board->levelText), "1. Soru");
@@ -388,7 +389,7 @@ TEST(Soal, TimedSeriesStartsFromFileOneWithAHundredSeconds) {
     s.board->üçyüzSnSayaç = 5;
     s.random->next = {4};
     s.call(s.soal, &Soal::üçyüzSnBaşla);
-    EXPECT_EQ(s.player->gameType, 4);
+    EXPECT_EQ(s.player->gameType, GameType::kTimedSeries);
     EXPECT_FALSE(s.board->üçyüzSnKullanildi);
     EXPECT_TRUE(Screen::shown(s.board->Açıl1));
     EXPECT_FALSE(Screen::shown(s.board->Açıl2));
@@ -403,7 +404,7 @@ TEST(Soal, TimedSeriesStartsFromFileOneWithAHundredSeconds) {
 
 TEST(Soal, DuelStartShowsTheNumbersOnTheBoardAndRunsTheDuelClock) {
     Screen s;
-    s.player->gameType = 2;
+    s.player->gameType = GameType::kDuel;
     s.player->lvlTime = 60;
     s.board->r1 = 3;
     s.board->r2 = 1;
@@ -423,7 +424,7 @@ TEST(Soal, APuzzleStartInADuelKeepsTheNumbersOnTheBoard) {
     Screen s;
     s.putPuzzleFile("1");
     s.soal->levelNo = 1;
-    s.player->gameType = 2;
+    s.player->gameType = GameType::kDuel;
     s.board->r1 = 7;
     s.board->r6 = 50;
     s.board->rMain = 321;
@@ -462,7 +463,7 @@ TEST(Soal, PracticeDifficultiesSetTheClockTheTextsAndTheFileRange) {
             EXPECT_LT(s.soal->levelNo, c.files.second);
             EXPECT_EQ(Screen::text(s.practice->zorluk), c.name);
             EXPECT_EQ(Screen::text(s.practice->süre), c.time);
-            EXPECT_EQ(s.player->gameType, 5);
+            EXPECT_EQ(s.player->gameType, GameType::kPractice);
             EXPECT_TRUE(Screen::shown(s.boardPanel));
             EXPECT_TRUE(Screen::shown(s.practice->cdBaşlıyor));
             EXPECT_FALSE(Screen::shown(s.practice->çdPanel));

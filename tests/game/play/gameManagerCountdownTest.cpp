@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/play/GameType.hpp"
 #include "tests/game/fixture/BoardScreen.hpp"
 
 namespace {
@@ -34,7 +35,7 @@ TEST(Countdown, ShownSecondsRoundToTheNearestTiesToEven) {
 }
 
 TEST(Countdown, StartsATenthOfASecondLaterAndTheLabelFollows) {
-    BoardScreen s(1);
+    BoardScreen s(GameType::kLevelPath);
     s.oyuncu().lvlTime = 10.0f;
     s.tahta().timerBegin();
     EXPECT_EQ(s.tahta().timeLimit, 10.0f);
@@ -55,8 +56,11 @@ struct TimeSource {
 };
 
 TEST(Countdown, LevelAndDuelTakeTheirTimeOthersKeepTheEntryValue) {
-    const std::vector<TimeSource> cases = {
-        {1, 5.0f, 90.0f}, {2, 5.0f, 90.0f}, {3, 30.0f, 30.0f}, {4, 100.0f, 100.0f}, {5, 65.0f, 65.0f}};
+    const std::vector<TimeSource> cases = {{GameType::kLevelPath, 5.0f, 90.0f},
+                                           {GameType::kDuel, 5.0f, 90.0f},
+                                           {GameType::kFiveSeries, 30.0f, 30.0f},
+                                           {GameType::kTimedSeries, 100.0f, 100.0f},
+                                           {GameType::kPractice, 65.0f, 65.0f}};
     for (const TimeSource& c : cases) {
         BoardScreen s(c.gameType);
         s.oyuncu().lvlTime = 90.0f;
@@ -67,7 +71,7 @@ TEST(Countdown, LevelAndDuelTakeTheirTimeOthersKeepTheEntryValue) {
 }
 
 TEST(Countdown, StopEndsItWithoutATimeUp) {
-    BoardScreen s(5);
+    BoardScreen s(GameType::kPractice);
     s.tahta().timeLimit = 2.0f;
     begin(s);
     s.driver.advance(1.0);
@@ -79,7 +83,7 @@ TEST(Countdown, StopEndsItWithoutATimeUp) {
 }
 
 TEST(Countdown, ARestartRunsOnlyOneCountdown) {
-    BoardScreen s(5);
+    BoardScreen s(GameType::kPractice);
     s.tahta().timeLimit = 20.0f;
     s.tahta().timerBegin();
     s.tahta().timerBegin();
@@ -101,7 +105,7 @@ class LevelHits : public ::testing::TestWithParam<LevelLabel> {};
 
 TEST_P(LevelHits, EachHitShowsTheNextPuzzleAndTheLastFinishesTheLevel) {
     const LevelLabel& c = GetParam();
-    BoardScreen s(1);
+    BoardScreen s(GameType::kLevelPath);
     s.oyuncu().sceneNo = c.sceneNo;
     s.oyuncu().lvlTime = 90.0f;
     s.oyuncu().soruSayıIndM = 3;
@@ -144,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(ByLanguage, LevelHits,
                                            LevelLabel{2, "Pregunta 2", "Pregunta 3"}));
 
 TEST(LevelPath, TheTimeLeftCarriesOverThePanelBetweenPuzzles) {
-    BoardScreen s(1);
+    BoardScreen s(GameType::kLevelPath);
     s.oyuncu().lvlTime = 60.0f;
     s.oyuncu().soruSayıIndM = 3;
     s.oyuncu().soruSayıInd = 3;
@@ -166,7 +170,7 @@ TEST(LevelPath, TheTimeLeftCarriesOverThePanelBetweenPuzzles) {
 }
 
 TEST(LevelPath, ALastHitWithLessThanHalfASecondLeftNeverTimesOut) {
-    BoardScreen s(1);
+    BoardScreen s(GameType::kLevelPath);
     s.oyuncu().lvlTime = 60.0f;
     s.oyuncu().soruSayıIndM = 3;
     s.oyuncu().soruSayıInd = 1;
@@ -180,7 +184,7 @@ TEST(LevelPath, ALastHitWithLessThanHalfASecondLeftNeverTimesOut) {
 }
 
 TEST(LevelPath, TimeUpRestartsTheLevelFromItsFirstPuzzle) {
-    BoardScreen s(1);
+    BoardScreen s(GameType::kLevelPath);
     s.oyuncu().lvlTime = 1.0f;
     s.oyuncu().soruSayıIndM = 3;
     s.oyuncu().soruSayıInd = 2;
@@ -200,7 +204,7 @@ struct Banner {
 
 TEST(LevelPath, TheLevelBannerNamesTheLevelInTheScreensLanguage) {
     for (const Banner& c : {Banner{0, "Level 7"}, Banner{1, "Level 7"}, Banner{2, "Nivel 7"}}) {
-        BoardScreen s(1);
+        BoardScreen s(GameType::kLevelPath);
         s.oyuncu().sceneNo = c.sceneNo;
         s.oyuncu().currentLevel = 7;
         s.obj("Açıl2")->setActive(true);
@@ -215,7 +219,7 @@ TEST(LevelPath, TheLevelBannerNamesTheLevelInTheScreensLanguage) {
 // [SECTION] duel
 
 TEST(Duel, AHitReportsTheSecondsUsed) {
-    BoardScreen s(2);
+    BoardScreen s(GameType::kDuel);
     s.oyuncu().lvlTime = 60.0f;
     s.soal().challengeid = "ch-7";
     hitPuzzle(s);
@@ -240,7 +244,7 @@ class DuelTimeUps : public ::testing::TestWithParam<DuelTimeUp> {};
 
 TEST_P(DuelTimeUps, SendOnlyWhatTheOwnResultJustifies) {
     const DuelTimeUp& c = GetParam();
-    BoardScreen s(2);
+    BoardScreen s(GameType::kDuel);
     s.oyuncu().lvlTime = 1.0f;
     s.soal().challengeid = "ch-9";
     s.tahta().opponentid = "u_opp";
@@ -274,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Duel, AnEntryWithoutRankSendsNothing) {
-    BoardScreen s(2);
+    BoardScreen s(GameType::kDuel);
     s.oyuncu().lvlTime = 1.0f;
     begin(s);
     s.oyuncu().kaçYaklaşık = 3;
@@ -285,7 +289,7 @@ TEST(Duel, AnEntryWithoutRankSendsNothing) {
 }
 
 TEST(Duel, AFailedQuerySendsNothing) {
-    BoardScreen s(2);
+    BoardScreen s(GameType::kDuel);
     s.oyuncu().lvlTime = 1.0f;
     begin(s);
     s.oyuncu().kaçYaklaşık = 3;
@@ -298,7 +302,7 @@ TEST(Duel, AFailedQuerySendsNothing) {
 }
 
 TEST(Duel, ARoundFromItsStartToTheTimeUpReport) {
-    BoardScreen s(2);
+    BoardScreen s(GameType::kDuel);
     s.oyuncu().lvlTime = 60.0f;
     s.soal().challengeid = "ch-3";
     s.tahta().opponentid = "u_rival";
@@ -329,7 +333,7 @@ TEST(Duel, ARoundFromItsStartToTheTimeUpReport) {
 // [SECTION] practice
 
 TEST(Practice, AHitShowsTheWonPanelAndNoLossFollows) {
-    BoardScreen s(5);
+    BoardScreen s(GameType::kPractice);
     s.tahta().timeLimit = 2.0f;
     hitPuzzle(s);
     begin(s);
@@ -342,7 +346,7 @@ TEST(Practice, AHitShowsTheWonPanelAndNoLossFollows) {
 }
 
 TEST(Practice, TimeUpShowsTheLostPanel) {
-    BoardScreen s(5);
+    BoardScreen s(GameType::kPractice);
     s.tahta().timeLimit = 1.0f;
     begin(s);
     s.driver.advance(1.2);

@@ -1,6 +1,6 @@
-#include "game/board/buttonManager.hpp"
+#include "game/play/buttonManager.hpp"
 
-#include "game/board/gameManager.hpp"
+#include "game/play/gameManager.hpp"
 
 namespace {
 constexpr float kKapanmaSüresi = 0.2f;  // the pressed button hides after its closing clip

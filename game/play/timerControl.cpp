@@ -1,8 +1,8 @@
-#include "game/board/timerControl.hpp"
+#include "game/play/timerControl.hpp"
 
 #include <string>
 
-#include "game/board/gameManager.hpp"
+#include "game/play/gameManager.hpp"
 
 void timerControl::awake() {
     if (auto o = findWithTag("HesapPanel")) gameController = o->getComponent<gameManager>();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/play/GameType.hpp"
 #include "tests/game/fixture/BoardScreen.hpp"
 
 namespace {
@@ -206,7 +207,7 @@ TEST(BoardButtons, AClearWithinTheClosingTimeKeepsTheNumbersShown) {
 }
 
 TEST(BoardClear, BringsBackThePuzzleAndKeepsTheCloseResult) {
-    BoardScreen s(3);
+    BoardScreen s(GameType::kFiveSeries);
     s.puzzle({6, 1, 2, 5, 3, 90}, 100);
     s.move(num(5), 0, num(0));    // 96, 4 away
     s.move(spare(0), 1, num(4));  // 93
@@ -303,13 +304,15 @@ TEST_P(CloseResults, BestDistanceBannerAndDuelReports) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByGameType, CloseResults,
-                         ::testing::Values(CloseCase{1, false, false}, CloseCase{2, true, true},
-                                           CloseCase{3, true, false}, CloseCase{4, false, false},
-                                           CloseCase{5, false, false}),
+                         ::testing::Values(CloseCase{GameType::kLevelPath, false, false},
+                                           CloseCase{GameType::kDuel, true, true},
+                                           CloseCase{GameType::kFiveSeries, true, false},
+                                           CloseCase{GameType::kTimedSeries, false, false},
+                                           CloseCase{GameType::kPractice, false, false}),
                          [](const auto& info) { return "Type" + std::to_string(info.param.gameType); });
 
 TEST(CloseResults, AHitLeavesTheBannerAndTheBest) {
-    BoardScreen s(3);
+    BoardScreen s(GameType::kFiveSeries);
     s.tahta().açılT2->text = "-";
     s.puzzle({9, 8, 1, 1, 1, 20}, 72);
     s.oyuncu().kaçYaklaşık = 5;

@@ -1,4 +1,4 @@
-#include "game/rounds/Soal.hpp"
+#include "game/play/Soal.hpp"
 
 #include <array>
 #include <cstdint>
@@ -6,9 +6,10 @@
 #include <string>
 
 #include "engine/Runtime.hpp"
-#include "game/board/gameManager.hpp"
+#include "game/play/GameType.hpp"
+#include "game/play/PuzzleFile.hpp"
+#include "game/play/gameManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
-#include "game/rounds/PuzzleFile.hpp"
 
 // [SECTION] screen start
 // [SECTION] loading a puzzle file
@@ -104,9 +105,9 @@ void Soal::YarısmaBasla() {
     numberSoal = rnd;
 
     switch (oyuncu.gameType) {
-        case 1:
-        case 4:
-        case 5:
+        case GameType::kLevelPath:
+        case GameType::kTimedSeries:
+        case GameType::kPractice:
             if (girişlerGeçerli_) {
                 dosyadanKoy();
             } else {
@@ -116,7 +117,7 @@ void Soal::YarısmaBasla() {
                 for (auto& satır : oyuncu.çözümTexts) satırYaz(satır, "");
             }
             break;
-        case 3:
+        case GameType::kFiveSeries:
             çek();
             tahta.numaralarGelsin();
             break;
@@ -172,7 +173,7 @@ void Soal::düelloBaşla() {
 void Soal::beşSoruSoalBaşla() {
     RegisterPlayer& oyuncu = *gameController;
     gameManager& tahta = *gameController3;
-    oyuncu.gameType = 3;
+    oyuncu.gameType = GameType::kFiveSeries;
     tahta.beşSoruPuan = 0;
     oyuncu.kaçıncıSoru = 1;
     tahta.Açıl1->setActive(false);
@@ -197,7 +198,7 @@ void Soal::beşSoruSoal() {
 void Soal::üçyüzSnBaşla() {
     RegisterPlayer& oyuncu = *gameController;
     gameManager& tahta = *gameController3;
-    oyuncu.gameType = 4;
+    oyuncu.gameType = GameType::kTimedSeries;
     tahta.üçyüzSnKullanildi = false;
     tahta.Açıl1->setActive(true);
     tahta.Açıl2->setActive(false);
@@ -212,7 +213,7 @@ void Soal::üçyüzSnBaşla() {
 }
 
 void Soal::çevrimdışıBaşla() {
-    gameController->gameType = 5;
+    gameController->gameType = GameType::kPractice;
     SoalBegin();
     gameController3->timerStop();
     gameController3->timerBegin();

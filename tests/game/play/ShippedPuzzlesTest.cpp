@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/play/GameType.hpp"
 #include "tests/game/fixture/ScreenFixture.hpp"
 
 namespace {
@@ -18,7 +19,7 @@ const std::string kAssets = std::string(TEBRUN_SOURCE_DIR) + "/assets";
 TEST(ShippedPuzzles, EveryFileInUseIsPlayedFromTheFileNotDrawn) {
     Screen s;
     s.rt.setTextResources(std::make_unique<engine::FileTextResources>(kAssets));
-    s.player->gameType = 1;
+    s.player->gameType = GameType::kLevelPath;
     std::vector<int> files;
     for (int f = 1; f <= 9; ++f) files.push_back(f);
     for (int f = 11; f <= 60; ++f) files.push_back(f);

@@ -1,8 +1,8 @@
-#include "game/rounds/LevelData.hpp"
+#include "game/play/LevelData.hpp"
 
 #include "engine/Runtime.hpp"
+#include "game/play/levelManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
-#include "game/rounds/levelManager.hpp"
 
 void LevelData::start() {
     gameController = findWithTag("LevelManager")->getComponent<levelManager>();

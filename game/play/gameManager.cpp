@@ -1,4 +1,4 @@
-#include "game/board/gameManager.hpp"
+#include "game/play/gameManager.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -8,11 +8,12 @@
 #include <string_view>
 #include <utility>
 
-#include "game/board/buttonManager.hpp"
 #include "game/online/gsmanager.hpp"
+#include "game/play/GameType.hpp"
+#include "game/play/Soal.hpp"
+#include "game/play/buttonManager.hpp"
+#include "game/play/levelManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
-#include "game/rounds/Soal.hpp"
-#include "game/rounds/levelManager.hpp"
 #include "solver/Arithmetic.hpp"
 
 // [SECTION] widget helpers
@@ -26,12 +27,6 @@
 // [SECTION] timed series
 
 namespace {
-
-constexpr int kSeviye = 1;  // game types
-constexpr int kDüello = 2;
-constexpr int kBeşSoru = 3;
-constexpr int kÜçyüzSn = 4;
-constexpr int kÇevrimdışı = 5;
 
 constexpr float kDevamSüresi = 5.5f;       // panel between two puzzles
 constexpr float kBaşlamaGecikmesi = 0.1f;  // timerBegin -> timerBegin2
@@ -238,11 +233,11 @@ void gameManager::ikinciRakam() {
 
     RegisterPlayer* oyuncu = gameController.get();
     const int tür = oyuncu ? oyuncu->gameType : 0;
-    if (oyuncu && (tür == kDüello || tür == kBeşSoru)) {
+    if (oyuncu && (tür == GameType::kDuel || tür == GameType::kFiveSeries)) {
         yaklaşıkSonuç = std::abs(rMain - sonuç);
         if (yaklaşıkSonuç >= 1 && yaklaşıkSonuç <= 9) {
             if (oyuncu->kaçYaklaşık == 0 || oyuncu->kaçYaklaşık > yaklaşıkSonuç) oyuncu->kaçYaklaşık = yaklaşıkSonuç;
-            if (tür == kDüello) gsmanager::olay("chalP").intAttr("p", oyuncu->kaçYaklaşık).gönder({}, this);
+            if (tür == GameType::kDuel) gsmanager::olay("chalP").intAttr("p", oyuncu->kaçYaklaşık).gönder({}, this);
             yaz(açılT2, std::to_string(oyuncu->kaçYaklaşık) + " y.");
             oynat(Açıl2, "LevelAçılKapan");
         }
@@ -300,7 +295,8 @@ void gameManager::levelAçılText() {
 void gameManager::timerBegin() {
     zamanıdurdur = false;
     if (RegisterPlayer* oyuncu = gameController.get())
-        if (oyuncu->gameType == kSeviye || oyuncu->gameType == kDüello) timeLimit = oyuncu->lvlTime;
+        if (oyuncu->gameType == GameType::kLevelPath || oyuncu->gameType == GameType::kDuel)
+            timeLimit = oyuncu->lvlTime;
     invoke(&gameManager::timerBegin2, kBaşlamaGecikmesi);
 }
 
@@ -343,7 +339,7 @@ void gameManager::isabet() {
     RegisterPlayer* oyuncu = gameController.get();
     if (!oyuncu) return;
     switch (oyuncu->gameType) {
-        case kSeviye:
+        case GameType::kLevelPath:
             if (oyuncu->soruSayıInd == 1) {
                 göster(tebrikPanel, true);
                 timeLimit = 0.0f;
@@ -366,7 +362,7 @@ void gameManager::isabet() {
                 invoke(&gameManager::tebrikDevam, kDevamSüresi);
             }
             break;
-        case kDüello: {
+        case GameType::kDuel: {
             zamanıdurdur = true;
             oyuncu->kaçSaniye = kDüelloSüresi - zamansayaç;
             const std::string id = gameController2 ? gameController2->challengeid : std::string();
@@ -377,14 +373,14 @@ void gameManager::isabet() {
                 .gönder({}, this);
             break;
         }
-        case kBeşSoru:
+        case GameType::kFiveSeries:
             zamanıdurdur = true;
             beşSoruİsabet();
             break;
-        case kÜçyüzSn:
+        case GameType::kTimedSeries:
             üçyüzSnİsabet();
             break;
-        case kÇevrimdışı:
+        case GameType::kPractice:
             zamanıdurdur = true;
             göster(çdKaybet, false);
             göster(çdKazan, true);
@@ -399,20 +395,20 @@ void gameManager::süreBitti() {
     RegisterPlayer* oyuncu = gameController.get();
     if (!oyuncu) return;
     switch (oyuncu->gameType) {
-        case kSeviye:
+        case GameType::kLevelPath:
             oyuncu->soruSayıInd = oyuncu->soruSayıIndM;
             göster(süreDolduPanel, true);
             break;
-        case kDüello:
+        case GameType::kDuel:
             duelloSüreBitti();
             break;
-        case kBeşSoru:
+        case GameType::kFiveSeries:
             beşSoruSüreBitti();
             break;
-        case kÜçyüzSn:
+        case GameType::kTimedSeries:
             üçyüzSnSüreBitti();
             break;
-        case kÇevrimdışı:
+        case GameType::kPractice:
             göster(çdKaybet, true);
             göster(çdKazan, false);
             göster(çdSonPanel, true);

@@ -1,11 +1,12 @@
-#include "game/rounds/levelManager.hpp"
+#include "game/play/levelManager.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/rounds/LevelData.hpp"
+#include "game/play/GameType.hpp"
+#include "game/play/LevelData.hpp"
 #include "tests/game/fixture/ScreenFixture.hpp"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(Levels, TheMapMarksFinishedLevelsUnlocksTheReachedOneAndShowsItsPage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reached);
         Screen s;
-        s.player->gameType = 5;
+        s.player->gameType = GameType::kPractice;
         s.levels->levelPanel->setActive(true);
         s.boardPanel->setActive(false);
         s.levels->levelPanels[2]->rect.x = 300;  // left moved by a page animation
@@ -56,7 +57,7 @@ TEST(Levels, TheMapMarksFinishedLevelsUnlocksTheReachedOneAndShowsItsPage) {
         s.player->playerYıldız = c.stars;
         s.call(s.levels, &levelManager::levelPanelAç);
 
-        EXPECT_EQ(s.player->gameType, 1);
+        EXPECT_EQ(s.player->gameType, GameType::kLevelPath);
         EXPECT_FALSE(Screen::shown(s.levels->levelPanel));
         EXPECT_TRUE(Screen::shown(s.boardPanel));
         for (int level = 1; level <= 50; ++level) {
