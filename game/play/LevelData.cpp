@@ -16,11 +16,11 @@ void LevelData::click() {
         gameController2->hakYok();
         return;
     }
-    levelManager& seçim = *gameController;
-    seçim.LevelIndex = LevelIndex;
-    seçim.soruSayısıInd = soruSayısıInd;
-    seçim.süreInd = süreInd;
-    seçim.soruLevelIndex = soruLevelIndex;
-    seçim.soruSayı();
-    seçim.leveliAç();
+    levelManager& levels = *gameController;
+    levels.LevelIndex = LevelIndex;
+    levels.soruSayısıInd = soruSayısıInd;
+    levels.süreInd = süreInd;
+    levels.soruLevelIndex = soruLevelIndex;
+    levels.soruSayı();
+    levels.leveliAç();
 }

@@ -19,7 +19,7 @@
 
 namespace {
 // Assigned as a string: GCC 12 at -O3 warns wrongly (-Wrestrict) on assigning this literal.
-const std::string kTire = "-";  // no close result yet
+const std::string kDash = "-";  // no close result yet
 }  // namespace
 
 // [SECTION] screen start
@@ -32,51 +32,51 @@ void Soal::start() {
 // [SECTION] loading a puzzle file
 
 void Soal::SoalBegin() {
-    const std::string ad = std::to_string(levelNo);
+    const std::string name = std::to_string(levelNo);
     nextSoal = true;
-    auto metin = runtime().textResources().load(ad);
-    dosyaAdı_ = ad;
-    dosyaEksik_ = !metin;
-    jsonString = metin ? *metin : std::string{};
-    yüklemeyiBaşlat();
+    auto text = runtime().textResources().load(name);
+    fileName_ = name;
+    fileMissing_ = !text;
+    jsonString = text ? *text : std::string{};
+    startLoad();
 }
 
 void Soal::sadeceJson() {
     nextSoal = true;
-    yüklemeyiBaşlat();
+    startLoad();
 }
 
-void Soal::yüklemeyiBaşlat() {
+void Soal::startLoad() {
     if (filePath.find("://") == std::string::npos) {
-        ayrıştırVeÇek();  // no web address: the whole load happens inside this call
+        parseAndDraw();  // no web address: the whole load happens inside this call
         return;
     }
-    startRoutine(yükle());
+    startRoutine(fetchFile());
 }
 
-engine::Routine Soal::yükle() {
-    const std::string adres = filePath;
-    engine::FetchResult sonuç = co_await fetch(adres);
-    if (sonuç.ok) {
-        jsonString = sonuç.text;
-        dosyaAdı_ = adres;
-        dosyaEksik_ = false;
+engine::Routine Soal::fetchFile() {
+    const std::string address = filePath;
+    engine::FetchResult result = co_await fetch(address);
+    if (result.ok) {
+        jsonString = result.text;
+        fileName_ = address;
+        fileMissing_ = false;
     } else {
         // The shipped file (or the one loaded before) stays the source of the puzzle.
-        log("Puzzle file " + adres + ": web transfer failed (" + sonuç.error + "); using puzzle file " + dosyaAdı_);
+        log("Puzzle file " + address + ": web transfer failed (" + result.error + "); using puzzle file " + fileName_);
     }
-    ayrıştırVeÇek();
+    parseAndDraw();
 }
 
-void Soal::ayrıştırVeÇek() {
+void Soal::parseAndDraw() {
     // Every puzzle of a level reloads the same file: parse and check a text only once.
-    if (!girişlerGeçerli_ || dosyaEksik_ || jsonString != ayrıştırılan_) {
+    if (!entriesValid_ || fileMissing_ || jsonString != parsedText_) {
         soalData = nlohmann::json::parse(jsonString, nullptr, /*allow_exceptions=*/false);
-        const std::string hata = dosyaEksik_ ? std::string("missing") : puzzle_file::check(soalData, kGirişler);
-        girişlerGeçerli_ = hata.empty();
-        ayrıştırılan_ = girişlerGeçerli_ ? jsonString : std::string{};
-        if (!girişlerGeçerli_) {
-            log("Puzzle file " + dosyaAdı_ + ": " + hata + "; drawing the puzzle instead");
+        const std::string fault = fileMissing_ ? std::string("missing") : puzzle_file::check(soalData, kEntries);
+        entriesValid_ = fault.empty();
+        parsedText_ = entriesValid_ ? jsonString : std::string{};
+        if (!entriesValid_) {
+            log("Puzzle file " + fileName_ + ": " + fault + "; drawing the puzzle instead");
         }
     }
     rassal();
@@ -84,7 +84,7 @@ void Soal::ayrıştırVeÇek() {
 
 void Soal::rassal() {
     do {
-        rnd = runtime().random().range(0, kGirişler);
+        rnd = runtime().random().range(0, kEntries);
     } while (rnd == eskiRnd);
     invoke(&Soal::YarısmaBasla, 0.1);
 }
@@ -98,69 +98,69 @@ void Soal::YarısmaBasla() {
     şıkYoket();
     soruDest();
 
-    RegisterPlayer& oyuncu = *gameController;
-    gameManager& tahta = *gameController3;
-    oyuncu.kaçYaklaşık = 0;
-    tahta.temizle();
+    RegisterPlayer& player = *gameController;
+    gameManager& board = *gameController3;
+    player.kaçYaklaşık = 0;
+    board.temizle();
     numberSoal = rnd;
 
-    switch (oyuncu.gameType) {
+    switch (player.gameType) {
         case GameType::kLevelPath:
         case GameType::kTimedSeries:
         case GameType::kPractice:
-            if (girişlerGeçerli_) {
-                dosyadanKoy();
+            if (entriesValid_) {
+                putFileEntry();
             } else {
                 // A broken file: a drawn puzzle keeps the round going; no solution is known for it.
-                çek();
-                tahta.numaralarGelsin();
-                for (auto& satır : oyuncu.çözümTexts) satırYaz(satır, "");
+                drawPuzzle();
+                board.numaralarGelsin();
+                for (auto& line : player.çözümTexts) writeLine(line, "");
             }
             break;
         case GameType::kFiveSeries:
-            çek();
-            tahta.numaralarGelsin();
+            drawPuzzle();
+            board.numaralarGelsin();
             break;
         default:  // a duel: its numbers are on the board already
-            tahta.numaralarGelsin();
+            board.numaralarGelsin();
             break;
     }
 
     if (!soruPanel.name().empty()) instantiate(soruPanel, nullptr, {});
 }
 
-void Soal::dosyadanKoy() {
-    const nlohmann::json& giriş = soalData["data"][numberSoal];
-    gameManager& tahta = *gameController3;
-    tahta.r1 = giriş["r1"].get<int>();
-    tahta.r2 = giriş["r2"].get<int>();
-    tahta.r3 = giriş["r3"].get<int>();
-    tahta.r4 = giriş["r4"].get<int>();
-    tahta.r5 = giriş["r5"].get<int>();
-    tahta.r6 = giriş["r6"].get<int>();
-    tahta.rMain = giriş["rMain"].get<int>();
-    tahta.numaralarGelsin();
-    static constexpr std::array<const char*, RegisterPlayer::kÇözümSatırı> kSatırlar{"s1", "s2", "s3", "s4", "s5"};
-    for (int i = 0; i < RegisterPlayer::kÇözümSatırı; ++i) {
-        satırYaz(gameController->çözümTexts[i], puzzle_file::asText(giriş, kSatırlar[i]));
+void Soal::putFileEntry() {
+    const nlohmann::json& entry = soalData["data"][numberSoal];
+    gameManager& board = *gameController3;
+    board.r1 = entry["r1"].get<int>();
+    board.r2 = entry["r2"].get<int>();
+    board.r3 = entry["r3"].get<int>();
+    board.r4 = entry["r4"].get<int>();
+    board.r5 = entry["r5"].get<int>();
+    board.r6 = entry["r6"].get<int>();
+    board.rMain = entry["rMain"].get<int>();
+    board.numaralarGelsin();
+    static constexpr std::array<const char*, RegisterPlayer::kSolutionLines> kLines{"s1", "s2", "s3", "s4", "s5"};
+    for (int i = 0; i < RegisterPlayer::kSolutionLines; ++i) {
+        writeLine(gameController->çözümTexts[i], puzzle_file::asText(entry, kLines[i]));
     }
 }
 
-void Soal::çek() {
-    auto& rastgele = runtime().random();
-    gameManager& tahta = *gameController3;
-    tahta.r1 = rastgele.range(1, 10);
-    tahta.r2 = rastgele.range(1, 10);
-    tahta.r3 = rastgele.range(1, 10);
-    tahta.r4 = rastgele.range(1, 10);
-    tahta.r5 = rastgele.range(1, 10);
-    tahta.r6 = rastgele.range(20, 99);
-    tahta.rMain = rastgele.range(110, 1000);
+void Soal::drawPuzzle() {
+    auto& random = runtime().random();
+    gameManager& board = *gameController3;
+    board.r1 = random.range(1, 10);
+    board.r2 = random.range(1, 10);
+    board.r3 = random.range(1, 10);
+    board.r4 = random.range(1, 10);
+    board.r5 = random.range(1, 10);
+    board.r6 = random.range(20, 99);
+    board.rMain = random.range(110, 1000);
 }
 
-void Soal::satırYaz(engine::ObjectRef& satır, const std::string& yazı) {
-    if (!satır) return;  // a screen without a solution panel
-    if (auto metin = satır->getComponent<engine::Text>()) metin->text = yazı;
+void Soal::writeLine(engine::ObjectRef& line, const std::string& text) {
+    if (!line) return;  // a screen without a solution panel
+    if (auto label = line->getComponent<engine::Text>()) label->text = text;
 }
 
 void Soal::düelloBaşla() {
@@ -171,45 +171,45 @@ void Soal::düelloBaşla() {
 // [SECTION] mode entry points
 
 void Soal::beşSoruSoalBaşla() {
-    RegisterPlayer& oyuncu = *gameController;
-    gameManager& tahta = *gameController3;
-    oyuncu.gameType = GameType::kFiveSeries;
-    tahta.beşSoruPuan = 0;
-    oyuncu.kaçıncıSoru = 1;
-    tahta.Açıl1->setActive(false);
-    tahta.Açıl2->setActive(true);
-    tahta.açılT2->text = kTire;
+    RegisterPlayer& player = *gameController;
+    gameManager& board = *gameController3;
+    player.gameType = GameType::kFiveSeries;
+    board.beşSoruPuan = 0;
+    player.kaçıncıSoru = 1;
+    board.Açıl1->setActive(false);
+    board.Açıl2->setActive(true);
+    board.açılT2->text = kDash;
     beşSoruSoal();
 }
 
 void Soal::beşSoruSoal() {
-    RegisterPlayer& oyuncu = *gameController;
-    gameManager& tahta = *gameController3;
-    tahta.levelText->text = std::to_string(oyuncu.kaçıncıSoru) + ". Soru";
-    oyuncu.kaçıncıSoru += 1;
-    tahta.açılT2->text = kTire;
-    oyuncu.kaçYaklaşık = 0;
-    tahta.timeLimit = 30;
+    RegisterPlayer& player = *gameController;
+    gameManager& board = *gameController3;
+    board.levelText->text = std::to_string(player.kaçıncıSoru) + ". Soru";
+    player.kaçıncıSoru += 1;
+    board.açılT2->text = kDash;
+    player.kaçYaklaşık = 0;
+    board.timeLimit = 30;
     SoalBegin();
-    tahta.timerStop();
-    tahta.timerBegin();
+    board.timerStop();
+    board.timerBegin();
 }
 
 void Soal::üçyüzSnBaşla() {
-    RegisterPlayer& oyuncu = *gameController;
-    gameManager& tahta = *gameController3;
-    oyuncu.gameType = GameType::kTimedSeries;
-    tahta.üçyüzSnKullanildi = false;
-    tahta.Açıl1->setActive(true);
-    tahta.Açıl2->setActive(false);
-    oyuncu.kaçıncıSoru = 1;
-    tahta.üçyüzSnSayaç = 1;
-    tahta.açılT1->text = "1. soru";
-    tahta.timeLimit = 100;
+    RegisterPlayer& player = *gameController;
+    gameManager& board = *gameController3;
+    player.gameType = GameType::kTimedSeries;
+    board.üçyüzSnKullanildi = false;
+    board.Açıl1->setActive(true);
+    board.Açıl2->setActive(false);
+    player.kaçıncıSoru = 1;
+    board.üçyüzSnSayaç = 1;
+    board.açılT1->text = "1. soru";
+    board.timeLimit = 100;
     levelNo = 1;
     SoalBegin();
-    tahta.timerStop();
-    tahta.timerBegin();
+    board.timerStop();
+    board.timerBegin();
 }
 
 void Soal::çevrimdışıBaşla() {
@@ -222,17 +222,17 @@ void Soal::çevrimdışıBaşla() {
 // [SECTION] clean-up and banners
 
 void Soal::soruDest() {
-    if (auto giriş = findWithTag("GirişClone")) destroy(giriş);
+    if (auto intro = findWithTag("GirişClone")) destroy(intro);
 }
 
 void Soal::şıkYoket() {
-    for (auto& şık : findGameObjectsWithTag("Jawaban")) destroyImmediate(şık);
+    for (auto& choice : findGameObjectsWithTag("Jawaban")) destroyImmediate(choice);
 }
 
 void Soal::leveliAçText() { gameController3->levelAçılText(); }
 
 void Soal::timerBegin() {
-    const float süre = gameController->lvlTime;
-    gameController3->timeLimit = süre;
-    gameController3->zamansayaç = static_cast<int>(süre);
+    const float seconds = gameController->lvlTime;
+    gameController3->timeLimit = seconds;
+    gameController3->zamansayaç = static_cast<int>(seconds);
 }

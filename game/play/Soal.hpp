@@ -23,7 +23,7 @@ class gameManager;
 
 class Soal : public engine::Component {
 public:
-    static constexpr int kGirişler = 10;  // a puzzle is drawn from entries 0 to 9 of a file
+    static constexpr int kEntries = 10;  // a puzzle is drawn from entries 0 to 9 of a file
 
     // [SECTION] puzzle source
     int levelNo{1};          // puzzle file to load next (resource name: the number in decimal);
@@ -95,15 +95,15 @@ public:
     void timerBegin();        // board clock from lvlTime, without starting it
 
 private:
-    void yüklemeyiBaşlat();   // the web transfer when filePath is a web address, else at once
-    engine::Routine yükle();  // web transfer, then parse and draw
-    void ayrıştırVeÇek();     // parse jsonString, check it, draw the entry
-    void dosyadanKoy();       // entry numberSoal onto the board and the solution lines
-    void çek();               // a drawn puzzle onto the board
-    static void satırYaz(engine::ObjectRef& satır, const std::string& yazı);
+    void startLoad();             // the web transfer when filePath is a web address, else at once
+    engine::Routine fetchFile();  // web transfer, then parse and draw
+    void parseAndDraw();          // parse jsonString, check it, draw the entry
+    void putFileEntry();          // entry numberSoal onto the board and the solution lines
+    void drawPuzzle();            // a drawn puzzle onto the board
+    static void writeLine(engine::ObjectRef& line, const std::string& text);
 
-    std::string dosyaAdı_;         // the file named in log lines: resource name or web address
-    bool dosyaEksik_{false};       // the text resource was not found
-    bool girişlerGeçerli_{false};  // soalData holds ten usable entries
-    std::string ayrıştırılan_;     // the text soalData was parsed from, when it was usable
+    std::string fileName_;      // the file named in log lines: resource name or web address
+    bool fileMissing_{false};   // the text resource was not found
+    bool entriesValid_{false};  // soalData holds ten usable entries
+    std::string parsedText_;    // the text soalData was parsed from, when it was usable
 };

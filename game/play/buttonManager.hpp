@@ -20,10 +20,10 @@ public:
     void clickOperator();  // operation button
 
 private:
-    void tahtayıBul();
-    engine::Button* düğme();  // the button this component sits on, looked up once
+    void findBoard();
+    engine::Button* button();  // the button this component sits on, looked up once
 
-    engine::Ref<engine::Button> düğme_;
+    engine::Ref<engine::Button> button_;
     engine::Ref<engine::Animator> anim_;
-    bool arandı_{false};
+    bool lookedUp_{false};
 };

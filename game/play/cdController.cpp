@@ -12,18 +12,18 @@ void cdController::awake() {
 }
 
 // The clock gets 5 s more than the time shown: the overlay covers the start.
-void cdController::kolayBaşla() { başla(65, "Kolay", "60 Sn.", 1, 3); }
-void cdController::normalBaşla() { başla(35, "Normal", "30 Sn.", 4, 6); }
-void cdController::zorBaşla() { başla(25, "Zor", "20 Sn.", 7, 9); }
+void cdController::kolayBaşla() { begin(65, "Kolay", "60 Sn.", 1, 3); }
+void cdController::normalBaşla() { begin(35, "Normal", "30 Sn.", 4, 6); }
+void cdController::zorBaşla() { begin(25, "Zor", "20 Sn.", 7, 9); }
 
-void cdController::başla(float saniye, const char* ad, const char* süreYazısı, int ilkDosya, int sonDosya) {
-    gameController3->timeLimit = saniye;
-    zorluk->text = ad;
-    süre->text = süreYazısı;
-    gameController2->levelNo = runtime().random().range(ilkDosya, sonDosya + 1);
+void cdController::begin(float seconds, const char* name, const char* timeText, int firstFile, int lastFile) {
+    gameController3->timeLimit = seconds;
+    zorluk->text = name;
+    süre->text = timeText;
+    gameController2->levelNo = runtime().random().range(firstFile, lastFile + 1);
     hesapPanel->setActive(true);
     cdBaşlıyor->setActive(true);
-    invoke(&cdController::basliyorKapat, kÖrtüSüresi);
+    invoke(&cdController::basliyorKapat, kOverlaySeconds);
     çdPanel->setActive(false);
     gameController2->çevrimdışıBaşla();
 }

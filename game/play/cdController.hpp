@@ -10,7 +10,7 @@ class gameManager;
 
 class cdController : public engine::Component {
 public:
-    static constexpr float kÖrtüSüresi = 6.0f;  // the "starting" overlay covers the first seconds
+    static constexpr float kOverlaySeconds = 6.0f;  // the "starting" overlay covers the first seconds
 
     engine::Ref<RegisterPlayer> gameController;  // "GameController"
     engine::Ref<Soal> gameController2;           // "Core"
@@ -29,5 +29,5 @@ public:
     void basliyorKapat();  // hides the overlay
 
 private:
-    void başla(float saniye, const char* ad, const char* süreYazısı, int ilkDosya, int sonDosya);
+    void begin(float seconds, const char* name, const char* timeText, int firstFile, int lastFile);
 };

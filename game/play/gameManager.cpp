@@ -28,80 +28,80 @@
 
 namespace {
 
-constexpr float kDevamSüresi = 5.5f;       // panel between two puzzles
-constexpr float kBaşlamaGecikmesi = 0.1f;  // timerBegin -> timerBegin2
-constexpr float kDoğruSüresi = 0.5f;       // hit flash of the timed series
-constexpr float kUzatma = 30.0f;           // the one extension of the timed series
-constexpr int kDüelloSüresi = 60;
+constexpr float kNextPanelSeconds = 5.5f;     // panel between two puzzles
+constexpr float kStartDelay = 0.1f;           // timerBegin -> timerBegin2
+constexpr float kCorrectFlashSeconds = 0.5f;  // hit flash of the timed series
+constexpr float kExtensionSeconds = 30.0f;    // the one extension of the timed series
+constexpr int kDuelSeconds = 60;
 
 // [SECTION] widget helpers
 
-void göster(const engine::ObjectRef& o, bool açık) {
-    if (o) o->setActive(açık);
+void show(const engine::ObjectRef& o, bool on) {
+    if (o) o->setActive(on);
 }
 
-void yaz(const engine::Ref<engine::Text>& t, const std::string& s) {
+void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
     if (t) t->text = s;
 }
 
-void oynat(const engine::ObjectRef& o, const char* clip) {
+void play(const engine::ObjectRef& o, const char* clip) {
     if (o) o->play(clip);
 }
 
-engine::ObjectRef satırNesnesi(const engine::ObjectRef& hücre0) {
-    if (!hücre0) return {};
-    return hücre0->parent();
+engine::ObjectRef rowObject(const engine::ObjectRef& cell0) {
+    if (!cell0) return {};
+    return cell0->parent();
 }
 
 // Label of the next puzzle of the level path (n) or of the five-puzzle series (k).
-std::string sonrakiSoru(int dil, int n, const char* türkçeSon) {
-    if (dil == 1) return "Question " + std::to_string(n);
-    if (dil == 2) return "Pregunta " + std::to_string(n);
-    return std::to_string(n) + türkçeSon;
+std::string nextPuzzleLabel(int language, int n, const char* turkishSuffix) {
+    if (language == 1) return "Question " + std::to_string(n);
+    if (language == 2) return "Pregunta " + std::to_string(n);
+    return std::to_string(n) + turkishSuffix;
 }
 
 // The player's rank on a board as shown: "12." or "0" without an entry.
-std::string sıraMetni(const backend::LeaderboardEntriesResponse& yanıt, std::string_view tablo) {
-    const backend::Data* kayıt = yanıt.entry(tablo);
-    const auto sıra = kayıt ? kayıt->getLong("rank") : std::nullopt;
-    if (!sıra) return "0";
-    return std::to_string(*sıra) + ".";
+std::string rankText(const backend::LeaderboardEntriesResponse& reply, std::string_view board) {
+    const backend::Data* entry = reply.entry(board);
+    const auto rank = entry ? entry->getLong("rank") : std::nullopt;
+    if (!rank) return "0";
+    return std::to_string(*rank) + ".";
 }
 
 // A best-score event's reply is only logged.
-std::function<void(const gsmanager::Yanıt&)> skorYanıtı(const engine::Component* gönderen) {
-    return [gönderen](const gsmanager::Yanıt& yanıt) {
-        if (!yanıt.hata) gönderen->log("Score Posted Successfully...");
+std::function<void(const gsmanager::Reply&)> logScorePosted(const engine::Component* sender) {
+    return [sender](const gsmanager::Reply& reply) {
+        if (!reply.error) sender->log("Score Posted Successfully...");
     };
 }
 
 }  // namespace
 
-int gameManager::gösterilenSaniye(float saniye) {
-    const double x = saniye;
-    const double taban = std::floor(x);
-    const double kesir = x - taban;
+int gameManager::shownSeconds(float seconds) {
+    const double x = seconds;
+    const double whole = std::floor(x);
+    const double fraction = x - whole;
     double r;
-    if (kesir < 0.5)
-        r = taban;
-    else if (kesir > 0.5)
-        r = taban + 1.0;
+    if (fraction < 0.5)
+        r = whole;
+    else if (fraction > 0.5)
+        r = whole + 1.0;
     else
-        r = (std::fmod(taban, 2.0) == 0.0) ? taban : taban + 1.0;  // ties to even
+        r = (std::fmod(whole, 2.0) == 0.0) ? whole : whole + 1.0;  // ties to even
     return static_cast<int>(r);
 }
 
 // [SECTION] widget parts
 
-gameManager::Parça& gameManager::parça(Parça& p, const engine::ObjectRef& alan) {
-    engine::GameObject* n = alan.get();
-    if (n != p.nesne || (n != nullptr && !p.o)) {
-        p = Parça{};
-        p.nesne = n;
+gameManager::Part& gameManager::part(Part& p, const engine::ObjectRef& field) {
+    engine::GameObject* n = field.get();
+    if (n != p.object || (n != nullptr && !p.o)) {
+        p = Part{};
+        p.object = n;
         if (n != nullptr) {
-            p.o = alan;
-            p.yazı = n->getComponent<engine::Text>();
-            p.düğme = n->getComponent<engine::Button>();
+            p.o = field;
+            p.text = n->getComponent<engine::Text>();
+            p.button = n->getComponent<engine::Button>();
             p.bm = n->getComponent<buttonManager>();
             p.anim = n->getComponent<engine::Animator>();
         }
@@ -109,37 +109,37 @@ gameManager::Parça& gameManager::parça(Parça& p, const engine::ObjectRef& ala
     return p;
 }
 
-void gameManager::parçaGöster(Parça& p, const engine::ObjectRef& alan, bool açık) {
-    if (engine::GameObject* n = parça(p, alan).nesne) n->setActive(açık);
+void gameManager::showPart(Part& p, const engine::ObjectRef& field, bool on) {
+    if (engine::GameObject* n = part(p, field).object) n->setActive(on);
 }
 
-void gameManager::parçaYaz(Parça& p, const engine::ObjectRef& alan, const std::string& s) {
-    if (engine::Text* t = parça(p, alan).yazı.get()) t->text = s;
+void gameManager::writePart(Part& p, const engine::ObjectRef& field, const std::string& s) {
+    if (engine::Text* t = part(p, field).text.get()) t->text = s;
 }
 
-void gameManager::parçaOynat(Parça& p, const engine::ObjectRef& alan, const char* klip) {
-    Parça& q = parça(p, alan);
-    if (q.nesne == nullptr) return;
+void gameManager::playPart(Part& p, const engine::ObjectRef& field, const char* clip) {
+    Part& q = part(p, field);
+    if (q.object == nullptr) return;
     if (engine::Animator* a = q.anim.get()) {
-        a->play(klip);
+        a->play(clip);
         return;
     }
-    q.nesne->play(klip);  // adds the object's animator
-    q.anim = q.nesne->getComponent<engine::Animator>();
+    q.object->play(clip);  // adds the object's animator
+    q.anim = q.object->getComponent<engine::Animator>();
 }
 
-void gameManager::parçaBasılabilir(Parça& p, const engine::ObjectRef& alan, bool açık) {
-    if (engine::Button* b = parça(p, alan).düğme.get()) b->interactable = açık;
+void gameManager::setPartPressable(Part& p, const engine::ObjectRef& field, bool on) {
+    if (engine::Button* b = part(p, field).button.get()) b->interactable = on;
 }
 
 // A number button (puzzle number, spare slot or result cell) shows a value and stands for it;
 // a freshly shown value is unused, so the button is pressable again.
-void gameManager::parçaSayı(Parça& p, const engine::ObjectRef& alan, int değer) {
-    Parça& q = parça(p, alan);
-    if (q.nesne == nullptr) return;
-    if (engine::Text* t = q.yazı.get()) t->text = std::to_string(değer);
-    if (buttonManager* bm = q.bm.get()) bm->değer = değer;
-    if (engine::Button* b = q.düğme.get()) b->interactable = true;
+void gameManager::setPartNumber(Part& p, const engine::ObjectRef& field, int value) {
+    Part& q = part(p, field);
+    if (q.object == nullptr) return;
+    if (engine::Text* t = q.text.get()) t->text = std::to_string(value);
+    if (buttonManager* bm = q.bm.get()) bm->değer = value;
+    if (engine::Button* b = q.button.get()) b->interactable = true;
 }
 
 // [SECTION] start and puzzle
@@ -149,57 +149,57 @@ void gameManager::start() {
     if (auto o = findWithTag("Core")) gameController2 = o->getComponent<Soal>();
     sayıDeğerIndex = 0;
     if (temizleButton) temizleButton->interactable = false;
-    for (int i = 0; i < 4; ++i) parçaBasılabilir(işlemParça_[i], işlemButonları[i], false);
+    for (int i = 0; i < 4; ++i) setPartPressable(operationParts_[i], işlemButonları[i], false);
 }
 
 void gameManager::numaralarGelsin() {
-    const int sayılar[6] = {r1, r2, r3, r4, r5, r6};
-    for (int i = 0; i < 6; ++i) parçaSayı(numaraParça_[i], numaralar[i], sayılar[i]);
-    yaz(mainNumber, std::to_string(rMain));
+    const int numbers[6] = {r1, r2, r3, r4, r5, r6};
+    for (int i = 0; i < 6; ++i) setPartNumber(numberParts_[i], numaralar[i], numbers[i]);
+    setText(mainNumber, std::to_string(rMain));
 }
 
 // [SECTION] moves
 
 void gameManager::birinciRakam() {
-    if (satırIndex < 0 || satırIndex >= kSatırSayısı) {
+    if (satırIndex < 0 || satırIndex >= kRows) {
         // Five moves fill the board; the last number left has no row to start one on.
         seçim1 = false;
         return;
     }
-    auto& satır = satırlar[satırIndex];
-    auto& hücre = hücreParça_[satırIndex];
-    parçaGöster(satırParça_[satırIndex], satırNesnesi(satır[0]), true);
-    parçaGöster(hücre[0], satır[0], true);
-    parçaYaz(hücre[0], satır[0], std::to_string(satırRakamDeğeri));
+    auto& row = satırlar[satırIndex];
+    auto& cells = cellParts_[satırIndex];
+    showPart(rowParts_[satırIndex], rowObject(row[0]), true);
+    showPart(cells[0], row[0], true);
+    writePart(cells[0], row[0], std::to_string(satırRakamDeğeri));
     upRakam1 = satırRakamDeğeri;
-    göster(tahtaEngel, true);
-    for (int i = 0; i < 4; ++i) parçaBasılabilir(işlemParça_[i], işlemButonları[i], true);
+    show(tahtaEngel, true);
+    for (int i = 0; i < 4; ++i) setPartPressable(operationParts_[i], işlemButonları[i], true);
     if (temizleButton) temizleButton->interactable = true;
 }
 
 void gameManager::birinciİşlem() {
-    if (satırIndex < 0 || satırIndex >= kSatırSayısı) return;
-    auto& satır = satırlar[satırIndex];
-    auto& hücre = hücreParça_[satırIndex];
-    parçaGöster(hücre[1], satır[1], true);
-    parçaGöster(hücre[2], satır[2], true);
+    if (satırIndex < 0 || satırIndex >= kRows) return;
+    auto& row = satırlar[satırIndex];
+    auto& cells = cellParts_[satırIndex];
+    showPart(cells[1], row[1], true);
+    showPart(cells[2], row[2], true);
     upİşlemIndex = satırRakamDeğeri;
     const auto op = solver::opFromCode(upİşlemIndex);
-    parçaYaz(hücre[1], satır[1], op ? std::string(solver::sign(*op)) : std::string());
-    parçaYaz(hücre[2], satır[2], std::string());
-    göster(tahtaEngel, false);
-    for (int i = 0; i < 4; ++i) parçaBasılabilir(işlemParça_[i], işlemButonları[i], false);
+    writePart(cells[1], row[1], op ? std::string(solver::sign(*op)) : std::string());
+    writePart(cells[2], row[2], std::string());
+    show(tahtaEngel, false);
+    for (int i = 0; i < 4; ++i) setPartPressable(operationParts_[i], işlemButonları[i], false);
 }
 
 void gameManager::ikinciRakam() {
-    if (satırIndex < 0 || satırIndex >= kSatırSayısı) return;
-    auto& satır = satırlar[satırIndex];
-    auto& hücre = hücreParça_[satırIndex];
+    if (satırIndex < 0 || satırIndex >= kRows) return;
+    auto& row = satırlar[satırIndex];
+    auto& cells = cellParts_[satırIndex];
 
     // A move the rule refuses (division by 0, or a result beyond 32 bits) is not made: the row
     // keeps its first number and sign, the second cell stays empty, the pressed number stays on
     // the board, and the move still waits for its second number.
-    int sonuç = upÇıkanSonuç;
+    int result = upÇıkanSonuç;
     if (const auto op = solver::opFromCode(upİşlemIndex)) {
         const auto r = solver::apply(*op, upRakam1, satırRakamDeğeri);
         if (!r) {
@@ -207,236 +207,236 @@ void gameManager::ikinciRakam() {
                 std::to_string(satırRakamDeğeri) + " refused");
             return;
         }
-        sonuç = *r;
+        result = *r;
     }
 
-    parçaGöster(hücre[3], satır[3], true);
-    parçaGöster(hücre[4], satır[4], true);
-    parçaYaz(hücre[2], satır[2], std::to_string(satırRakamDeğeri));
+    showPart(cells[3], row[3], true);
+    showPart(cells[4], row[4], true);
+    writePart(cells[2], row[2], std::to_string(satırRakamDeğeri));
     upRakam2 = satırRakamDeğeri;
 
-    if (sonuç < 0) sonuç = 0;
-    upÇıkanSonuç = sonuç;
-    parçaSayı(hücre[4], satır[4], sonuç);
+    if (result < 0) result = 0;
+    upÇıkanSonuç = result;
+    setPartNumber(cells[4], row[4], result);
 
-    if (sayıDeğerIndex >= 0 && sayıDeğerIndex < kSatırSayısı) {
-        auto& yedek = yedekParça_[sayıDeğerIndex];
-        const auto& alan = yedekNumaralar[sayıDeğerIndex];
-        parçaSayı(yedek, alan, sonuç);
-        parçaGöster(yedek, alan, true);
-        parçaOynat(yedek, alan, sonuç == rMain ? "AçılButon 1" : "AçılButon");
+    if (sayıDeğerIndex >= 0 && sayıDeğerIndex < kRows) {
+        auto& spare = spareParts_[sayıDeğerIndex];
+        const auto& field = yedekNumaralar[sayıDeğerIndex];
+        setPartNumber(spare, field, result);
+        showPart(spare, field, true);
+        playPart(spare, field, result == rMain ? "AçılButon 1" : "AçılButon");
     }
 
     seçim1 = false;
     ++satırIndex;
     ++sayıDeğerIndex;
 
-    RegisterPlayer* oyuncu = gameController.get();
-    const int tür = oyuncu ? oyuncu->gameType : 0;
-    if (oyuncu && (tür == GameType::kDuel || tür == GameType::kFiveSeries)) {
-        yaklaşıkSonuç = std::abs(rMain - sonuç);
+    RegisterPlayer* player = gameController.get();
+    const int type = player ? player->gameType : 0;
+    if (player && (type == GameType::kDuel || type == GameType::kFiveSeries)) {
+        yaklaşıkSonuç = std::abs(rMain - result);
         if (yaklaşıkSonuç >= 1 && yaklaşıkSonuç <= 9) {
-            if (oyuncu->kaçYaklaşık == 0 || oyuncu->kaçYaklaşık > yaklaşıkSonuç) oyuncu->kaçYaklaşık = yaklaşıkSonuç;
-            if (tür == GameType::kDuel) gsmanager::olay("chalP").intAttr("p", oyuncu->kaçYaklaşık).gönder({}, this);
-            yaz(açılT2, std::to_string(oyuncu->kaçYaklaşık) + " y.");
-            oynat(Açıl2, "LevelAçılKapan");
+            if (player->kaçYaklaşık == 0 || player->kaçYaklaşık > yaklaşıkSonuç) player->kaçYaklaşık = yaklaşıkSonuç;
+            if (type == GameType::kDuel) gsmanager::event("chalP").intAttr("p", player->kaçYaklaşık).send({}, this);
+            setText(açılT2, std::to_string(player->kaçYaklaşık) + " y.");
+            play(Açıl2, "LevelAçılKapan");
         }
     }
 
-    if (sonuç == rMain) isabet();
+    if (result == rMain) hit();
 }
 
 // [SECTION] clearing, solution panel, banner
 
 void gameManager::temizle() {
-    for (int r = 0; r < kSatırSayısı; ++r) parçaGöster(hücreParça_[r][3], satırlar[r][3], false);
-    for (int r = 0; r < kSatırSayısı; ++r) parçaGöster(satırParça_[r], satırNesnesi(satırlar[r][0]), false);
+    for (int r = 0; r < kRows; ++r) showPart(cellParts_[r][3], satırlar[r][3], false);
+    for (int r = 0; r < kRows; ++r) showPart(rowParts_[r], rowObject(satırlar[r][0]), false);
     for (int i = 0; i < 6; ++i) {
-        parçaGöster(numaraParça_[i], numaralar[i], true);
-        parçaBasılabilir(numaraParça_[i], numaralar[i], true);
-        parçaOynat(numaraParça_[i], numaralar[i], "AçılButon");
+        showPart(numberParts_[i], numaralar[i], true);
+        setPartPressable(numberParts_[i], numaralar[i], true);
+        playPart(numberParts_[i], numaralar[i], "AçılButon");
     }
-    for (int i = 0; i < 4; ++i) parçaBasılabilir(işlemParça_[i], işlemButonları[i], false);
-    for (int i = 0; i < kSatırSayısı; ++i) {
-        parçaGöster(yedekParça_[i], yedekNumaralar[i], false);
-        parçaOynat(yedekParça_[i], yedekNumaralar[i], "KapanButon 1");
+    for (int i = 0; i < 4; ++i) setPartPressable(operationParts_[i], işlemButonları[i], false);
+    for (int i = 0; i < kRows; ++i) {
+        showPart(spareParts_[i], yedekNumaralar[i], false);
+        playPart(spareParts_[i], yedekNumaralar[i], "KapanButon 1");
     }
-    for (int r = 0; r < kSatırSayısı; ++r)
-        for (int h : {0, 1, 2, 4}) parçaGöster(hücreParça_[r][h], satırlar[r][h], false);
+    for (int r = 0; r < kRows; ++r)
+        for (int h : {0, 1, 2, 4}) showPart(cellParts_[r][h], satırlar[r][h], false);
     seçim1 = false;
     if (temizleButton) temizleButton->interactable = false;
-    göster(tahtaEngel, false);
+    show(tahtaEngel, false);
     sayıDeğerIndex = 0;
     satırIndex = 0;
 }
 
 void gameManager::çözümPanelAç() {
-    if (RegisterPlayer* oyuncu = gameController.get()) {
-        for (auto& satır : oyuncu->çözümTexts) {
-            if (!satır) continue;
-            auto t = satır->getComponent<engine::Text>();
-            göster(satır, t && !t->text.empty());
+    if (RegisterPlayer* player = gameController.get()) {
+        for (auto& row : player->çözümTexts) {
+            if (!row) continue;
+            auto t = row->getComponent<engine::Text>();
+            show(row, t && !t->text.empty());
         }
     }
-    göster(çözümPanel, true);
+    show(çözümPanel, true);
 }
 
 void gameManager::levelAçılText() {
-    RegisterPlayer* oyuncu = gameController.get();
-    if (!oyuncu) return;
-    göster(Açıl1, true);
-    göster(Açıl2, false);
-    yaz(açılT1, (oyuncu->sceneNo == 2 ? "Nivel " : "Level ") + std::to_string(oyuncu->currentLevel));
-    oynat(Açıl1, "LevelAçılKapan");
+    RegisterPlayer* player = gameController.get();
+    if (!player) return;
+    show(Açıl1, true);
+    show(Açıl2, false);
+    setText(açılT1, (player->sceneNo == 2 ? "Nivel " : "Level ") + std::to_string(player->currentLevel));
+    play(Açıl1, "LevelAçılKapan");
 }
 
 // [SECTION] countdown
 
 void gameManager::timerBegin() {
     zamanıdurdur = false;
-    if (RegisterPlayer* oyuncu = gameController.get())
-        if (oyuncu->gameType == GameType::kLevelPath || oyuncu->gameType == GameType::kDuel)
-            timeLimit = oyuncu->lvlTime;
-    invoke(&gameManager::timerBegin2, kBaşlamaGecikmesi);
+    if (RegisterPlayer* player = gameController.get())
+        if (player->gameType == GameType::kLevelPath || player->gameType == GameType::kDuel)
+            timeLimit = player->lvlTime;
+    invoke(&gameManager::timerBegin2, kStartDelay);
 }
 
 void gameManager::timerBegin2() {
-    if (geriSayımRutini_.valid()) stopRoutine(geriSayımRutini_);
-    geriSayımRutini_ = startRoutine(geriSayım());
-    göster(timer, true);
-    zamansayaç = gösterilenSaniye(timeLimit);
+    if (countdown_.valid()) stopRoutine(countdown_);
+    countdown_ = startRoutine(countdown());
+    show(timer, true);
+    zamansayaç = shownSeconds(timeLimit);
 }
 
 void gameManager::timerStop() {
     stopAllRoutines();
-    geriSayımRutini_ = {};
+    countdown_ = {};
 }
 
 void gameManager::tebrikDevam() {
-    göster(tebrikDevamPanel, false);
+    show(tebrikDevamPanel, false);
     zamanıdurdur = false;
-    if (geriSayımRutini_.valid()) stopRoutine(geriSayımRutini_);
-    geriSayımRutini_ = startRoutine(geriSayım());
+    if (countdown_.valid()) stopRoutine(countdown_);
+    countdown_ = startRoutine(countdown());
 }
 
-engine::Routine gameManager::geriSayım() {
+engine::Routine gameManager::countdown() {
     for (;;) {
         if (zamanıdurdur) co_return;
         if (timeLimit > 0.0f) {
             timeLimit -= static_cast<float>(deltaTime());
-            zamansayaç = gösterilenSaniye(timeLimit);
+            zamansayaç = shownSeconds(timeLimit);
             co_await engine::nextFrame();
             continue;
         }
-        if (zamansayaç <= 0) süreBitti();
+        if (zamansayaç <= 0) timeUp();
         co_return;
     }
 }
 
 // [SECTION] hit and time-up by game type
 
-void gameManager::isabet() {
-    RegisterPlayer* oyuncu = gameController.get();
-    if (!oyuncu) return;
-    switch (oyuncu->gameType) {
+void gameManager::hit() {
+    RegisterPlayer* player = gameController.get();
+    if (!player) return;
+    switch (player->gameType) {
         case GameType::kLevelPath:
-            if (oyuncu->soruSayıInd == 1) {
-                göster(tebrikPanel, true);
+            if (player->soruSayıInd == 1) {
+                show(tebrikPanel, true);
                 timeLimit = 0.0f;
                 zamanıdurdur = true;
-                oyuncu->hak += 1;
-                oyuncu->haklar();
-                oyuncu->ekk = 1;
-                oyuncu->reklamsızOyna();
-                oyuncu->currentLevel += 1;
-                oyuncu->levelGönder();
+                player->hak += 1;
+                player->haklar();
+                player->ekk = 1;
+                player->reklamsızOyna();
+                player->currentLevel += 1;
+                player->levelGönder();
             } else {
                 temizle();
                 zamanıdurdur = true;
-                oyuncu->soruSayıInd -= 1;
+                player->soruSayıInd -= 1;
                 if (leveller)
                     if (auto lm = leveller->getComponent<levelManager>()) lm->leveliAçDevam();
-                yaz(tebrikDevamText,
-                    sonrakiSoru(oyuncu->sceneNo, oyuncu->soruSayıIndM - oyuncu->soruSayıInd + 1, ". soru"));
-                göster(tebrikDevamPanel, true);
-                invoke(&gameManager::tebrikDevam, kDevamSüresi);
+                setText(tebrikDevamText,
+                        nextPuzzleLabel(player->sceneNo, player->soruSayıIndM - player->soruSayıInd + 1, ". soru"));
+                show(tebrikDevamPanel, true);
+                invoke(&gameManager::tebrikDevam, kNextPanelSeconds);
             }
             break;
         case GameType::kDuel: {
             zamanıdurdur = true;
-            oyuncu->kaçSaniye = kDüelloSüresi - zamansayaç;
+            player->kaçSaniye = kDuelSeconds - zamansayaç;
             const std::string id = gameController2 ? gameController2->challengeid : std::string();
-            gsmanager::olay("chalEv")
+            gsmanager::event("chalEv")
                 .stringAttr("challengeid", id)
-                .intAttr("kacS", oyuncu->kaçSaniye)
+                .intAttr("kacS", player->kaçSaniye)
                 .intAttr("kacY", 0)
-                .gönder({}, this);
+                .send({}, this);
             break;
         }
         case GameType::kFiveSeries:
             zamanıdurdur = true;
-            beşSoruİsabet();
+            fiveSeriesHit();
             break;
         case GameType::kTimedSeries:
-            üçyüzSnİsabet();
+            timedSeriesHit();
             break;
         case GameType::kPractice:
             zamanıdurdur = true;
-            göster(çdKaybet, false);
-            göster(çdKazan, true);
-            göster(çdSonPanel, true);
+            show(çdKaybet, false);
+            show(çdKazan, true);
+            show(çdSonPanel, true);
             break;
         default:
             break;
     }
 }
 
-void gameManager::süreBitti() {
-    RegisterPlayer* oyuncu = gameController.get();
-    if (!oyuncu) return;
-    switch (oyuncu->gameType) {
+void gameManager::timeUp() {
+    RegisterPlayer* player = gameController.get();
+    if (!player) return;
+    switch (player->gameType) {
         case GameType::kLevelPath:
-            oyuncu->soruSayıInd = oyuncu->soruSayıIndM;
-            göster(süreDolduPanel, true);
+            player->soruSayıInd = player->soruSayıIndM;
+            show(süreDolduPanel, true);
             break;
         case GameType::kDuel:
-            duelloSüreBitti();
+            duelTimeUp();
             break;
         case GameType::kFiveSeries:
-            beşSoruSüreBitti();
+            fiveSeriesTimeUp();
             break;
         case GameType::kTimedSeries:
-            üçyüzSnSüreBitti();
+            timedSeriesTimeUp();
             break;
         case GameType::kPractice:
-            göster(çdKaybet, true);
-            göster(çdKazan, false);
-            göster(çdSonPanel, true);
+            show(çdKaybet, true);
+            show(çdKazan, false);
+            show(çdSonPanel, true);
             break;
         default:
             break;
     }
 }
 
-void gameManager::duelloSüreBitti() {
-    gsmanager::kayıtlar(
+void gameManager::duelTimeUp() {
+    gsmanager::leaderboardEntries(
         {"chalP"}, opponentid,
-        [this](const backend::LeaderboardEntriesResponse& yanıt) {
-            RegisterPlayer* oyuncu = gameController.get();
-            const backend::Data* rakip = yanıt.entry("chalP");
-            if (!oyuncu || !rakip || !rakip->has("rank")) return;  // the opponent has no entry
-            const std::int64_t P = rakip->getLong("p").value_or(0);
-            const std::int64_t Y = oyuncu->kaçYaklaşık;
+        [this](const backend::LeaderboardEntriesResponse& reply) {
+            RegisterPlayer* player = gameController.get();
+            const backend::Data* opponent = reply.entry("chalP");
+            if (!player || !opponent || !opponent->has("rank")) return;  // the opponent has no entry
+            const std::int64_t P = opponent->getLong("p").value_or(0);
+            const std::int64_t Y = player->kaçYaklaşık;
             const std::string id = gameController2 ? gameController2->challengeid : std::string();
             if (P == Y) {
                 ChSüreDoldu = false;
-                gsmanager::olay("chalDraw").stringAttr("challengeID", id).gönder({}, this);
+                gsmanager::event("chalDraw").stringAttr("challengeID", id).send({}, this);
             } else if ((P == 0 && Y != 0) || (Y != 0 && Y < P)) {
-                gsmanager::olay("chalEv")
+                gsmanager::event("chalEv")
                     .stringAttr("challengeid", id)
-                    .intAttr("kacY", oyuncu->kaçYaklaşık)
+                    .intAttr("kacY", player->kaçYaklaşık)
                     .intAttr("kacS", 0)
-                    .gönder({}, this);
+                    .send({}, this);
             }
         },
         this);
@@ -444,133 +444,137 @@ void gameManager::duelloSüreBitti() {
 
 // [SECTION] five-puzzle series
 
-void gameManager::beşSoruİsabet() {
-    RegisterPlayer* oyuncu = gameController.get();
-    const int puan = static_cast<int>(std::trunc(timeLimit)) * 10 + 100;
-    beşSoruPuan += puan;
-    if (oyuncu->kaçıncıSoru == 6) {
+void gameManager::fiveSeriesHit() {
+    RegisterPlayer* player = gameController.get();
+    const int points = static_cast<int>(std::trunc(timeLimit)) * 10 + 100;
+    beşSoruPuan += points;
+    if (player->kaçıncıSoru == 6) {
         beşSoruSonn();
         return;
     }
-    yaz(beşSoruTexts[0], std::to_string(puan));
-    yaz(beşSoruTexts[1], std::to_string(beşSoruPuan));
-    yaz(beşSoruTexts[2], sonrakiSoru(oyuncu->sceneNo, oyuncu->kaçıncıSoru, ". Soru"));
-    for (auto& g : beşSoruGos) göster(g, false);
-    göster(beşSoruGos[0], true);
-    göster(beşSoruDevam, true);
+    setText(beşSoruTexts[0], std::to_string(points));
+    setText(beşSoruTexts[1], std::to_string(beşSoruPuan));
+    setText(beşSoruTexts[2], nextPuzzleLabel(player->sceneNo, player->kaçıncıSoru, ". Soru"));
+    for (auto& g : beşSoruGos) show(g, false);
+    show(beşSoruGos[0], true);
+    show(beşSoruDevam, true);
     if (besDone) besDone->play();
     temizle();
-    invoke(&gameManager::beşSoruDevamm, kDevamSüresi);
+    invoke(&gameManager::beşSoruDevamm, kNextPanelSeconds);
 }
 
-void gameManager::beşSoruSüreBitti() {
-    RegisterPlayer* oyuncu = gameController.get();
-    for (auto& g : beşSoruGos) göster(g, false);
-    if (oyuncu->kaçYaklaşık != 0) {
-        const int puan = 100 - 10 * oyuncu->kaçYaklaşık;
-        beşSoruPuan += puan;
-        yaz(beşSoruTexts[3], std::to_string(oyuncu->kaçYaklaşık));
-        göster(beşSoruGos[2], true);
-        yaz(beşSoruTexts[0], std::to_string(puan));
+void gameManager::fiveSeriesTimeUp() {
+    RegisterPlayer* player = gameController.get();
+    for (auto& g : beşSoruGos) show(g, false);
+    if (player->kaçYaklaşık != 0) {
+        const int points = 100 - 10 * player->kaçYaklaşık;
+        beşSoruPuan += points;
+        setText(beşSoruTexts[3], std::to_string(player->kaçYaklaşık));
+        show(beşSoruGos[2], true);
+        setText(beşSoruTexts[0], std::to_string(points));
     } else {
-        göster(beşSoruGos[1], true);
-        yaz(beşSoruTexts[0], "0");
+        show(beşSoruGos[1], true);
+        setText(beşSoruTexts[0], "0");
     }
-    yaz(beşSoruTexts[1], std::to_string(beşSoruPuan));
-    if (oyuncu->kaçıncıSoru == 6) {
+    setText(beşSoruTexts[1], std::to_string(beşSoruPuan));
+    if (player->kaçıncıSoru == 6) {
         beşSoruSonn();
     } else {
-        yaz(beşSoruTexts[2], sonrakiSoru(oyuncu->sceneNo, oyuncu->kaçıncıSoru, ". Soru"));
-        göster(beşSoruDevam, true);
+        setText(beşSoruTexts[2], nextPuzzleLabel(player->sceneNo, player->kaçıncıSoru, ". Soru"));
+        show(beşSoruDevam, true);
         temizle();
-        invoke(&gameManager::beşSoruDevamm, kDevamSüresi);
+        invoke(&gameManager::beşSoruDevamm, kNextPanelSeconds);
     }
     if (besFail) besFail->play();
 }
 
 void gameManager::beşSoruSonn() {
-    RegisterPlayer* oyuncu = gameController.get();
-    if (oyuncu && oyuncu->beşSoruPuan < beşSoruPuan) {
-        oyuncu->beşSoruPuan = beşSoruPuan;
-        oyuncu->başarıPuanıGönder();
-        gsmanager::olay("5soru").intAttr("p", oyuncu->beşSoruPuan).gönder(skorYanıtı(this), this);
+    RegisterPlayer* player = gameController.get();
+    if (player && player->beşSoruPuan < beşSoruPuan) {
+        player->beşSoruPuan = beşSoruPuan;
+        player->başarıPuanıGönder();
+        gsmanager::event("5soru").intAttr("p", player->beşSoruPuan).send(logScorePosted(this), this);
     }
-    yaz(beşSoruTexts[4], std::to_string(beşSoruPuan));
-    gsmanager::kayıtlar(
+    setText(beşSoruTexts[4], std::to_string(beşSoruPuan));
+    gsmanager::leaderboardEntries(
         {"5soru"}, std::nullopt,
-        [this](const backend::LeaderboardEntriesResponse& yanıt) { yaz(beşSoruTexts[5], sıraMetni(yanıt, "5soru")); },
+        [this](const backend::LeaderboardEntriesResponse& reply) {
+            setText(beşSoruTexts[5], rankText(reply, "5soru"));
+        },
         this);
-    göster(beşSoruSon, true);
+    show(beşSoruSon, true);
 }
 
 void gameManager::beşSoruDevamm() {
-    göster(beşSoruDevam, false);
+    show(beşSoruDevam, false);
     if (gameController2) gameController2->beşSoruSoal();
 }
 
 // [SECTION] timed series
 
-void gameManager::üçyüzSnİsabet() {
-    RegisterPlayer* oyuncu = gameController.get();
-    göster(üçyüzSnDogru, true);
-    invoke(&gameManager::üçyüzSnKapat, kDoğruSüresi);
+void gameManager::timedSeriesHit() {
+    RegisterPlayer* player = gameController.get();
+    show(üçyüzSnDogru, true);
+    invoke(&gameManager::üçyüzSnKapat, kCorrectFlashSeconds);
     temizle();
-    oyuncu->kaçıncıSoru += 1;
+    player->kaçıncıSoru += 1;
     int n = üçyüzSnSayaç + 2;
     if (n >= 10) n = üçyüzSnSayaç - 7;
     üçyüzSnSayaç = n;
-    oynat(Açıl1, "LevelAçılKapan");
-    yaz(açılT1, std::to_string(oyuncu->kaçıncıSoru) + ". soru");
+    play(Açıl1, "LevelAçılKapan");
+    setText(açılT1, std::to_string(player->kaçıncıSoru) + ". soru");
     if (gameController2) {
         gameController2->levelNo = üçyüzSnSayaç;
         gameController2->SoalBegin();
     }
 }
 
-void gameManager::üçyüzSnSüreBitti() {
+void gameManager::timedSeriesTimeUp() {
     if (üçyüzSnKullanildi) {
         üçyüzSnSo();
         return;
     }
-    if (RegisterPlayer* oyuncu = gameController.get()) oyuncu->haklar();
-    göster(üçyüzSnDevam, true);
+    if (RegisterPlayer* player = gameController.get()) player->haklar();
+    show(üçyüzSnDevam, true);
 }
 
 void gameManager::üçyüzSnDev() {
-    RegisterPlayer* oyuncu = gameController.get();
-    if (!oyuncu || üçyüzSnKullanildi) return;  // one extension per series
-    oyuncu->haklar();
-    if (oyuncu->hak <= 0) {
-        göster(oyuncu->hakYokPanel, true);
+    RegisterPlayer* player = gameController.get();
+    if (!player || üçyüzSnKullanildi) return;  // one extension per series
+    player->haklar();
+    if (player->hak <= 0) {
+        show(player->hakYokPanel, true);
         return;
     }
-    oyuncu->hakGötür();
-    göster(üçyüzSnDevam, false);
+    player->hakGötür();
+    show(üçyüzSnDevam, false);
     stopAllRoutines();
-    geriSayımRutini_ = {};
+    countdown_ = {};
     üçyüzSnKullanildi = true;
     temizle();
-    timeLimit = kUzatma;
-    zamansayaç = static_cast<int>(kUzatma);
+    timeLimit = kExtensionSeconds;
+    zamansayaç = static_cast<int>(kExtensionSeconds);
     timerBegin();
 }
 
 void gameManager::üçyüzSnSo() {
-    RegisterPlayer* oyuncu = gameController.get();
-    if (!oyuncu) return;
-    const int çözülen = oyuncu->kaçıncıSoru - 1;
-    yaz(üçyüzSnTexts[0], std::to_string(çözülen));
-    üçyüzSnPuan = çözülen * 50;
-    if (oyuncu->üçyüzSnPuan < üçyüzSnPuan) {
-        oyuncu->üçyüzSnPuan = üçyüzSnPuan;
-        oyuncu->başarıPuanıGönder();
-        gsmanager::olay("300sn").intAttr("p", çözülen).gönder(skorYanıtı(this), this);
+    RegisterPlayer* player = gameController.get();
+    if (!player) return;
+    const int solved = player->kaçıncıSoru - 1;
+    setText(üçyüzSnTexts[0], std::to_string(solved));
+    üçyüzSnPuan = solved * 50;
+    if (player->üçyüzSnPuan < üçyüzSnPuan) {
+        player->üçyüzSnPuan = üçyüzSnPuan;
+        player->başarıPuanıGönder();
+        gsmanager::event("300sn").intAttr("p", solved).send(logScorePosted(this), this);
     }
-    gsmanager::kayıtlar(
+    gsmanager::leaderboardEntries(
         {"300sn"}, std::nullopt,
-        [this](const backend::LeaderboardEntriesResponse& yanıt) { yaz(üçyüzSnTexts[1], sıraMetni(yanıt, "300sn")); },
+        [this](const backend::LeaderboardEntriesResponse& reply) {
+            setText(üçyüzSnTexts[1], rankText(reply, "300sn"));
+        },
         this);
-    göster(üçyüzSnSon, true);
+    show(üçyüzSnSon, true);
 }
 
-void gameManager::üçyüzSnKapat() { göster(üçyüzSnDogru, false); }
+void gameManager::üçyüzSnKapat() { show(üçyüzSnDogru, false); }

@@ -26,8 +26,8 @@ class buttonManager;
 
 class gameManager : public engine::Component {
 public:
-    static constexpr int kSatırSayısı = 5;  // six numbers allow at most five moves
-    static constexpr int kHücreSayısı = 5;  // first number, sign, second number, "=" cell, result
+    static constexpr int kRows = 5;   // six numbers allow at most five moves
+    static constexpr int kCells = 5;  // first number, sign, second number, "=" cell, result
 
     // [SECTION] puzzle and move state
     int r1{0}, r2{0}, r3{0}, r4{0}, r5{0};
@@ -50,8 +50,8 @@ public:
     engine::Ref<engine::Text> mainNumber;
     // Cells of each row; the row itself is the parent object of its cells. Cells 0, 1, 2 and 4
     // carry a Text; cell 4 may also carry a Button and a buttonManager.
-    std::array<std::array<engine::ObjectRef, kHücreSayısı>, kSatırSayısı> satırlar;
-    std::array<engine::ObjectRef, kSatırSayısı> yedekNumaralar;
+    std::array<std::array<engine::ObjectRef, kCells>, kRows> satırlar;
+    std::array<engine::ObjectRef, kRows> yedekNumaralar;
     std::array<engine::ObjectRef, 4> işlemButonları;  // each with a Button and a buttonManager
     engine::Ref<engine::Button> temizleButton;
     engine::ObjectRef tahtaEngel;
@@ -128,40 +128,40 @@ public:
     void üçyüzSnKapat();
 
     // The shown whole seconds of a time left: nearest whole number, ties to the even one.
-    static int gösterilenSaniye(float saniye);
+    static int shownSeconds(float seconds);
 
 private:
-    engine::Routine geriSayım();  // the countdown, one step per frame
-    void isabet();                // the move hit rMain
-    void süreBitti();             // the countdown ran out
-    void beşSoruİsabet();
-    void beşSoruSüreBitti();
-    void üçyüzSnİsabet();
-    void üçyüzSnSüreBitti();
-    void duelloSüreBitti();
+    engine::Routine countdown();  // the countdown, one step per frame
+    void hit();                   // the move hit rMain
+    void timeUp();                // the countdown ran out
+    void fiveSeriesHit();
+    void fiveSeriesTimeUp();
+    void timedSeriesHit();
+    void timedSeriesTimeUp();
+    void duelTimeUp();
 
-    engine::RoutineHandle geriSayımRutini_{};
+    engine::RoutineHandle countdown_{};
 
     // The components of one board widget, looked up once per widget object: a move touches
     // about twenty of them.
-    struct Parça {
-        engine::GameObject* nesne{nullptr};
+    struct Part {
+        engine::GameObject* object{nullptr};
         engine::ObjectRef o;
-        engine::Ref<engine::Text> yazı;
-        engine::Ref<engine::Button> düğme;
+        engine::Ref<engine::Text> text;
+        engine::Ref<engine::Button> button;
         engine::Ref<buttonManager> bm;
         engine::Ref<engine::Animator> anim;
     };
-    Parça& parça(Parça& p, const engine::ObjectRef& alan);
-    void parçaGöster(Parça& p, const engine::ObjectRef& alan, bool açık);
-    void parçaYaz(Parça& p, const engine::ObjectRef& alan, const std::string& s);
-    void parçaOynat(Parça& p, const engine::ObjectRef& alan, const char* klip);
-    void parçaBasılabilir(Parça& p, const engine::ObjectRef& alan, bool açık);
-    void parçaSayı(Parça& p, const engine::ObjectRef& alan, int değer);
+    Part& part(Part& p, const engine::ObjectRef& field);
+    void showPart(Part& p, const engine::ObjectRef& field, bool on);
+    void writePart(Part& p, const engine::ObjectRef& field, const std::string& s);
+    void playPart(Part& p, const engine::ObjectRef& field, const char* clip);
+    void setPartPressable(Part& p, const engine::ObjectRef& field, bool on);
+    void setPartNumber(Part& p, const engine::ObjectRef& field, int value);
 
-    std::array<Parça, 6> numaraParça_;
-    std::array<Parça, kSatırSayısı> yedekParça_;
-    std::array<Parça, 4> işlemParça_;
-    std::array<std::array<Parça, kHücreSayısı>, kSatırSayısı> hücreParça_;
-    std::array<Parça, kSatırSayısı> satırParça_;
+    std::array<Part, 6> numberParts_;
+    std::array<Part, kRows> spareParts_;
+    std::array<Part, 4> operationParts_;
+    std::array<std::array<Part, kCells>, kRows> cellParts_;
+    std::array<Part, kRows> rowParts_;
 };

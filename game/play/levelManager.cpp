@@ -17,54 +17,54 @@
 void levelManager::awake() {
     gameController = findWithTag("Core")->getComponent<Soal>();
     gameController2 = findWithTag("GameController")->getComponent<RegisterPlayer>();
-    for (auto& sayfa : levelPanels) sayfa->setActive(false);
+    for (auto& page : levelPanels) page->setActive(false);
 }
 
 void levelManager::levelPanelAç() {
-    RegisterPlayer& oyuncu = *gameController2;
-    oyuncu.gameType = GameType::kLevelPath;
+    RegisterPlayer& player = *gameController2;
+    player.gameType = GameType::kLevelPath;
     levelPanel->setActive(false);
     hesapPanel->setActive(true);
 
     // Levels below the highest reached are finished; the highest is open but not finished.
-    auto tamamİşareti = [this](int level) -> engine::ObjectRef {
+    auto doneMark = [this](int level) -> engine::ObjectRef {
         if (level < 1 || level > static_cast<int>(levelButtons.size())) return {};
-        return levelButtons[level - 1]->child(kTamamİşareti);
+        return levelButtons[level - 1]->child(kDoneMarkChild);
     };
-    for (int level = 1; level <= oyuncu.playerLevel; ++level) {
+    for (int level = 1; level <= player.playerLevel; ++level) {
         if (level > static_cast<int>(levelButtons.size())) break;
-        if (auto işaret = tamamİşareti(level)) işaret->setActive(true);
+        if (auto mark = doneMark(level)) mark->setActive(true);
         if (level <= static_cast<int>(kilitler.size())) kilitler[level - 1]->setActive(false);
     }
-    if (auto işaret = tamamİşareti(oyuncu.playerLevel)) işaret->setActive(false);
+    if (auto mark = doneMark(player.playerLevel)) mark->setActive(false);
 
-    for (auto& sayfa : levelPanels) {
-        sayfa->setActive(false);
-        sayfa->rect.x = 0;  // an earlier page animation may have moved it
-        sayfa->rect.y = 0;
+    for (auto& page : levelPanels) {
+        page->setActive(false);
+        page->rect.x = 0;  // an earlier page animation may have moved it
+        page->rect.y = 0;
     }
-    int sayfa = oyuncu.playerYıldız - 1;
-    if (sayfa < 0) sayfa = 0;
-    if (sayfa < static_cast<int>(levelPanels.size())) levelPanels[sayfa]->setActive(true);
+    int page = player.playerYıldız - 1;
+    if (page < 0) page = 0;
+    if (page < static_cast<int>(levelPanels.size())) levelPanels[page]->setActive(true);
 }
 
 // [SECTION] starting a level
 
-int levelManager::sayfadakiYeri(int level) {
-    if (level < 1 || level > kLevelSayısı) return 0;
-    return (level - 1) % kSayfadakiLevel + 1;
+int levelManager::placeOnPage(int level) {
+    if (level < 1 || level > kLevelCount) return 0;
+    return (level - 1) % kLevelsPerPage + 1;
 }
 
 void levelManager::leveliAç() {
-    RegisterPlayer& oyuncu = *gameController2;
-    oyuncu.currentLevel = LevelIndex;
-    oyuncu.lvlTime = static_cast<float>(süreInd);
-    oyuncu.soruSayıIndM = soruSayısıInd;
+    RegisterPlayer& player = *gameController2;
+    player.currentLevel = LevelIndex;
+    player.lvlTime = static_cast<float>(süreInd);
+    player.soruSayıIndM = soruSayısıInd;
 
     const std::string c = soruSayısıInd >= 2 ? std::to_string(soruSayısıInd) : std::string{};
     const std::string s = std::to_string(süreInd);
     const std::string L = std::to_string(LevelIndex);
-    switch (oyuncu.sceneNo) {
+    switch (player.sceneNo) {
         case 1:
             levelText1->text = "Level " + L;
             levelText11->text = "Level " + L;
@@ -92,12 +92,12 @@ void levelManager::leveliAç() {
 }
 
 void levelManager::leveliAçAnim() {
-    const int k = sayfadakiYeri(LevelIndex);
+    const int k = placeOnPage(LevelIndex);
     levelPanel->play(k == 0 ? std::string{} : "animLevel" + std::to_string(k));
 }
 
 void levelManager::levelGeri() {
-    const int k = sayfadakiYeri(LevelIndex);
+    const int k = placeOnPage(LevelIndex);
     levelPanel->play(k == 0 ? std::string{} : "animLevelGeri" + std::to_string(k));
 }
 
@@ -117,23 +117,23 @@ void levelManager::levellerYenidenBaşla() {
 }
 
 void levelManager::sonrakiLevel() {
-    RegisterPlayer& oyuncu = *gameController2;
-    const int sonraki = oyuncu.currentLevel;
-    engine::Ref<LevelData> ayar;
-    if (sonraki >= 1 && sonraki <= static_cast<int>(levelButtons.size())) {
-        ayar = levelButtons[sonraki - 1]->getComponent<LevelData>();
+    RegisterPlayer& player = *gameController2;
+    const int next = player.currentLevel;
+    engine::Ref<LevelData> settings;
+    if (next >= 1 && next <= static_cast<int>(levelButtons.size())) {
+        settings = levelButtons[next - 1]->getComponent<LevelData>();
     }
-    if (!ayar) {
+    if (!settings) {
         // After the last level of the map there is no button to take the settings from.
-        log("Level " + std::to_string(sonraki) + ": no level button; showing the level map");
+        log("Level " + std::to_string(next) + ": no level button; showing the level map");
         levelPanelAç();
         return;
     }
-    LevelIndex = sonraki;
-    soruSayısıInd = ayar->soruSayısıInd;
-    süreInd = ayar->süreInd;
-    soruLevelIndex = ayar->soruLevelIndex;
-    oyuncu.soruSayıInd = soruSayısıInd;
+    LevelIndex = next;
+    soruSayısıInd = settings->soruSayısıInd;
+    süreInd = settings->süreInd;
+    soruLevelIndex = settings->soruLevelIndex;
+    player.soruSayıInd = soruSayısıInd;
     levelPanelAç();
     leveliAç();
 }

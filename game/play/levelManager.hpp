@@ -12,9 +12,9 @@ class Soal;
 
 class levelManager : public engine::Component {
 public:
-    static constexpr int kSayfadakiLevel = 10;  // levels per map page
-    static constexpr int kLevelSayısı = 50;     // levels with an animation clip
-    static constexpr int kTamamİşareti = 2;     // child index of a level button's completion mark
+    static constexpr int kLevelsPerPage = 10;  // levels per map page
+    static constexpr int kLevelCount = 50;     // levels with an animation clip
+    static constexpr int kDoneMarkChild = 2;   // child index of a level button's completion mark
 
     // Settings of the level being started, copied from its LevelData.
     int LevelIndex{1};
@@ -45,5 +45,5 @@ public:
     void sonrakiLevel();          // starts the level after the one just finished
 
     // Place k = 1 ... 10 of a level on its map page; 0 for a level outside the map.
-    static int sayfadakiYeri(int level);
+    static int placeOnPage(int level);
 };

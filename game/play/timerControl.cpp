@@ -9,6 +9,6 @@ void timerControl::awake() {
 }
 
 void timerControl::update() {
-    gameManager* tahta = gameController.get();
-    if (tahta && timer) timer->text = std::to_string(tahta->zamansayaç);
+    gameManager* board = gameController.get();
+    if (board && timer) timer->text = std::to_string(board->zamansayaç);
 }

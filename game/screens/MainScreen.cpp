@@ -67,7 +67,7 @@ struct Main {
     // Board widgets, named after the board's fields.
     std::array<GameObject*, 6> numaralar{};
     std::array<std::array<GameObject*, 5>, 5> satırlar{};
-    std::array<GameObject*, 5> satırObjeleri{};
+    std::array<GameObject*, 5> rowObjects{};
     std::array<GameObject*, 5> yedekNumaralar{};
     std::array<GameObject*, 4> işlemButonları{};
     GameObject* temizleButton{nullptr};
@@ -79,7 +79,7 @@ struct Main {
     GameObject* açılT2{nullptr};
     GameObject* levelText{nullptr};
     GameObject* timer{nullptr};
-    GameObject* çözümButton{nullptr};
+    GameObject* solutionButton{nullptr};
     GameObject* çözümPanel{nullptr};
     std::array<GameObject*, 5> çözümTexts{};
     GameObject* menuButton{nullptr};
@@ -108,7 +108,7 @@ struct Main {
     std::vector<GameObject*> levelPanels;
     std::vector<GameObject*> levelButtons;
     std::vector<GameObject*> kilitler;
-    std::vector<GameObject*> tamam;  // completion marks
+    std::vector<GameObject*> doneMarks;  // completion marks
     GameObject* levelText1{nullptr};
     GameObject* levelText11{nullptr};
     GameObject* levelText2{nullptr};
@@ -178,10 +178,10 @@ void buildBoard(Main& m) {
                                button(rt, &board, "menuButton", Rect{24, 40, 140, 80}, "‹ " + sv(cap.menu), kGlass,
                                       kOnDark, 30, "pill"))
                         .gameObject();
-    m.çözümButton = &addControl(m, "board.solution",
-                                button(rt, &board, "çözümButton", Rect{176, 40, 170, 80}, cap.solution, kGlass, kOnDark,
-                                       28, "pill"))
-                         .gameObject();
+    m.solutionButton = &addControl(m, "board.solution",
+                                   button(rt, &board, "çözümButton", Rect{176, 40, 170, 80}, cap.solution, kGlass,
+                                          kOnDark, 28, "pill"))
+                            .gameObject();
     addControl(m, "board.sound",
                button(rt, &board, "soundButton", Rect{358, 40, 80, 80}, "♪", kGlass, kOnDark, 40, "circle"));
     m.levelText = &label(rt, &board, "levelText", Rect{444, 40, 120, 80}, "", 30, kOnDark, true).gameObject();
@@ -209,7 +209,7 @@ void buildBoard(Main& m) {
     for (int i = 0; i < 5; ++i) {
         GameObject& row =
             image(rt, &board, indexed("satırlar", i), Rect{24, rowY + i * rowStep, 672, rowH}, kGlass, "round:24");
-        m.satırObjeleri[i] = &row;
+        m.rowObjects[i] = &row;
         const float xs[5] = {16, 150, 214, 348, 420};
         const float ws[5] = {130, 60, 130, 60, 236};
         const char* fixed[5] = {"", "", "", "=", ""};
@@ -250,10 +250,10 @@ void buildBoard(Main& m) {
              .gameObject();
 
     // The barrier over every number tile while an operation is awaited.
-    GameObject& engel = object(rt, &board, "tahtaEngel", Rect{0, 0, 0, 0});
-    image(rt, &engel, "spares", Rect{440, rowY - 6, 264, 5 * rowStep + 4}, kBarrier, "round:24");
-    image(rt, &engel, "numbers", Rect{16, numY - 8, 688, 132}, kBarrier, "round:28");
-    m.tahtaEngel = &engel;
+    GameObject& barrier = object(rt, &board, "tahtaEngel", Rect{0, 0, 0, 0});
+    image(rt, &barrier, "spares", Rect{440, rowY - 6, 264, 5 * rowStep + 4}, kBarrier, "round:24");
+    image(rt, &barrier, "numbers", Rect{16, numY - 8, 688, 132}, kBarrier, "round:28");
+    m.tahtaEngel = &barrier;
 
     // Practice: the "starting" overlay with the difficulty and time, and the result panel.
     GameObject& starting = image(rt, &board, "cdBaşlıyor", Rect{0, 0, 720, 1280}, kShade, "");
@@ -266,27 +266,28 @@ void buildBoard(Main& m) {
     GameObject* layer = nullptr;
     GameObject& result = boardDialog(m, "çdSonPanel", 360, 520, &layer);
     m.çdSonPanel = layer;
-    GameObject& kazan = object(rt, &result, "çdKazan", Rect{0, 0, 620, 300});
-    image(rt, &kazan, "badge", Rect{250, 40, 120, 120}, kGood, "icon:check");
-    label(rt, &kazan, "title", Rect{0, 170, 620, 70}, cap.won, 58, kGood, true);
-    label(rt, &kazan, "line", Rect{0, 240, 620, 50}, cap.wonLine, 32, kInkSoft);
-    m.çdKazan = &kazan;
-    GameObject& kaybet = object(rt, &result, "çdKaybet", Rect{0, 0, 620, 300});
-    image(rt, &kaybet, "badge", Rect{250, 40, 120, 120}, kBad, "circle");
-    label(rt, &kaybet, "mark", Rect{250, 40, 120, 120}, "✖", 64, kOnDark, true);
-    label(rt, &kaybet, "title", Rect{0, 170, 620, 70}, cap.lost, 58, kBad, true);
-    label(rt, &kaybet, "line", Rect{0, 240, 620, 50}, cap.lostLine, 32, kInkSoft);
-    m.çdKaybet = &kaybet;
+    GameObject& won = object(rt, &result, "çdKazan", Rect{0, 0, 620, 300});
+    image(rt, &won, "badge", Rect{250, 40, 120, 120}, kGood, "icon:check");
+    label(rt, &won, "title", Rect{0, 170, 620, 70}, cap.won, 58, kGood, true);
+    label(rt, &won, "line", Rect{0, 240, 620, 50}, cap.wonLine, 32, kInkSoft);
+    m.çdKazan = &won;
+    GameObject& lost = object(rt, &result, "çdKaybet", Rect{0, 0, 620, 300});
+    image(rt, &lost, "badge", Rect{250, 40, 120, 120}, kBad, "circle");
+    label(rt, &lost, "mark", Rect{250, 40, 120, 120}, "✖", 64, kOnDark, true);
+    label(rt, &lost, "title", Rect{0, 170, 620, 70}, cap.lost, 58, kBad, true);
+    label(rt, &lost, "line", Rect{0, 240, 620, 50}, cap.lostLine, 32, kInkSoft);
+    m.çdKaybet = &lost;
     addControl(m, "practice.again", button(rt, &result, "again", Rect{50, 320, 520, 96}, cap.again, kPrimary));
     addControl(m, "practice.menu",
                button(rt, &result, "toMenu", Rect{50, 426, 520, 76}, cap.menu, kSoft, kInk, 32, "round:26"));
 
     // Level path: next puzzle, finished level, time over.
-    GameObject& devam = boardDialog(m, "tebrikDevamPanel", 430, 330, &layer);
+    GameObject& nextCard = boardDialog(m, "tebrikDevamPanel", 430, 330, &layer);
     m.tebrikDevamPanel = layer;
-    image(rt, &devam, "badge", Rect{260, 30, 100, 100}, kGood, "icon:check");
-    label(rt, &devam, "title", Rect{0, 140, 620, 60}, cap.wellDone, 50, kGood, true);
-    m.tebrikDevamText = &label(rt, &devam, "tebrikDevamText", Rect{0, 210, 620, 80}, "", 48, kInk, true).gameObject();
+    image(rt, &nextCard, "badge", Rect{260, 30, 100, 100}, kGood, "icon:check");
+    label(rt, &nextCard, "title", Rect{0, 140, 620, 60}, cap.wellDone, 50, kGood, true);
+    m.tebrikDevamText =
+        &label(rt, &nextCard, "tebrikDevamText", Rect{0, 210, 620, 80}, "", 48, kInk, true).gameObject();
 
     GameObject& tebrik = boardDialog(m, "tebrikPanel", 330, 600, &layer);
     m.tebrikPanel = layer;
@@ -514,7 +515,7 @@ void buildLevelMap(Main& m) {
             image(rt, &lock, "icon", Rect{105, 36, 60, 60}, kOnDarkSoft, "icon:lock");
             label(rt, &lock, "number", Rect{0, 96, 270, 40}, std::to_string(level), 28, kOnDarkSoft, true);
             GameObject& done = image(rt, &bo, "tamam", Rect{214, -14, 64, 64}, kGood, "icon:check");  // child 2
-            m.tamam.push_back(&done);
+            m.doneMarks.push_back(&done);
             const LevelRow* row_ =
                 level <= static_cast<int>(m.config.levels.levels.size()) ? &m.config.levels.levels[level - 1] : nullptr;
             std::string info = row_ ? std::to_string(row_->soruSayısıInd) + " × " + std::to_string(row_->süreInd) + " s"
@@ -660,9 +661,9 @@ void wire(Main& m) {
         setup.hideAfterStart.push_back(ref(o));
     for (GameObject* d : m.boardDialogs) setup.hideAfterStart.push_back(ref(d));
     for (GameObject* o : m.yedekNumaralar) setup.hideAfterStart.push_back(ref(o));
-    for (GameObject* o : m.satırObjeleri) setup.hideAfterStart.push_back(ref(o));
+    for (GameObject* o : m.rowObjects) setup.hideAfterStart.push_back(ref(o));
     // Opening the map shows the marks of the levels reached; the others start hidden.
-    for (GameObject* o : m.tamam) setup.hideAfterStart.push_back(ref(o));
+    for (GameObject* o : m.doneMarks) setup.hideAfterStart.push_back(ref(o));
 
     auto& pager = setupObj.addComponent<LevelPager>();
     for (GameObject* p : m.levelPanels) pager.pages.push_back(ref(p));
@@ -781,7 +782,7 @@ void wire(Main& m) {
     gm.açılT2 = text(m.açılT2);
     gm.levelText = text(m.levelText);
     gm.çözümPanel = ref(m.çözümPanel);
-    onClick(m.çözümButton, [G] { G->çözümPanelAç(); });
+    onClick(m.solutionButton, [G] { G->çözümPanelAç(); });
     gm.timer = ref(m.timer);
     auto& tc = m.timer->addComponent<timerControl>();
     tc.timer = text(m.timer);

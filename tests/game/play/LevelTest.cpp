@@ -13,7 +13,7 @@ namespace {
 
 using fixture::Screen;
 
-bool doneMark(Screen& s, int level) { return Screen::shown(s.levelButton(level)->child(levelManager::kTamamİşareti)); }
+bool doneMark(Screen& s, int level) { return Screen::shown(s.levelButton(level)->child(levelManager::kDoneMarkChild)); }
 bool locked(Screen& s, int level) { return Screen::shown(s.levels->kilitler[static_cast<std::size_t>(level - 1)]); }
 std::vector<int> shownPages(Screen& s) {
     std::vector<int> out;

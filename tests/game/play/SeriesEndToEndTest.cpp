@@ -21,8 +21,8 @@ TEST(FivePuzzleSeries, PlaysFivePuzzlesToItsEndPanel) {
     s.random->script(1, 10, {9, 3, 1, 1, 1});
     s.random->script(20, 99, {98});
     s.random->script(110, 1000, {110});
-    s.oyuncu().beşSoruPuan = 150;
-    s.oyuncu().levelPuanı = 30;
+    s.player().beşSoruPuan = 150;
+    s.player().levelPuanı = 30;
 
     s.soal().beşSoruSoalBaşla();
     s.driver.advance(0.2);
@@ -34,7 +34,7 @@ TEST(FivePuzzleSeries, PlaysFivePuzzlesToItsEndPanel) {
     int total = 0;
     auto solve = [&] {
         s.move(num(5), 0, num(0));
-        const float left = s.tahta().timeLimit;
+        const float left = s.board().timeLimit;
         s.move(spare(0), 0, num(1));
         return static_cast<int>(std::trunc(left)) * 10 + 100;
     };
@@ -79,8 +79,8 @@ TEST(FivePuzzleSeries, PlaysFivePuzzlesToItsEndPanel) {
     EXPECT_TRUE(s.shown("beşSoruSon"));
     EXPECT_FALSE(s.shown("beşSoruDevam"));
     EXPECT_EQ(s.text("beşSoruTexts[4]"), std::to_string(total));
-    EXPECT_EQ(s.tahta().beşSoruPuan, total);
-    EXPECT_EQ(s.oyuncu().beşSoruPuan, total);
+    EXPECT_EQ(s.board().beşSoruPuan, total);
+    EXPECT_EQ(s.player().beşSoruPuan, total);
     EXPECT_EQ(s.events(), (std::vector<std::string>{"bp p=int:" + std::to_string(total + 30),
                                                     "5soru p=int:" + std::to_string(total)}));
     s.answerEntries("5soru", backend::Data{{"rank", std::int64_t{7}}, {"p", std::int64_t{total}}});
@@ -92,14 +92,14 @@ TEST(FivePuzzleSeries, PlaysFivePuzzlesToItsEndPanel) {
     EXPECT_TRUE(s.log->contains("Score Posted Successfully..."));
     s.driver.advance(10.0);
     EXPECT_TRUE(s.shown("beşSoruSon"));
-    EXPECT_EQ(s.oyuncu().kaçıncıSoru, 6);
+    EXPECT_EQ(s.player().kaçıncıSoru, 6);
 }
 
 TEST(TimedSeries, PlaysWithTheExtensionToItsEndPanel) {
     BoardScreen s;
     for (int f = 1; f <= 9; ++f) s.texts->put(std::to_string(f), fixture::sumPuzzleFile(f, 2));
-    s.oyuncu().hak = 3;
-    s.oyuncu().üçyüzSnPuan = 50;
+    s.player().hak = 3;
+    s.player().üçyüzSnPuan = 50;
 
     s.soal().üçyüzSnBaşla();
     s.driver.advance(0.2);
@@ -119,7 +119,7 @@ TEST(TimedSeries, PlaysWithTheExtensionToItsEndPanel) {
     EXPECT_EQ(s.text("hakPaneller[0]"), "3");
     s.click("HesapPanel/üçyüzSnDevam/devam");
     EXPECT_FALSE(s.shown("üçyüzSnDevam"));
-    EXPECT_EQ(s.oyuncu().hak, 2);
+    EXPECT_EQ(s.player().hak, 2);
     s.driver.advance(0.2);
     EXPECT_EQ(s.text("timer"), "30");
     EXPECT_EQ(s.text("mainNumber"), "9");  // the same puzzle stays
@@ -133,7 +133,7 @@ TEST(TimedSeries, PlaysWithTheExtensionToItsEndPanel) {
     EXPECT_TRUE(s.shown("üçyüzSnSon"));
     EXPECT_FALSE(s.shown("üçyüzSnDevam"));
     EXPECT_EQ(s.text("üçyüzSnTexts[0]"), "4");
-    EXPECT_EQ(s.oyuncu().üçyüzSnPuan, 200);
+    EXPECT_EQ(s.player().üçyüzSnPuan, 200);
     EXPECT_EQ(s.events(), (std::vector<std::string>{"addPre pre=int:-1", "bp p=int:200", "300sn p=int:4"}));
     s.answerEntries("300sn", backend::Data{{"rank", std::int64_t{5}}, {"p", std::int64_t{4}}});
     s.driver.frames(1);

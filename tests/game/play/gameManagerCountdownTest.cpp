@@ -18,8 +18,8 @@ void hit(BoardScreen& s) { s.move("numaralar[0]", 0, "numaralar[1]"); }
 
 // Starts the countdown as the mode entry points do and lets it begin.
 void begin(BoardScreen& s) {
-    s.tahta().timerStop();
-    s.tahta().timerBegin();
+    s.board().timerStop();
+    s.board().timerBegin();
     s.driver.advance(0.1);
 }
 
@@ -31,21 +31,21 @@ struct Shown {
 TEST(Countdown, ShownSecondsRoundToTheNearestTiesToEven) {
     const std::vector<Shown> cases = {{2.5f, 2},   {3.5f, 4},   {0.4f, 0},  {0.5f, 0},  {1.5f, 2},
                                       {37.4f, 37}, {59.6f, 60}, {-0.2f, 0}, {-0.5f, 0}, {100.0f, 100}};
-    for (const Shown& c : cases) EXPECT_EQ(gameManager::gösterilenSaniye(c.seconds), c.shown) << c.seconds;
+    for (const Shown& c : cases) EXPECT_EQ(gameManager::shownSeconds(c.seconds), c.shown) << c.seconds;
 }
 
 TEST(Countdown, StartsATenthOfASecondLaterAndTheLabelFollows) {
     BoardScreen s(GameType::kLevelPath);
-    s.oyuncu().lvlTime = 10.0f;
-    s.tahta().timerBegin();
-    EXPECT_EQ(s.tahta().timeLimit, 10.0f);
+    s.player().lvlTime = 10.0f;
+    s.board().timerBegin();
+    EXPECT_EQ(s.board().timeLimit, 10.0f);
     EXPECT_FALSE(s.shown("timer"));
     s.driver.advance(0.08);
     EXPECT_FALSE(s.shown("timer"));
     s.driver.advance(0.04);
     EXPECT_TRUE(s.shown("timer"));
     s.driver.advance(3.0);
-    EXPECT_NEAR(s.tahta().timeLimit, 7.0f, 0.1f);
+    EXPECT_NEAR(s.board().timeLimit, 7.0f, 0.1f);
     EXPECT_EQ(s.text("timer"), "7");
 }
 
@@ -63,34 +63,34 @@ TEST(Countdown, LevelAndDuelTakeTheirTimeOthersKeepTheEntryValue) {
                                            {GameType::kPractice, 65.0f, 65.0f}};
     for (const TimeSource& c : cases) {
         BoardScreen s(c.gameType);
-        s.oyuncu().lvlTime = 90.0f;
-        s.tahta().timeLimit = c.entryValue;
-        s.tahta().timerBegin();
-        EXPECT_EQ(s.tahta().timeLimit, c.expected) << c.gameType;
+        s.player().lvlTime = 90.0f;
+        s.board().timeLimit = c.entryValue;
+        s.board().timerBegin();
+        EXPECT_EQ(s.board().timeLimit, c.expected) << c.gameType;
     }
 }
 
 TEST(Countdown, StopEndsItWithoutATimeUp) {
     BoardScreen s(GameType::kPractice);
-    s.tahta().timeLimit = 2.0f;
+    s.board().timeLimit = 2.0f;
     begin(s);
     s.driver.advance(1.0);
-    s.tahta().timerStop();
-    const float left = s.tahta().timeLimit;
+    s.board().timerStop();
+    const float left = s.board().timeLimit;
     s.driver.advance(3.0);
-    EXPECT_EQ(s.tahta().timeLimit, left);
+    EXPECT_EQ(s.board().timeLimit, left);
     EXPECT_FALSE(s.shown("çdSonPanel"));
 }
 
 TEST(Countdown, ARestartRunsOnlyOneCountdown) {
     BoardScreen s(GameType::kPractice);
-    s.tahta().timeLimit = 20.0f;
-    s.tahta().timerBegin();
-    s.tahta().timerBegin();
+    s.board().timeLimit = 20.0f;
+    s.board().timerBegin();
+    s.board().timerBegin();
     s.driver.advance(0.1);
-    s.tahta().timerBegin();
+    s.board().timerBegin();
     s.driver.advance(2.1);
-    EXPECT_NEAR(s.tahta().timeLimit, 18.0f, 0.15f);
+    EXPECT_NEAR(s.board().timeLimit, 18.0f, 0.15f);
 }
 
 // [SECTION] level path
@@ -106,20 +106,20 @@ class LevelHits : public ::testing::TestWithParam<LevelLabel> {};
 TEST_P(LevelHits, EachHitShowsTheNextPuzzleAndTheLastFinishesTheLevel) {
     const LevelLabel& c = GetParam();
     BoardScreen s(GameType::kLevelPath);
-    s.oyuncu().sceneNo = c.sceneNo;
-    s.oyuncu().lvlTime = 90.0f;
-    s.oyuncu().soruSayıIndM = 3;
-    s.oyuncu().soruSayıInd = 3;
-    s.oyuncu().currentLevel = 4;
-    s.oyuncu().playerLevel = 4;
-    s.oyuncu().hak = 2;
+    s.player().sceneNo = c.sceneNo;
+    s.player().lvlTime = 90.0f;
+    s.player().soruSayıIndM = 3;
+    s.player().soruSayıInd = 3;
+    s.player().currentLevel = 4;
+    s.player().playerLevel = 4;
+    s.player().hak = 2;
     hitPuzzle(s);
     begin(s);
 
     hit(s);
     EXPECT_TRUE(s.shown("tebrikDevamPanel"));
     EXPECT_EQ(s.text("tebrikDevamText"), c.second);
-    EXPECT_EQ(s.oyuncu().soruSayıInd, 2);
+    EXPECT_EQ(s.player().soruSayıInd, 2);
     s.driver.advance(5.6);
     EXPECT_FALSE(s.shown("tebrikDevamPanel"));
 
@@ -131,10 +131,10 @@ TEST_P(LevelHits, EachHitShowsTheNextPuzzleAndTheLastFinishesTheLevel) {
     hitPuzzle(s);
     hit(s);
     EXPECT_TRUE(s.shown("tebrikPanel"));
-    EXPECT_EQ(s.oyuncu().hak, 3);
+    EXPECT_EQ(s.player().hak, 3);
     EXPECT_EQ(s.text("hakPaneller[0]"), "3");
-    EXPECT_EQ(s.oyuncu().currentLevel, 5);
-    EXPECT_EQ(s.tahta().timeLimit, 0.0f);
+    EXPECT_EQ(s.player().currentLevel, 5);
+    EXPECT_EQ(s.board().timeLimit, 0.0f);
     // Level 5 reached for the first time: 10 x 5 - 10 level points, which are all of bp here.
     EXPECT_EQ(s.events(),
               (std::vector<std::string>{"addPre pre=int:1", "levelLed lvl=int:5 levelPuan=int:40", "bp p=int:40"}));
@@ -149,34 +149,34 @@ INSTANTIATE_TEST_SUITE_P(ByLanguage, LevelHits,
 
 TEST(LevelPath, TheTimeLeftCarriesOverThePanelBetweenPuzzles) {
     BoardScreen s(GameType::kLevelPath);
-    s.oyuncu().lvlTime = 60.0f;
-    s.oyuncu().soruSayıIndM = 3;
-    s.oyuncu().soruSayıInd = 3;
+    s.player().lvlTime = 60.0f;
+    s.player().soruSayıIndM = 3;
+    s.player().soruSayıInd = 3;
     hitPuzzle(s);
     begin(s);
     s.driver.advance(1.0);
-    s.tahta().timeLimit = 37.42f;
+    s.board().timeLimit = 37.42f;
     s.driver.frames(1);
     hit(s);
-    const float left = s.tahta().timeLimit;
+    const float left = s.board().timeLimit;
     EXPECT_NEAR(left, 37.4f, 0.001f);
     s.driver.advance(3.0);
-    EXPECT_EQ(s.tahta().timeLimit, left);
+    EXPECT_EQ(s.board().timeLimit, left);
     EXPECT_EQ(s.text("timer"), "37");
     s.driver.advance(2.6);
     EXPECT_FALSE(s.shown("tebrikDevamPanel"));
     s.driver.advance(1.0);
-    EXPECT_NEAR(s.tahta().timeLimit, 36.4f, 0.15f);
+    EXPECT_NEAR(s.board().timeLimit, 36.4f, 0.15f);
 }
 
 TEST(LevelPath, ALastHitWithLessThanHalfASecondLeftNeverTimesOut) {
     BoardScreen s(GameType::kLevelPath);
-    s.oyuncu().lvlTime = 60.0f;
-    s.oyuncu().soruSayıIndM = 3;
-    s.oyuncu().soruSayıInd = 1;
+    s.player().lvlTime = 60.0f;
+    s.player().soruSayıIndM = 3;
+    s.player().soruSayıInd = 1;
     hitPuzzle(s);
     begin(s);
-    s.tahta().timeLimit = 0.3f;
+    s.board().timeLimit = 0.3f;
     hit(s);
     s.driver.advance(2.0);
     EXPECT_TRUE(s.shown("tebrikPanel"));
@@ -185,15 +185,15 @@ TEST(LevelPath, ALastHitWithLessThanHalfASecondLeftNeverTimesOut) {
 
 TEST(LevelPath, TimeUpRestartsTheLevelFromItsFirstPuzzle) {
     BoardScreen s(GameType::kLevelPath);
-    s.oyuncu().lvlTime = 1.0f;
-    s.oyuncu().soruSayıIndM = 3;
-    s.oyuncu().soruSayıInd = 2;
+    s.player().lvlTime = 1.0f;
+    s.player().soruSayıIndM = 3;
+    s.player().soruSayıInd = 2;
     begin(s);
     s.driver.advance(0.8);
     EXPECT_FALSE(s.shown("süreDolduPanel"));
     s.driver.advance(0.4);
     EXPECT_TRUE(s.shown("süreDolduPanel"));
-    EXPECT_EQ(s.oyuncu().soruSayıInd, 3);
+    EXPECT_EQ(s.player().soruSayıInd, 3);
     EXPECT_EQ(s.text("timer"), "0");
 }
 
@@ -205,10 +205,10 @@ struct Banner {
 TEST(LevelPath, TheLevelBannerNamesTheLevelInTheScreensLanguage) {
     for (const Banner& c : {Banner{0, "Level 7"}, Banner{1, "Level 7"}, Banner{2, "Nivel 7"}}) {
         BoardScreen s(GameType::kLevelPath);
-        s.oyuncu().sceneNo = c.sceneNo;
-        s.oyuncu().currentLevel = 7;
+        s.player().sceneNo = c.sceneNo;
+        s.player().currentLevel = 7;
         s.obj("Açıl2")->setActive(true);
-        s.tahta().levelAçılText();
+        s.board().levelAçılText();
         EXPECT_TRUE(s.shown("Açıl1"));
         EXPECT_FALSE(s.shown("Açıl2"));
         EXPECT_EQ(s.text("açılT1"), c.text);
@@ -220,13 +220,13 @@ TEST(LevelPath, TheLevelBannerNamesTheLevelInTheScreensLanguage) {
 
 TEST(Duel, AHitReportsTheSecondsUsed) {
     BoardScreen s(GameType::kDuel);
-    s.oyuncu().lvlTime = 60.0f;
+    s.player().lvlTime = 60.0f;
     s.soal().challengeid = "ch-7";
     hitPuzzle(s);
     begin(s);
-    ASSERT_TRUE(s.driver.advanceUntil([&] { return s.tahta().zamansayaç == 42; }, 30.0));
+    ASSERT_TRUE(s.driver.advanceUntil([&] { return s.board().zamansayaç == 42; }, 30.0));
     hit(s);
-    EXPECT_EQ(s.oyuncu().kaçSaniye, 18);
+    EXPECT_EQ(s.player().kaçSaniye, 18);
     EXPECT_EQ(s.events(), (std::vector<std::string>{"chalEv challengeid=string:ch-7 kacS=int:18 kacY=int:0"}));
     s.driver.advance(60.0);
     EXPECT_EQ(s.fake->requests().size(), 1u);  // no time-up query follows
@@ -245,12 +245,12 @@ class DuelTimeUps : public ::testing::TestWithParam<DuelTimeUp> {};
 TEST_P(DuelTimeUps, SendOnlyWhatTheOwnResultJustifies) {
     const DuelTimeUp& c = GetParam();
     BoardScreen s(GameType::kDuel);
-    s.oyuncu().lvlTime = 1.0f;
+    s.player().lvlTime = 1.0f;
     s.soal().challengeid = "ch-9";
-    s.tahta().opponentid = "u_opp";
-    s.tahta().ChSüreDoldu = true;
+    s.board().opponentid = "u_opp";
+    s.board().ChSüreDoldu = true;
     begin(s);
-    s.oyuncu().kaçYaklaşık = c.own;
+    s.player().kaçYaklaşık = c.own;
     s.driver.advance(1.2);
 
     const auto* q = s.lastEntriesQuery();
@@ -264,7 +264,7 @@ TEST_P(DuelTimeUps, SendOnlyWhatTheOwnResultJustifies) {
     s.driver.frames(1);
 
     EXPECT_EQ(s.events(), c.sent);
-    EXPECT_EQ(s.tahta().ChSüreDoldu, c.flagAfter);
+    EXPECT_EQ(s.board().ChSüreDoldu, c.flagAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,9 +279,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Duel, AnEntryWithoutRankSendsNothing) {
     BoardScreen s(GameType::kDuel);
-    s.oyuncu().lvlTime = 1.0f;
+    s.player().lvlTime = 1.0f;
     begin(s);
-    s.oyuncu().kaçYaklaşık = 3;
+    s.player().kaçYaklaşık = 3;
     s.driver.advance(1.2);
     s.answerEntries("chalP", backend::Data{{"p", std::int64_t{5}}});
     s.driver.frames(1);
@@ -290,9 +290,9 @@ TEST(Duel, AnEntryWithoutRankSendsNothing) {
 
 TEST(Duel, AFailedQuerySendsNothing) {
     BoardScreen s(GameType::kDuel);
-    s.oyuncu().lvlTime = 1.0f;
+    s.player().lvlTime = 1.0f;
     begin(s);
-    s.oyuncu().kaçYaklaşık = 3;
+    s.player().kaçYaklaşık = 3;
     s.driver.advance(1.2);
     const auto* q = s.fake->last(backend::RequestKind::kLeaderboardEntries);
     ASSERT_NE(q, nullptr);
@@ -303,10 +303,10 @@ TEST(Duel, AFailedQuerySendsNothing) {
 
 TEST(Duel, ARoundFromItsStartToTheTimeUpReport) {
     BoardScreen s(GameType::kDuel);
-    s.oyuncu().lvlTime = 60.0f;
+    s.player().lvlTime = 60.0f;
     s.soal().challengeid = "ch-3";
-    s.tahta().opponentid = "u_rival";
-    gameManager& t = s.tahta();
+    s.board().opponentid = "u_rival";
+    gameManager& t = s.board();
     t.r1 = 6;
     t.r2 = 1;
     t.r3 = 2;
@@ -334,7 +334,7 @@ TEST(Duel, ARoundFromItsStartToTheTimeUpReport) {
 
 TEST(Practice, AHitShowsTheWonPanelAndNoLossFollows) {
     BoardScreen s(GameType::kPractice);
-    s.tahta().timeLimit = 2.0f;
+    s.board().timeLimit = 2.0f;
     hitPuzzle(s);
     begin(s);
     hit(s);
@@ -347,7 +347,7 @@ TEST(Practice, AHitShowsTheWonPanelAndNoLossFollows) {
 
 TEST(Practice, TimeUpShowsTheLostPanel) {
     BoardScreen s(GameType::kPractice);
-    s.tahta().timeLimit = 1.0f;
+    s.board().timeLimit = 1.0f;
     begin(s);
     s.driver.advance(1.2);
     EXPECT_TRUE(s.shown("çdSonPanel"));

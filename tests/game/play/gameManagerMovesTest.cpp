@@ -46,10 +46,10 @@ TEST_P(BoardMove, RowAndSpareSlotShowTheResult) {
     EXPECT_EQ(s.obj(spare(0))->getComponent<buttonManager>()->değer, c.result);
     EXPECT_EQ(s.clip(spare(0)), c.result == c.target ? "AçılButon 1" : "AçılButon");
     EXPECT_FALSE(s.shown(spare(1)));
-    EXPECT_EQ(s.tahta().upÇıkanSonuç, c.result);
-    EXPECT_FALSE(s.tahta().seçim1);
-    EXPECT_EQ(s.tahta().satırIndex, 1);
-    EXPECT_EQ(s.tahta().sayıDeğerIndex, 1);
+    EXPECT_EQ(s.board().upÇıkanSonuç, c.result);
+    EXPECT_FALSE(s.board().seçim1);
+    EXPECT_EQ(s.board().satırIndex, 1);
+    EXPECT_EQ(s.board().sayıDeğerIndex, 1);
 
     // Both used numbers close and hide 0.2 s after their press; the others stay.
     EXPECT_EQ(s.clip(num(0)), "KapanButon");
@@ -106,8 +106,8 @@ TEST_P(RefusedMove, KeepsTheBoardWaitingForAnotherSecondNumber) {
     BoardScreen s;
     s.puzzle(c.numbers, 999);
     if (!c.before.empty()) s.move(c.before[0], 1, c.before[1]);
-    const int row = s.tahta().satırIndex;
-    const int slot = s.tahta().sayıDeğerIndex;
+    const int row = s.board().satırIndex;
+    const int slot = s.board().sayıDeğerIndex;
 
     s.click(c.first);
     s.click("işlemButonları[" + std::to_string(c.op) + "]");
@@ -120,8 +120,8 @@ TEST_P(RefusedMove, KeepsTheBoardWaitingForAnotherSecondNumber) {
     EXPECT_FALSE(s.shown(cell(row, 3)));
     EXPECT_FALSE(s.shown(cell(row, 4)));
     EXPECT_FALSE(s.shown(spare(slot)));
-    EXPECT_TRUE(s.tahta().seçim1);
-    EXPECT_EQ(s.tahta().satırIndex, row);
+    EXPECT_TRUE(s.board().seçim1);
+    EXPECT_EQ(s.board().satırIndex, row);
     EXPECT_FALSE(s.pressable("işlemButonları[0]"));
     EXPECT_TRUE(s.pressable("temizleButton"));
     EXPECT_FALSE(s.shown("tahtaEngel"));
@@ -130,7 +130,7 @@ TEST_P(RefusedMove, KeepsTheBoardWaitingForAnotherSecondNumber) {
     s.click(c.other);
     EXPECT_EQ(s.text(cell(row, 4)), c.expected);
     EXPECT_EQ(s.text(spare(slot)), c.expected);
-    EXPECT_FALSE(s.tahta().seçim1);
+    EXPECT_FALSE(s.board().seçim1);
     s.driver.advance(0.3);
     EXPECT_TRUE(s.shown(c.refused));  // still there for a later move
 }
@@ -181,7 +181,7 @@ TEST(BoardStates, NumbersUnderTheBarrierDoNothing) {
     s.puzzle({1, 2, 3, 4, 5, 20}, 500);
     s.click(num(0));
     s.click(num(1));  // covered by the barrier
-    EXPECT_EQ(s.tahta().upRakam1, 1);
+    EXPECT_EQ(s.board().upRakam1, 1);
     EXPECT_FALSE(s.shown(cell(0, 2)));
     s.driver.advance(0.3);
     EXPECT_TRUE(s.shown(num(1)));
@@ -192,8 +192,8 @@ TEST(BoardButtons, AUsedNumberCannotBePressedAgainWhileItCloses) {
     s.puzzle({1, 2, 3, 4, 5, 20}, 500);
     s.move(num(0), 0, num(1));
     s.click(num(1));  // within 0.2 s of its use
-    EXPECT_FALSE(s.tahta().seçim1);
-    EXPECT_EQ(s.tahta().satırIndex, 1);
+    EXPECT_FALSE(s.board().seçim1);
+    EXPECT_EQ(s.board().satırIndex, 1);
 }
 
 TEST(BoardButtons, AClearWithinTheClosingTimeKeepsTheNumbersShown) {
@@ -229,9 +229,9 @@ TEST(BoardClear, BringsBackThePuzzleAndKeepsTheCloseResult) {
         EXPECT_EQ(s.clip(spare(i)), "KapanButon 1");
     }
     EXPECT_EQ(s.text("mainNumber"), "100");
-    EXPECT_EQ(s.oyuncu().kaçYaklaşık, 4);
-    EXPECT_EQ(s.tahta().satırIndex, 0);
-    EXPECT_EQ(s.tahta().sayıDeğerIndex, 0);
+    EXPECT_EQ(s.player().kaçYaklaşık, 4);
+    EXPECT_EQ(s.board().satırIndex, 0);
+    EXPECT_EQ(s.board().sayıDeğerIndex, 0);
 
     s.move(num(0), 0, num(1));  // the first row again
     EXPECT_EQ(s.text(cell(0, 4)), "7");
@@ -258,7 +258,7 @@ TEST(BoardPuzzle, FiveMovesFillTheBoardAndTheLastNumberStartsNothing) {
     s.move(spare(2), 0, spare(3));
     EXPECT_EQ(s.text(cell(4, 4)), "25");
     s.click(spare(4));
-    EXPECT_FALSE(s.tahta().seçim1);
+    EXPECT_FALSE(s.board().seçim1);
     s.driver.advance(0.3);
     EXPECT_TRUE(s.pressable(spare(4)));
 }
@@ -276,7 +276,7 @@ class CloseResults : public ::testing::TestWithParam<CloseCase> {};
 TEST_P(CloseResults, BestDistanceBannerAndDuelReports) {
     const CloseCase& c = GetParam();
     BoardScreen s(c.gameType);
-    s.tahta().açılT2->text = "-";
+    s.board().açılT2->text = "-";
     s.puzzle({6, 1, 2, 5, 3, 90}, 100);
 
     const std::vector<std::vector<std::string>> moves = {
@@ -289,7 +289,7 @@ TEST_P(CloseResults, BestDistanceBannerAndDuelReports) {
     const std::vector<std::string> banner = {"4 y.", "4 y.", "2 y.", "2 y."};
     for (std::size_t i = 0; i < moves.size(); ++i) {
         s.move(moves[i][0], std::stoi(moves[i][1]), moves[i][2]);
-        EXPECT_EQ(s.oyuncu().kaçYaklaşık, c.tracked ? best[i] : 0) << i;
+        EXPECT_EQ(s.player().kaçYaklaşık, c.tracked ? best[i] : 0) << i;
         EXPECT_EQ(s.text("açılT2"), c.tracked ? banner[i] : "-") << i;
     }
     if (c.tracked)
@@ -300,7 +300,7 @@ TEST_P(CloseResults, BestDistanceBannerAndDuelReports) {
         c.reported ? std::vector<std::string>{"chalP p=int:4", "chalP p=int:4", "chalP p=int:2"}
                    : std::vector<std::string>{};
     EXPECT_EQ(s.events(), sent);
-    EXPECT_EQ(s.tahta().yaklaşıkSonuç, c.tracked ? 97 : 0);
+    EXPECT_EQ(s.board().yaklaşıkSonuç, c.tracked ? 97 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByGameType, CloseResults,
@@ -313,12 +313,12 @@ INSTANTIATE_TEST_SUITE_P(ByGameType, CloseResults,
 
 TEST(CloseResults, AHitLeavesTheBannerAndTheBest) {
     BoardScreen s(GameType::kFiveSeries);
-    s.tahta().açılT2->text = "-";
+    s.board().açılT2->text = "-";
     s.puzzle({9, 8, 1, 1, 1, 20}, 72);
-    s.oyuncu().kaçYaklaşık = 5;
+    s.player().kaçYaklaşık = 5;
     s.move(num(0), 2, num(1));  // 72, a hit
     EXPECT_EQ(s.text("açılT2"), "-");
-    EXPECT_EQ(s.oyuncu().kaçYaklaşık, 5);
+    EXPECT_EQ(s.player().kaçYaklaşık, 5);
 }
 
 // [SECTION] solution panel
@@ -326,8 +326,8 @@ TEST(CloseResults, AHitLeavesTheBannerAndTheBest) {
 TEST(SolutionPanel, ShowsTheLinesThatHaveText) {
     BoardScreen s;
     const std::vector<std::string> lines = {"8 x 7 = 56", "", "56 + 4 = 60", "", ""};
-    for (int i = 0; i < 5; ++i) s.oyuncu().çözümTexts[i]->getComponent<engine::Text>()->text = lines[i];
-    s.tahta().çözümPanelAç();
+    for (int i = 0; i < 5; ++i) s.player().çözümTexts[i]->getComponent<engine::Text>()->text = lines[i];
+    s.board().çözümPanelAç();
     EXPECT_TRUE(s.shown("çözümPanel"));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(s.obj("çözümTexts[" + std::to_string(i) + "]")->activeSelf(), !lines[i].empty()) << i;

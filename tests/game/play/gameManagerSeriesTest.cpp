@@ -16,9 +16,9 @@ void hitPuzzle(BoardScreen& s) { s.puzzle({1, 2, 4, 5, 6, 20}, 3); }
 void hit(BoardScreen& s) { s.move("numaralar[0]", 0, "numaralar[1]"); }
 
 void begin(BoardScreen& s, float seconds) {
-    s.tahta().timeLimit = seconds;
-    s.tahta().timerStop();
-    s.tahta().timerBegin();
+    s.board().timeLimit = seconds;
+    s.board().timerStop();
+    s.board().timerBegin();
     s.driver.advance(0.1);
 }
 
@@ -39,15 +39,15 @@ class FiveSeriesHit : public ::testing::TestWithParam<FiveHitLabel> {};
 
 TEST_P(FiveSeriesHit, ScoresTheWholeSecondsLeftAndShowsTheNextPuzzle) {
     BoardScreen s(GameType::kFiveSeries);
-    s.oyuncu().sceneNo = GetParam().sceneNo;
-    s.oyuncu().kaçıncıSoru = 2;
-    s.tahta().beşSoruPuan = 40;
+    s.player().sceneNo = GetParam().sceneNo;
+    s.player().kaçıncıSoru = 2;
+    s.board().beşSoruPuan = 40;
     hitPuzzle(s);
     begin(s, 30.0f);
-    s.tahta().timeLimit = 23.9f;
+    s.board().timeLimit = 23.9f;
     hit(s);
 
-    EXPECT_EQ(s.tahta().beşSoruPuan, 370);
+    EXPECT_EQ(s.board().beşSoruPuan, 370);
     EXPECT_EQ(s.text("beşSoruTexts[0]"), "330");
     EXPECT_EQ(s.text("beşSoruTexts[1]"), "370");
     EXPECT_EQ(s.text("beşSoruTexts[2]"), GetParam().next);
@@ -56,10 +56,10 @@ TEST_P(FiveSeriesHit, ScoresTheWholeSecondsLeftAndShowsTheNextPuzzle) {
     EXPECT_TRUE(s.playing("besDone"));
     EXPECT_FALSE(s.shown("satırlar[0]"));  // cleared
     s.driver.advance(2.0);
-    EXPECT_EQ(s.tahta().timeLimit, 23.9f);  // stopped
+    EXPECT_EQ(s.board().timeLimit, 23.9f);  // stopped
     s.driver.advance(3.6);
     EXPECT_FALSE(s.shown("beşSoruDevam"));
-    EXPECT_EQ(s.oyuncu().kaçıncıSoru, 3);  // the next puzzle has started
+    EXPECT_EQ(s.player().kaçıncıSoru, 3);  // the next puzzle has started
     EXPECT_EQ(s.text("levelText"), "2. Soru");
 }
 
@@ -80,15 +80,15 @@ class FiveSeriesTimeUp : public ::testing::TestWithParam<FiveTimeUp> {};
 TEST_P(FiveSeriesTimeUp, ScoresTheClosestResult) {
     const FiveTimeUp& c = GetParam();
     BoardScreen s(GameType::kFiveSeries);
-    s.oyuncu().kaçıncıSoru = 3;
-    s.tahta().beşSoruPuan = 100;
-    s.tahta().beşSoruTexts[3]->text = "-";
+    s.player().kaçıncıSoru = 3;
+    s.board().beşSoruPuan = 100;
+    s.board().beşSoruTexts[3]->text = "-";
     begin(s, 1.0f);
-    s.oyuncu().kaçYaklaşık = c.closest;
+    s.player().kaçYaklaşık = c.closest;
     s.driver.advance(1.1);
 
     EXPECT_EQ(s.text("beşSoruTexts[0]"), c.points);
-    EXPECT_EQ(s.tahta().beşSoruPuan, c.total);
+    EXPECT_EQ(s.board().beşSoruPuan, c.total);
     EXPECT_EQ(s.text("beşSoruTexts[1]"), std::to_string(c.total));
     EXPECT_EQ(s.text("beşSoruTexts[3]"), c.distance);
     EXPECT_EQ(s.text("beşSoruTexts[2]"), "3. Soru");
@@ -97,7 +97,7 @@ TEST_P(FiveSeriesTimeUp, ScoresTheClosestResult) {
     EXPECT_TRUE(s.playing("besFail"));
     s.driver.advance(5.5);
     EXPECT_FALSE(s.shown("beşSoruDevam"));
-    EXPECT_EQ(s.oyuncu().kaçıncıSoru, 4);
+    EXPECT_EQ(s.player().kaçıncıSoru, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Closest, FiveSeriesTimeUp,
@@ -120,17 +120,17 @@ class FiveSeriesEnd : public ::testing::TestWithParam<FiveEnd> {};
 TEST_P(FiveSeriesEnd, KeepsTheBestAndShowsTheRank) {
     const FiveEnd& c = GetParam();
     BoardScreen s(GameType::kFiveSeries);
-    s.oyuncu().kaçıncıSoru = 6;
-    s.oyuncu().beşSoruPuan = c.storedBest;
-    s.oyuncu().levelPuanı = 20;
-    s.tahta().beşSoruPuan = 800;
+    s.player().kaçıncıSoru = 6;
+    s.player().beşSoruPuan = c.storedBest;
+    s.player().levelPuanı = 20;
+    s.board().beşSoruPuan = 800;
     hitPuzzle(s);
     begin(s, 30.0f);
     if (c.byHit) {
-        s.tahta().timeLimit = 10.5f;  // 200 points: 1000 in all
+        s.board().timeLimit = 10.5f;  // 200 points: 1000 in all
         hit(s);
     } else {
-        s.oyuncu().kaçYaklaşık = 0;
+        s.player().kaçYaklaşık = 0;
         s.driver.advance(30.5);
     }
     const int total = c.byHit ? 1000 : 800;
@@ -140,7 +140,7 @@ TEST_P(FiveSeriesEnd, KeepsTheBestAndShowsTheRank) {
     EXPECT_EQ(s.text("beşSoruTexts[4]"), std::to_string(total));
     EXPECT_EQ(s.playing("besDone"), false);
     EXPECT_EQ(s.playing("besFail"), !c.byHit);
-    EXPECT_EQ(s.oyuncu().beşSoruPuan, std::max(c.storedBest, total));
+    EXPECT_EQ(s.player().beşSoruPuan, std::max(c.storedBest, total));
     EXPECT_EQ(s.events(), c.sent);
 
     const auto* q = s.lastEntriesQuery();
@@ -154,7 +154,7 @@ TEST_P(FiveSeriesEnd, KeepsTheBestAndShowsTheRank) {
     s.driver.frames(1);
     EXPECT_EQ(s.text("beşSoruTexts[5]"), c.rankText);
     s.driver.advance(6.0);
-    EXPECT_EQ(s.oyuncu().kaçıncıSoru, 6);  // no further puzzle
+    EXPECT_EQ(s.player().kaçıncıSoru, 6);  // no further puzzle
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,13 +169,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TimedSeries, AHitFlashesAndLoadsTheNextFileOfTheCycle) {
     BoardScreen s(GameType::kTimedSeries);
-    s.oyuncu().kaçıncıSoru = 1;
-    s.tahta().üçyüzSnSayaç = 1;
+    s.player().kaçıncıSoru = 1;
+    s.board().üçyüzSnSayaç = 1;
     hitPuzzle(s);
     begin(s, 100.0f);
     hit(s);
     EXPECT_TRUE(s.shown("üçyüzSnDogru"));
-    EXPECT_EQ(s.oyuncu().kaçıncıSoru, 2);
+    EXPECT_EQ(s.player().kaçıncıSoru, 2);
     EXPECT_EQ(s.text("açılT1"), "2. soru");
     EXPECT_EQ(s.clip("Açıl1"), "LevelAçılKapan");
     EXPECT_EQ(s.soal().levelNo, 3);
@@ -183,16 +183,16 @@ TEST(TimedSeries, AHitFlashesAndLoadsTheNextFileOfTheCycle) {
     EXPECT_TRUE(s.shown("üçyüzSnDogru"));
     s.driver.advance(0.1);
     EXPECT_FALSE(s.shown("üçyüzSnDogru"));
-    EXPECT_LT(s.tahta().timeLimit, 99.5f);  // the clock runs on
-    EXPECT_GT(s.tahta().timeLimit, 99.0f);
+    EXPECT_LT(s.board().timeLimit, 99.5f);  // the clock runs on
+    EXPECT_GT(s.board().timeLimit, 99.0f);
 }
 
 TEST(TimedSeries, TheFileCounterCyclesThroughOddThenEvenFiles) {
     BoardScreen s(GameType::kTimedSeries);
-    s.oyuncu().kaçıncıSoru = 1;
-    s.tahta().üçyüzSnSayaç = 1;
+    s.player().kaçıncıSoru = 1;
+    s.board().üçyüzSnSayaç = 1;
     begin(s, 100.0f);
-    std::vector<int> files = {s.tahta().üçyüzSnSayaç};
+    std::vector<int> files = {s.board().üçyüzSnSayaç};
     for (int i = 0; i < 10; ++i) {
         hitPuzzle(s);
         hit(s);
@@ -200,14 +200,14 @@ TEST(TimedSeries, TheFileCounterCyclesThroughOddThenEvenFiles) {
         s.driver.advance(0.3);
     }
     EXPECT_EQ(files, (std::vector<int>{1, 3, 5, 7, 9, 2, 4, 6, 8, 1, 3}));
-    EXPECT_EQ(s.oyuncu().kaçıncıSoru, 11);
+    EXPECT_EQ(s.player().kaçıncıSoru, 11);
     EXPECT_EQ(s.text("açılT1"), "11. soru");
 }
 
 TEST(TimedSeries, TimeUpOffersTheExtension) {
     BoardScreen s(GameType::kTimedSeries);
-    s.oyuncu().hak = 4;
-    s.tahta().üçyüzSnKullanildi = false;
+    s.player().hak = 4;
+    s.board().üçyüzSnKullanildi = false;
     begin(s, 1.0f);
     s.driver.advance(1.1);
     EXPECT_TRUE(s.shown("üçyüzSnDevam"));
@@ -217,36 +217,36 @@ TEST(TimedSeries, TimeUpOffersTheExtension) {
 
 TEST(TimedSeries, TheExtensionWithoutLivesShowsTheNoLivesPanel) {
     BoardScreen s(GameType::kTimedSeries);
-    s.oyuncu().hak = 0;
+    s.player().hak = 0;
     begin(s, 1.0f);
     s.driver.advance(1.1);
-    s.tahta().üçyüzSnDev();
+    s.board().üçyüzSnDev();
     s.driver.advance(1.0);
     EXPECT_TRUE(s.shown("hakYokPanel"));
     EXPECT_TRUE(s.shown("üçyüzSnDevam"));
-    EXPECT_FALSE(s.tahta().üçyüzSnKullanildi);
-    EXPECT_LE(s.tahta().timeLimit, 0.0f);
+    EXPECT_FALSE(s.board().üçyüzSnKullanildi);
+    EXPECT_LE(s.board().timeLimit, 0.0f);
     EXPECT_TRUE(s.events().empty());
 }
 
 TEST(TimedSeries, TheExtensionSpendsALifeAndAddsThirtySecondsOnce) {
     BoardScreen s(GameType::kTimedSeries);
-    s.oyuncu().hak = 2;
-    s.oyuncu().kaçıncıSoru = 3;
-    s.oyuncu().üçyüzSnPuan = 500;
+    s.player().hak = 2;
+    s.player().kaçıncıSoru = 3;
+    s.player().üçyüzSnPuan = 500;
     begin(s, 1.0f);
     s.driver.advance(1.1);
-    s.tahta().üçyüzSnDev();
+    s.board().üçyüzSnDev();
     EXPECT_FALSE(s.shown("üçyüzSnDevam"));
-    EXPECT_EQ(s.oyuncu().hak, 1);
+    EXPECT_EQ(s.player().hak, 1);
     EXPECT_EQ(s.text("hakPaneller[0]"), "1");
-    EXPECT_EQ(s.tahta().timeLimit, 30.0f);
-    EXPECT_EQ(s.tahta().zamansayaç, 30);
+    EXPECT_EQ(s.board().timeLimit, 30.0f);
+    EXPECT_EQ(s.board().zamansayaç, 30);
     EXPECT_EQ(s.events(), std::vector<std::string>{"addPre pre=int:-1"});
-    s.tahta().üçyüzSnDev();  // a second press buys nothing
-    EXPECT_EQ(s.oyuncu().hak, 1);
+    s.board().üçyüzSnDev();  // a second press buys nothing
+    EXPECT_EQ(s.player().hak, 1);
     s.driver.advance(10.0);
-    EXPECT_NEAR(s.tahta().timeLimit, 20.1f, 0.15f);
+    EXPECT_NEAR(s.board().timeLimit, 20.1f, 0.15f);
     s.driver.advance(20.2);
     EXPECT_TRUE(s.shown("üçyüzSnSon"));
     EXPECT_FALSE(s.shown("üçyüzSnDevam"));
@@ -267,14 +267,14 @@ class TimedSeriesEnd : public ::testing::TestWithParam<TimedEnd> {};
 TEST_P(TimedSeriesEnd, ShowsThePuzzlesSolvedKeepsTheBestAndShowsTheRank) {
     const TimedEnd& c = GetParam();
     BoardScreen s(GameType::kTimedSeries);
-    s.oyuncu().kaçıncıSoru = c.puzzle;
-    s.oyuncu().üçyüzSnPuan = c.storedBest;
-    s.tahta().üçyüzSnSo();
+    s.player().kaçıncıSoru = c.puzzle;
+    s.player().üçyüzSnPuan = c.storedBest;
+    s.board().üçyüzSnSo();
     const int solved = c.puzzle - 1;
     EXPECT_TRUE(s.shown("üçyüzSnSon"));
     EXPECT_EQ(s.text("üçyüzSnTexts[0]"), std::to_string(solved));
-    EXPECT_EQ(s.tahta().üçyüzSnPuan, solved * 50);
-    EXPECT_EQ(s.oyuncu().üçyüzSnPuan, std::max(c.storedBest, solved * 50));
+    EXPECT_EQ(s.board().üçyüzSnPuan, solved * 50);
+    EXPECT_EQ(s.player().üçyüzSnPuan, std::max(c.storedBest, solved * 50));
     EXPECT_EQ(s.events(), c.sent);
     const auto* q = s.lastEntriesQuery();
     ASSERT_NE(q, nullptr);
@@ -296,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TimedSeries, TheRankArrivingAfterTheBoardIsGoneChangesNothing) {
     auto s = std::make_unique<BoardScreen>(GameType::kTimedSeries);
-    s->oyuncu().kaçıncıSoru = 3;
-    s->tahta().üçyüzSnSo();
+    s->player().kaçıncıSoru = 3;
+    s->board().üçyüzSnSo();
     s->rt.destroyImmediate(s->obj("HesapPanel"));
     s->answerEntries("300sn", backend::Data{{"rank", std::int64_t{4}}});
     s->driver.frames(1);
