@@ -16,7 +16,7 @@
 //
 // [SECTION] building the panels
 // [SECTION] hidden after the first frame
-// [SECTION] moves between panels
+// [SECTION] first-frame set-up and moves between panels
 // [SECTION] registry
 #include "game/screens/MainScreen.hpp"
 
@@ -76,9 +76,9 @@ HiddenAtStart hiddenAtStart(const MainPanels& p) {
     return h;
 }
 
-// [SECTION] moves between panels -----------------------------------------------------------------
+// [SECTION] first-frame set-up and moves between panels ----------------------------------------
 
-void composeMainScreen(engine::Runtime& rt, MainPanels& p) {
+void addScreenSetup(engine::Runtime& rt, MainPanels& p) {
     GameObject& setupObject = style::object(rt, nullptr, "screenSetup", engine::Rect{});
     auto& setup = setupObject.addComponent<ScreenSetup>();
     HiddenAtStart hidden = hiddenAtStart(p);
@@ -95,7 +95,9 @@ void composeMainScreen(engine::Runtime& rt, MainPanels& p) {
         gate.buttons.push_back(p.levelMap.levelButtons[i]->getComponent<engine::Button>());
         gate.locks.push_back(p.levelMap.locks[i]);
     }
+}
 
+void wireMoves(MainPanels& p) {
     const ObjectRef menu = p.menu.root, board = p.board.root, practice = p.practice.root, map = p.levelMap.root,
                     levelPanel = p.levelPanel.root, settings = p.settings.root;
     engine::Ref<Soal> S = p.partners.soal;
@@ -178,6 +180,11 @@ void composeMainScreen(engine::Runtime& rt, MainPanels& p) {
         show(board, false);
         show(practice, true);
     });
+}
+
+void composeMainScreen(engine::Runtime& rt, MainPanels& p) {
+    addScreenSetup(rt, p);
+    wireMoves(p);
 }
 
 // [SECTION] registry ---------------------------------------------------------------------------------

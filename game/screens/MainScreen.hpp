@@ -53,7 +53,14 @@ struct HiddenAtStart {
 };
 HiddenAtStart hiddenAtStart(const MainPanels& p);
 
-// The moves between panels, the first-frame set-up and the lock gate of the level map.
+// The moves between panels: the controls that open one panel and close another.
+void wireMoves(MainPanels& p);
+
+// The screen's own set-up: after the first frame it hides what hiddenAtStart lists and fills the
+// lives labels; the lock gate keeps a locked level's button from being pressed.
+void addScreenSetup(engine::Runtime& rt, MainPanels& p);
+
+// The moves and the set-up: what buildMainScreen adds to the panels.
 void composeMainScreen(engine::Runtime& rt, MainPanels& p);
 
 }  // namespace screens

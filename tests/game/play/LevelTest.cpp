@@ -7,11 +7,11 @@
 
 #include "game/play/GameType.hpp"
 #include "game/play/LevelData.hpp"
-#include "tests/game/fixture/ScreenFixture.hpp"
+#include "tests/support/ScreenFixture.hpp"
 
 namespace {
 
-using fixture::Screen;
+using support::Screen;
 
 bool doneMark(Screen& s, int level) { return Screen::shown(s.levelButton(level)->child(levelManager::kDoneMarkChild)); }
 bool locked(Screen& s, int level) { return Screen::shown(s.levels->kilitler[static_cast<std::size_t>(level - 1)]); }
@@ -71,7 +71,7 @@ TEST(Levels, TheMapMarksFinishedLevelsUnlocksTheReachedOneAndShowsItsPage) {
 }
 
 TEST(Levels, AMapSmallerThanTheLevelReachedShowsWhatItHas) {
-    fixture::Options o;
+    support::ScreenOptions o;
     o.levelCount = 20;
     Screen s(o);
     s.player->playerLevel = 37;
@@ -113,7 +113,7 @@ TEST(Levels, ALevelButtonStartsItsLevelWithTextsInTheScreensLanguage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sceneNo);
-        fixture::Options o;
+        support::ScreenOptions o;
         o.sceneNo = c.sceneNo;
         Screen s(o);
         putLevelFiles(s);
@@ -145,7 +145,7 @@ TEST(Levels, AOnePuzzleLevelLeavesTheCountOutOfTheTask) {
     const std::pair<int, const char*> cases[] = {
         {0, "45 saniye içerisinde  sorunun"}, {1, " question in 45 seconds."}, {2, " pregunta en 45 segundos."}};
     for (auto [sceneNo, task] : cases) {
-        fixture::Options o;
+        support::ScreenOptions o;
         o.sceneNo = sceneNo;
         o.puzzlesPerLevel = 1;
         o.secondsPerLevel = 45;
@@ -195,7 +195,7 @@ TEST(Levels, AHitBeforeTheLastPuzzleLoadsTheNextEntryOfTheSameFile) {
 }
 
 TEST(Levels, RestartingAfterTheTimeRanOutStartsTheLevelAgainWithItsTime) {
-    fixture::Options o;
+    support::ScreenOptions o;
     o.secondsPerLevel = 20;
     Screen s(o);
     putLevelFiles(s);

@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "game/play/GameType.hpp"
-#include "tests/game/fixture/ScreenFixture.hpp"
+#include "tests/support/ScreenFixture.hpp"
 
 namespace {
 
-using fixture::Screen;
+using support::Screen;
 
 const std::string kAssets = std::string(TEBRUN_SOURCE_DIR) + "/assets";
 

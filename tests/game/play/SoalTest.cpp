@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "game/play/GameType.hpp"
-#include "tests/game/fixture/ScreenFixture.hpp"
+#include "tests/support/ScreenFixture.hpp"
 
 namespace {
 
-using fixture::Screen;
+using support::Screen;
 
 std::vector<int> boardNumbers(const Screen& s) {
     std::vector<int> out;
@@ -443,14 +443,14 @@ TEST(Soal, PracticeDifficultiesSetTheClockTheTextsAndTheFileRange) {
         std::pair<int, int> files;  // drawn from [first, last + 1)
     };
     const Case cases[] = {
-        {"kolayBaşla", 65, "Kolay", "60 Sn.", {1, 4}},
-        {"normalBaşla", 35, "Normal", "30 Sn.", {4, 7}},
-        {"zorBaşla", 25, "Zor", "20 Sn.", {7, 10}},
+        {"kolay", 65, "Kolay", "60 Sn.", {1, 4}},
+        {"normal", 35, "Normal", "30 Sn.", {4, 7}},
+        {"zor", 25, "Zor", "20 Sn.", {7, 10}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         for (int sceneNo : {0, 1, 2}) {
-            fixture::Options o;
+            support::ScreenOptions o;
             o.sceneNo = sceneNo;
             Screen s(o);
             for (int f = 1; f <= 9; ++f) s.putPuzzleFile(std::to_string(f));
@@ -482,7 +482,7 @@ TEST(Soal, PracticeDifficultiesSetTheClockTheTextsAndTheFileRange) {
 TEST(Soal, AHitInPracticeShowsTheWonPanelAndTheTimeUpTheLostOne) {
     Screen s;
     for (int f = 1; f <= 9; ++f) s.putPuzzleFile(std::to_string(f));
-    s.press(s.practiceButton("zorBaşla"));
+    s.press(s.practiceButton("zor"));
     s.drive.advance(0.2);
     ASSERT_TRUE(s.solve());
     EXPECT_TRUE(Screen::shown(s.board->çdSonPanel));
@@ -491,8 +491,8 @@ TEST(Soal, AHitInPracticeShowsTheWonPanelAndTheTimeUpTheLostOne) {
     EXPECT_FALSE(Screen::shown(s.board->çdKaybet)) << "the stopped clock never times out";
 
     s.call(s.board, &gameManager::temizle);
-    s.board->çdSonPanel->setActive(false);
-    s.press(s.practiceButton("kolayBaşla"));
+    s.press(s.panels.practiceResult.again);  // back to the practice panel
+    s.press(s.practiceButton("kolay"));
     s.drive.advance(66);
     EXPECT_TRUE(Screen::shown(s.board->çdSonPanel));
     EXPECT_TRUE(Screen::shown(s.board->çdKaybet));

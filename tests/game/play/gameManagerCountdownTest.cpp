@@ -6,21 +6,22 @@
 #include <vector>
 
 #include "game/play/GameType.hpp"
-#include "tests/game/fixture/BoardScreen.hpp"
+#include "tests/support/ScreenFixture.hpp"
 
 namespace {
 
-using fixture::BoardScreen;
+using support::onBoard;
+using support::Screen;
 
 // A puzzle whose target is numaralar[0] + numaralar[1].
-void hitPuzzle(BoardScreen& s) { s.puzzle({1, 2, 4, 5, 6, 20}, 3); }
-void hit(BoardScreen& s) { s.move("numaralar[0]", 0, "numaralar[1]"); }
+void hitPuzzle(Screen& s) { s.puzzle({1, 2, 4, 5, 6, 20}, 3); }
+void hit(Screen& s) { s.move("numaralar[0]", 0, "numaralar[1]"); }
 
 // Starts the countdown as the mode entry points do and lets it begin.
-void begin(BoardScreen& s) {
-    s.board().timerStop();
-    s.board().timerBegin();
-    s.driver.advance(0.1);
+void begin(Screen& s) {
+    s.board->timerStop();
+    s.board->timerBegin();
+    s.drive.advance(0.1);
 }
 
 struct Shown {
@@ -35,17 +36,17 @@ TEST(Countdown, ShownSecondsRoundToTheNearestTiesToEven) {
 }
 
 TEST(Countdown, StartsATenthOfASecondLaterAndTheLabelFollows) {
-    BoardScreen s(GameType::kLevelPath);
-    s.player().lvlTime = 10.0f;
-    s.board().timerBegin();
-    EXPECT_EQ(s.board().timeLimit, 10.0f);
-    EXPECT_FALSE(s.shown("timer"));
-    s.driver.advance(0.08);
-    EXPECT_FALSE(s.shown("timer"));
-    s.driver.advance(0.04);
-    EXPECT_TRUE(s.shown("timer"));
-    s.driver.advance(3.0);
-    EXPECT_NEAR(s.board().timeLimit, 7.0f, 0.1f);
+    Screen s(onBoard(GameType::kLevelPath));
+    s.player->lvlTime = 10.0f;
+    s.board->timerBegin();
+    EXPECT_EQ(s.board->timeLimit, 10.0f);
+    EXPECT_FALSE(s.visible("timer"));
+    s.drive.advance(0.08);
+    EXPECT_FALSE(s.visible("timer"));
+    s.drive.advance(0.04);
+    EXPECT_TRUE(s.visible("timer"));
+    s.drive.advance(3.0);
+    EXPECT_NEAR(s.board->timeLimit, 7.0f, 0.1f);
     EXPECT_EQ(s.text("timer"), "7");
 }
 
@@ -62,35 +63,35 @@ TEST(Countdown, LevelAndDuelTakeTheirTimeOthersKeepTheEntryValue) {
                                            {GameType::kTimedSeries, 100.0f, 100.0f},
                                            {GameType::kPractice, 65.0f, 65.0f}};
     for (const TimeSource& c : cases) {
-        BoardScreen s(c.gameType);
-        s.player().lvlTime = 90.0f;
-        s.board().timeLimit = c.entryValue;
-        s.board().timerBegin();
-        EXPECT_EQ(s.board().timeLimit, c.expected) << c.gameType;
+        Screen s(onBoard(c.gameType));
+        s.player->lvlTime = 90.0f;
+        s.board->timeLimit = c.entryValue;
+        s.board->timerBegin();
+        EXPECT_EQ(s.board->timeLimit, c.expected) << c.gameType;
     }
 }
 
 TEST(Countdown, StopEndsItWithoutATimeUp) {
-    BoardScreen s(GameType::kPractice);
-    s.board().timeLimit = 2.0f;
+    Screen s(onBoard(GameType::kPractice));
+    s.board->timeLimit = 2.0f;
     begin(s);
-    s.driver.advance(1.0);
-    s.board().timerStop();
-    const float left = s.board().timeLimit;
-    s.driver.advance(3.0);
-    EXPECT_EQ(s.board().timeLimit, left);
-    EXPECT_FALSE(s.shown("çdSonPanel"));
+    s.drive.advance(1.0);
+    s.board->timerStop();
+    const float left = s.board->timeLimit;
+    s.drive.advance(3.0);
+    EXPECT_EQ(s.board->timeLimit, left);
+    EXPECT_FALSE(s.visible("çdSonPanel"));
 }
 
 TEST(Countdown, ARestartRunsOnlyOneCountdown) {
-    BoardScreen s(GameType::kPractice);
-    s.board().timeLimit = 20.0f;
-    s.board().timerBegin();
-    s.board().timerBegin();
-    s.driver.advance(0.1);
-    s.board().timerBegin();
-    s.driver.advance(2.1);
-    EXPECT_NEAR(s.board().timeLimit, 18.0f, 0.15f);
+    Screen s(onBoard(GameType::kPractice));
+    s.board->timeLimit = 20.0f;
+    s.board->timerBegin();
+    s.board->timerBegin();
+    s.drive.advance(0.1);
+    s.board->timerBegin();
+    s.drive.advance(2.1);
+    EXPECT_NEAR(s.board->timeLimit, 18.0f, 0.15f);
 }
 
 // [SECTION] level path
@@ -105,41 +106,41 @@ class LevelHits : public ::testing::TestWithParam<LevelLabel> {};
 
 TEST_P(LevelHits, EachHitShowsTheNextPuzzleAndTheLastFinishesTheLevel) {
     const LevelLabel& c = GetParam();
-    BoardScreen s(GameType::kLevelPath);
-    s.player().sceneNo = c.sceneNo;
-    s.player().lvlTime = 90.0f;
-    s.player().soruSayıIndM = 3;
-    s.player().soruSayıInd = 3;
-    s.player().currentLevel = 4;
-    s.player().playerLevel = 4;
-    s.player().hak = 2;
+    Screen s(onBoard(GameType::kLevelPath));
+    s.player->sceneNo = c.sceneNo;
+    s.player->lvlTime = 90.0f;
+    s.player->soruSayıIndM = 3;
+    s.player->soruSayıInd = 3;
+    s.player->currentLevel = 4;
+    s.player->playerLevel = 4;
+    s.player->hak = 2;
     hitPuzzle(s);
     begin(s);
 
     hit(s);
-    EXPECT_TRUE(s.shown("tebrikDevamPanel"));
+    EXPECT_TRUE(s.visible("tebrikDevamPanel"));
     EXPECT_EQ(s.text("tebrikDevamText"), c.second);
-    EXPECT_EQ(s.player().soruSayıInd, 2);
-    s.driver.advance(5.6);
-    EXPECT_FALSE(s.shown("tebrikDevamPanel"));
+    EXPECT_EQ(s.player->soruSayıInd, 2);
+    s.drive.advance(5.6);
+    EXPECT_FALSE(s.visible("tebrikDevamPanel"));
 
     hitPuzzle(s);
     hit(s);
     EXPECT_EQ(s.text("tebrikDevamText"), c.third);
-    s.driver.advance(5.6);
+    s.drive.advance(5.6);
 
     hitPuzzle(s);
     hit(s);
-    EXPECT_TRUE(s.shown("tebrikPanel"));
-    EXPECT_EQ(s.player().hak, 3);
+    EXPECT_TRUE(s.visible("tebrikPanel"));
+    EXPECT_EQ(s.player->hak, 3);
     EXPECT_EQ(s.text("hakPaneller[0]"), "3");
-    EXPECT_EQ(s.player().currentLevel, 5);
-    EXPECT_EQ(s.board().timeLimit, 0.0f);
+    EXPECT_EQ(s.player->currentLevel, 5);
+    EXPECT_EQ(s.board->timeLimit, 0.0f);
     // Level 5 reached for the first time: 10 x 5 - 10 level points, which are all of bp here.
-    EXPECT_EQ(s.events(),
+    EXPECT_EQ(s.eventLines(),
               (std::vector<std::string>{"addPre pre=int:1", "levelLed lvl=int:5 levelPuan=int:40", "bp p=int:40"}));
-    s.driver.advance(2.0);
-    EXPECT_FALSE(s.shown("süreDolduPanel"));
+    s.drive.advance(2.0);
+    EXPECT_FALSE(s.visible("süreDolduPanel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ByLanguage, LevelHits,
@@ -148,52 +149,52 @@ INSTANTIATE_TEST_SUITE_P(ByLanguage, LevelHits,
                                            LevelLabel{2, "Pregunta 2", "Pregunta 3"}));
 
 TEST(LevelPath, TheTimeLeftCarriesOverThePanelBetweenPuzzles) {
-    BoardScreen s(GameType::kLevelPath);
-    s.player().lvlTime = 60.0f;
-    s.player().soruSayıIndM = 3;
-    s.player().soruSayıInd = 3;
+    Screen s(onBoard(GameType::kLevelPath));
+    s.player->lvlTime = 60.0f;
+    s.player->soruSayıIndM = 3;
+    s.player->soruSayıInd = 3;
     hitPuzzle(s);
     begin(s);
-    s.driver.advance(1.0);
-    s.board().timeLimit = 37.42f;
-    s.driver.frames(1);
+    s.drive.advance(1.0);
+    s.board->timeLimit = 37.42f;
+    s.drive.frames(1);
     hit(s);
-    const float left = s.board().timeLimit;
+    const float left = s.board->timeLimit;
     EXPECT_NEAR(left, 37.4f, 0.001f);
-    s.driver.advance(3.0);
-    EXPECT_EQ(s.board().timeLimit, left);
+    s.drive.advance(3.0);
+    EXPECT_EQ(s.board->timeLimit, left);
     EXPECT_EQ(s.text("timer"), "37");
-    s.driver.advance(2.6);
-    EXPECT_FALSE(s.shown("tebrikDevamPanel"));
-    s.driver.advance(1.0);
-    EXPECT_NEAR(s.board().timeLimit, 36.4f, 0.15f);
+    s.drive.advance(2.6);
+    EXPECT_FALSE(s.visible("tebrikDevamPanel"));
+    s.drive.advance(1.0);
+    EXPECT_NEAR(s.board->timeLimit, 36.4f, 0.15f);
 }
 
 TEST(LevelPath, ALastHitWithLessThanHalfASecondLeftNeverTimesOut) {
-    BoardScreen s(GameType::kLevelPath);
-    s.player().lvlTime = 60.0f;
-    s.player().soruSayıIndM = 3;
-    s.player().soruSayıInd = 1;
+    Screen s(onBoard(GameType::kLevelPath));
+    s.player->lvlTime = 60.0f;
+    s.player->soruSayıIndM = 3;
+    s.player->soruSayıInd = 1;
     hitPuzzle(s);
     begin(s);
-    s.board().timeLimit = 0.3f;
+    s.board->timeLimit = 0.3f;
     hit(s);
-    s.driver.advance(2.0);
-    EXPECT_TRUE(s.shown("tebrikPanel"));
-    EXPECT_FALSE(s.shown("süreDolduPanel"));
+    s.drive.advance(2.0);
+    EXPECT_TRUE(s.visible("tebrikPanel"));
+    EXPECT_FALSE(s.visible("süreDolduPanel"));
 }
 
 TEST(LevelPath, TimeUpRestartsTheLevelFromItsFirstPuzzle) {
-    BoardScreen s(GameType::kLevelPath);
-    s.player().lvlTime = 1.0f;
-    s.player().soruSayıIndM = 3;
-    s.player().soruSayıInd = 2;
+    Screen s(onBoard(GameType::kLevelPath));
+    s.player->lvlTime = 1.0f;
+    s.player->soruSayıIndM = 3;
+    s.player->soruSayıInd = 2;
     begin(s);
-    s.driver.advance(0.8);
-    EXPECT_FALSE(s.shown("süreDolduPanel"));
-    s.driver.advance(0.4);
-    EXPECT_TRUE(s.shown("süreDolduPanel"));
-    EXPECT_EQ(s.player().soruSayıInd, 3);
+    s.drive.advance(0.8);
+    EXPECT_FALSE(s.visible("süreDolduPanel"));
+    s.drive.advance(0.4);
+    EXPECT_TRUE(s.visible("süreDolduPanel"));
+    EXPECT_EQ(s.player->soruSayıInd, 3);
     EXPECT_EQ(s.text("timer"), "0");
 }
 
@@ -204,13 +205,13 @@ struct Banner {
 
 TEST(LevelPath, TheLevelBannerNamesTheLevelInTheScreensLanguage) {
     for (const Banner& c : {Banner{0, "Level 7"}, Banner{1, "Level 7"}, Banner{2, "Nivel 7"}}) {
-        BoardScreen s(GameType::kLevelPath);
-        s.player().sceneNo = c.sceneNo;
-        s.player().currentLevel = 7;
+        Screen s(onBoard(GameType::kLevelPath));
+        s.player->sceneNo = c.sceneNo;
+        s.player->currentLevel = 7;
         s.obj("Açıl2")->setActive(true);
-        s.board().levelAçılText();
-        EXPECT_TRUE(s.shown("Açıl1"));
-        EXPECT_FALSE(s.shown("Açıl2"));
+        s.board->levelAçılText();
+        EXPECT_TRUE(s.visible("Açıl1"));
+        EXPECT_FALSE(s.visible("Açıl2"));
         EXPECT_EQ(s.text("açılT1"), c.text);
         EXPECT_EQ(s.clip("Açıl1"), "LevelAçılKapan");
     }
@@ -219,17 +220,17 @@ TEST(LevelPath, TheLevelBannerNamesTheLevelInTheScreensLanguage) {
 // [SECTION] duel
 
 TEST(Duel, AHitReportsTheSecondsUsed) {
-    BoardScreen s(GameType::kDuel);
-    s.player().lvlTime = 60.0f;
-    s.soal().challengeid = "ch-7";
+    Screen s(onBoard(GameType::kDuel));
+    s.player->lvlTime = 60.0f;
+    s.soal->challengeid = "ch-7";
     hitPuzzle(s);
     begin(s);
-    ASSERT_TRUE(s.driver.advanceUntil([&] { return s.board().zamansayaç == 42; }, 30.0));
+    ASSERT_TRUE(s.drive.advanceUntil([&] { return s.board->zamansayaç == 42; }, 30.0));
     hit(s);
-    EXPECT_EQ(s.player().kaçSaniye, 18);
-    EXPECT_EQ(s.events(), (std::vector<std::string>{"chalEv challengeid=string:ch-7 kacS=int:18 kacY=int:0"}));
-    s.driver.advance(60.0);
-    EXPECT_EQ(s.fake->requests().size(), 1u);  // no time-up query follows
+    EXPECT_EQ(s.player->kaçSaniye, 18);
+    EXPECT_EQ(s.eventLines(), (std::vector<std::string>{"chalEv challengeid=string:ch-7 kacS=int:18 kacY=int:0"}));
+    s.drive.advance(60.0);
+    EXPECT_EQ(s.backendFake->requests().size(), 1u);  // no time-up query follows
 }
 
 struct DuelTimeUp {
@@ -244,14 +245,14 @@ class DuelTimeUps : public ::testing::TestWithParam<DuelTimeUp> {};
 
 TEST_P(DuelTimeUps, SendOnlyWhatTheOwnResultJustifies) {
     const DuelTimeUp& c = GetParam();
-    BoardScreen s(GameType::kDuel);
-    s.player().lvlTime = 1.0f;
-    s.soal().challengeid = "ch-9";
-    s.board().opponentid = "u_opp";
-    s.board().ChSüreDoldu = true;
+    Screen s(onBoard(GameType::kDuel));
+    s.player->lvlTime = 1.0f;
+    s.soal->challengeid = "ch-9";
+    s.board->opponentid = "u_opp";
+    s.board->ChSüreDoldu = true;
     begin(s);
-    s.player().kaçYaklaşık = c.own;
-    s.driver.advance(1.2);
+    s.player->kaçYaklaşık = c.own;
+    s.drive.advance(1.2);
 
     const auto* q = s.lastEntriesQuery();
     ASSERT_NE(q, nullptr);
@@ -261,10 +262,10 @@ TEST_P(DuelTimeUps, SendOnlyWhatTheOwnResultJustifies) {
         s.answerEntries("chalP", backend::Data{{"rank", std::int64_t{3}}, {"p", std::int64_t{*c.opponent}}});
     else
         s.answerEntries("chalP", std::nullopt);
-    s.driver.frames(1);
+    s.drive.frames(1);
 
-    EXPECT_EQ(s.events(), c.sent);
-    EXPECT_EQ(s.board().ChSüreDoldu, c.flagAfter);
+    EXPECT_EQ(s.eventLines(), c.sent);
+    EXPECT_EQ(s.board->ChSüreDoldu, c.flagAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -278,35 +279,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Duel, AnEntryWithoutRankSendsNothing) {
-    BoardScreen s(GameType::kDuel);
-    s.player().lvlTime = 1.0f;
+    Screen s(onBoard(GameType::kDuel));
+    s.player->lvlTime = 1.0f;
     begin(s);
-    s.player().kaçYaklaşık = 3;
-    s.driver.advance(1.2);
+    s.player->kaçYaklaşık = 3;
+    s.drive.advance(1.2);
     s.answerEntries("chalP", backend::Data{{"p", std::int64_t{5}}});
-    s.driver.frames(1);
-    EXPECT_TRUE(s.events().empty());
+    s.drive.frames(1);
+    EXPECT_TRUE(s.eventLines().empty());
 }
 
 TEST(Duel, AFailedQuerySendsNothing) {
-    BoardScreen s(GameType::kDuel);
-    s.player().lvlTime = 1.0f;
+    Screen s(onBoard(GameType::kDuel));
+    s.player->lvlTime = 1.0f;
     begin(s);
-    s.player().kaçYaklaşık = 3;
-    s.driver.advance(1.2);
-    const auto* q = s.fake->last(backend::RequestKind::kLeaderboardEntries);
+    s.player->kaçYaklaşık = 3;
+    s.drive.advance(1.2);
+    const auto* q = s.backendFake->last(backend::RequestKind::kLeaderboardEntries);
     ASSERT_NE(q, nullptr);
-    s.fake->fail(q->id, "timeout");
-    s.driver.frames(1);
-    EXPECT_TRUE(s.events().empty());
+    s.backendFake->fail(q->id, "timeout");
+    s.drive.frames(1);
+    EXPECT_TRUE(s.eventLines().empty());
 }
 
 TEST(Duel, ARoundFromItsStartToTheTimeUpReport) {
-    BoardScreen s(GameType::kDuel);
-    s.player().lvlTime = 60.0f;
-    s.soal().challengeid = "ch-3";
-    s.board().opponentid = "u_rival";
-    gameManager& t = s.board();
+    Screen s(onBoard(GameType::kDuel));
+    s.player->lvlTime = 60.0f;
+    s.soal->challengeid = "ch-3";
+    s.board->opponentid = "u_rival";
+    gameManager& t = *s.board;
     t.r1 = 6;
     t.r2 = 1;
     t.r3 = 2;
@@ -315,43 +316,43 @@ TEST(Duel, ARoundFromItsStartToTheTimeUpReport) {
     t.r6 = 90;
     t.rMain = 100;
     t.temizle();
-    s.soal().düelloBaşla();
-    s.driver.advance(0.2);
+    s.soal->düelloBaşla();
+    s.drive.advance(0.2);
     EXPECT_EQ(s.text("mainNumber"), "100");
     EXPECT_EQ(s.text("timer"), "60");
 
     s.move("numaralar[5]", 0, "numaralar[0]");       // 96
     s.move("yedekNumaralar[0]", 0, "numaralar[3]");  // 101
-    s.driver.advance(60.0);
+    s.drive.advance(60.0);
     s.answerEntries("chalP", backend::Data{{"rank", std::int64_t{2}}, {"p", std::int64_t{4}}});
-    s.driver.frames(1);
-    EXPECT_EQ(s.events(), (std::vector<std::string>{"chalP p=int:4", "chalP p=int:1",
-                                                    "chalEv challengeid=string:ch-3 kacY=int:1 kacS=int:0"}));
+    s.drive.frames(1);
+    EXPECT_EQ(s.eventLines(), (std::vector<std::string>{"chalP p=int:4", "chalP p=int:1",
+                                                        "chalEv challengeid=string:ch-3 kacY=int:1 kacS=int:0"}));
     EXPECT_EQ(s.lastEntriesQuery()->playerId, std::optional<std::string>("u_rival"));
 }
 
 // [SECTION] practice
 
 TEST(Practice, AHitShowsTheWonPanelAndNoLossFollows) {
-    BoardScreen s(GameType::kPractice);
-    s.board().timeLimit = 2.0f;
+    Screen s(onBoard(GameType::kPractice));
+    s.board->timeLimit = 2.0f;
     hitPuzzle(s);
     begin(s);
     hit(s);
-    EXPECT_TRUE(s.shown("çdSonPanel"));
-    EXPECT_TRUE(s.shown("çdKazan"));
+    EXPECT_TRUE(s.visible("çdSonPanel"));
+    EXPECT_TRUE(s.visible("çdKazan"));
     EXPECT_FALSE(s.obj("çdKaybet")->activeSelf());
-    s.driver.advance(4.0);
+    s.drive.advance(4.0);
     EXPECT_FALSE(s.obj("çdKaybet")->activeSelf());
 }
 
 TEST(Practice, TimeUpShowsTheLostPanel) {
-    BoardScreen s(GameType::kPractice);
-    s.board().timeLimit = 1.0f;
+    Screen s(onBoard(GameType::kPractice));
+    s.board->timeLimit = 1.0f;
     begin(s);
-    s.driver.advance(1.2);
-    EXPECT_TRUE(s.shown("çdSonPanel"));
-    EXPECT_TRUE(s.shown("çdKaybet"));
+    s.drive.advance(1.2);
+    EXPECT_TRUE(s.visible("çdSonPanel"));
+    EXPECT_TRUE(s.visible("çdKaybet"));
     EXPECT_FALSE(s.obj("çdKazan")->activeSelf());
 }
 

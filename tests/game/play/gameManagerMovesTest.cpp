@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "game/play/GameType.hpp"
-#include "tests/game/fixture/BoardScreen.hpp"
+#include "tests/support/ScreenFixture.hpp"
 
 namespace {
 
-using fixture::BoardScreen;
+using support::onBoard;
+using support::Screen;
 
 std::string cell(int row, int c) { return "satırlar[" + std::to_string(row) + "][" + std::to_string(c) + "]"; }
 std::string num(int i) { return "numaralar[" + std::to_string(i) + "]"; }
@@ -29,13 +30,13 @@ class BoardMove : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(BoardMove, RowAndSpareSlotShowTheResult) {
     const MoveCase& c = GetParam();
-    BoardScreen s;
+    Screen s(onBoard());
     s.puzzle(c.numbers, c.target);
 
     s.move(num(0), c.op, num(1));
 
-    EXPECT_TRUE(s.shown("satırlar[0]"));
-    for (int k = 0; k < 5; ++k) EXPECT_TRUE(s.shown(cell(0, k))) << k;
+    EXPECT_TRUE(s.visible("satırlar[0]"));
+    for (int k = 0; k < 5; ++k) EXPECT_TRUE(s.visible(cell(0, k))) << k;
     EXPECT_EQ(s.text(cell(0, 0)), std::to_string(c.numbers[0]));
     EXPECT_EQ(s.text(cell(0, 1)), c.sign);
     EXPECT_EQ(s.text(cell(0, 2)), std::to_string(c.numbers[1]));
@@ -45,20 +46,20 @@ TEST_P(BoardMove, RowAndSpareSlotShowTheResult) {
     EXPECT_EQ(s.text(spare(0)), std::to_string(c.result));
     EXPECT_EQ(s.obj(spare(0))->getComponent<buttonManager>()->değer, c.result);
     EXPECT_EQ(s.clip(spare(0)), c.result == c.target ? "AçılButon 1" : "AçılButon");
-    EXPECT_FALSE(s.shown(spare(1)));
-    EXPECT_EQ(s.board().upÇıkanSonuç, c.result);
-    EXPECT_FALSE(s.board().seçim1);
-    EXPECT_EQ(s.board().satırIndex, 1);
-    EXPECT_EQ(s.board().sayıDeğerIndex, 1);
+    EXPECT_FALSE(s.visible(spare(1)));
+    EXPECT_EQ(s.board->upÇıkanSonuç, c.result);
+    EXPECT_FALSE(s.board->seçim1);
+    EXPECT_EQ(s.board->satırIndex, 1);
+    EXPECT_EQ(s.board->sayıDeğerIndex, 1);
 
     // Both used numbers close and hide 0.2 s after their press; the others stay.
     EXPECT_EQ(s.clip(num(0)), "KapanButon");
-    s.driver.advance(0.18);
-    EXPECT_TRUE(s.shown(num(1)));
-    s.driver.advance(0.04);
-    EXPECT_FALSE(s.shown(num(0)));
-    EXPECT_FALSE(s.shown(num(1)));
-    EXPECT_TRUE(s.shown(num(2)));
+    s.drive.advance(0.18);
+    EXPECT_TRUE(s.visible(num(1)));
+    s.drive.advance(0.04);
+    EXPECT_FALSE(s.visible(num(0)));
+    EXPECT_FALSE(s.visible(num(1)));
+    EXPECT_TRUE(s.visible(num(2)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, BoardMove,
@@ -73,16 +74,16 @@ INSTANTIATE_TEST_SUITE_P(Rule, BoardMove,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BoardMoves, ZeroResultIsASpareNumberForLaterMoves) {
-    BoardScreen s;
+    Screen s(onBoard());
     s.puzzle({9, 9, 5, 1, 1, 20}, 500);
     s.move(num(0), 1, num(1));    // 9 - 9 = 0
     s.move(spare(0), 0, num(2));  // 0 + 5 = 5
     EXPECT_EQ(s.text(cell(1, 0)), "0");
     EXPECT_EQ(s.text(cell(1, 4)), "5");
     EXPECT_EQ(s.text(spare(1)), "5");
-    s.driver.advance(0.3);
-    EXPECT_FALSE(s.shown(spare(0)));  // used once
-    EXPECT_TRUE(s.shown(spare(1)));
+    s.drive.advance(0.3);
+    EXPECT_FALSE(s.visible(spare(0)));  // used once
+    EXPECT_TRUE(s.visible(spare(1)));
 }
 
 struct RefusedCase {
@@ -103,36 +104,36 @@ class RefusedMove : public ::testing::TestWithParam<RefusedCase> {};
 // board, and the player can pick another second number.
 TEST_P(RefusedMove, KeepsTheBoardWaitingForAnotherSecondNumber) {
     const RefusedCase& c = GetParam();
-    BoardScreen s;
+    Screen s(onBoard());
     s.puzzle(c.numbers, 999);
     if (!c.before.empty()) s.move(c.before[0], 1, c.before[1]);
-    const int row = s.board().satırIndex;
-    const int slot = s.board().sayıDeğerIndex;
+    const int row = s.board->satırIndex;
+    const int slot = s.board->sayıDeğerIndex;
 
-    s.click(c.first);
-    s.click("işlemButonları[" + std::to_string(c.op) + "]");
-    s.click(c.refused);
-    s.driver.advance(0.5);
+    s.press(c.first);
+    s.press("işlemButonları[" + std::to_string(c.op) + "]");
+    s.press(c.refused);
+    s.drive.advance(0.5);
 
     EXPECT_TRUE(s.pressable(c.refused));
     EXPECT_EQ(s.clip(c.refused), "AçılButon");  // no closing clip: the number was not used
     EXPECT_EQ(s.text(cell(row, 2)), "");
-    EXPECT_FALSE(s.shown(cell(row, 3)));
-    EXPECT_FALSE(s.shown(cell(row, 4)));
-    EXPECT_FALSE(s.shown(spare(slot)));
-    EXPECT_TRUE(s.board().seçim1);
-    EXPECT_EQ(s.board().satırIndex, row);
+    EXPECT_FALSE(s.visible(cell(row, 3)));
+    EXPECT_FALSE(s.visible(cell(row, 4)));
+    EXPECT_FALSE(s.visible(spare(slot)));
+    EXPECT_TRUE(s.board->seçim1);
+    EXPECT_EQ(s.board->satırIndex, row);
     EXPECT_FALSE(s.pressable("işlemButonları[0]"));
     EXPECT_TRUE(s.pressable("temizleButton"));
-    EXPECT_FALSE(s.shown("tahtaEngel"));
-    EXPECT_TRUE(s.log->contains("refused"));
+    EXPECT_FALSE(s.visible("tahtaEngel"));
+    EXPECT_TRUE(s.logs->contains("refused"));
 
-    s.click(c.other);
+    s.press(c.other);
     EXPECT_EQ(s.text(cell(row, 4)), c.expected);
     EXPECT_EQ(s.text(spare(slot)), c.expected);
-    EXPECT_FALSE(s.board().seçim1);
-    s.driver.advance(0.3);
-    EXPECT_TRUE(s.shown(c.refused));  // still there for a later move
+    EXPECT_FALSE(s.board->seçim1);
+    s.drive.advance(0.3);
+    EXPECT_TRUE(s.visible(c.refused));  // still there for a later move
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,7 +153,7 @@ struct StateStep {
 };
 
 TEST(BoardStates, BarrierOperationsAndClearFollowTheMove) {
-    BoardScreen s;
+    Screen s(onBoard());
     s.puzzle({1, 2, 3, 4, 5, 20}, 500);
     const std::vector<StateStep> steps = {
         {"screen start", false, false, false, true}, {"first number", true, true, true, false},
@@ -160,62 +161,62 @@ TEST(BoardStates, BarrierOperationsAndClearFollowTheMove) {
         {"clear", false, false, false, true},
     };
     auto check = [&](const StateStep& st) {
-        EXPECT_EQ(s.shown("tahtaEngel"), st.barrier) << st.after;
+        EXPECT_EQ(s.visible("tahtaEngel"), st.barrier) << st.after;
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(s.pressable("işlemButonları[" + std::to_string(i) + "]"), st.operations) << st.after;
         EXPECT_EQ(s.pressable("temizleButton"), st.clear) << st.after;
     };
     check(steps[0]);
-    s.click(num(0));
+    s.press(num(0));
     check(steps[1]);
-    s.click("işlemButonları[0]");
+    s.press("işlemButonları[0]");
     check(steps[2]);
-    s.click(num(1));
+    s.press(num(1));
     check(steps[3]);
-    s.click("temizleButton");
+    s.press("temizleButton");
     check(steps[4]);
 }
 
 TEST(BoardStates, NumbersUnderTheBarrierDoNothing) {
-    BoardScreen s;
+    Screen s(onBoard());
     s.puzzle({1, 2, 3, 4, 5, 20}, 500);
-    s.click(num(0));
-    s.click(num(1));  // covered by the barrier
-    EXPECT_EQ(s.board().upRakam1, 1);
-    EXPECT_FALSE(s.shown(cell(0, 2)));
-    s.driver.advance(0.3);
-    EXPECT_TRUE(s.shown(num(1)));
+    s.press(num(0));
+    s.press(num(1));  // covered by the barrier
+    EXPECT_EQ(s.board->upRakam1, 1);
+    EXPECT_FALSE(s.visible(cell(0, 2)));
+    s.drive.advance(0.3);
+    EXPECT_TRUE(s.visible(num(1)));
 }
 
 TEST(BoardButtons, AUsedNumberCannotBePressedAgainWhileItCloses) {
-    BoardScreen s;
+    Screen s(onBoard());
     s.puzzle({1, 2, 3, 4, 5, 20}, 500);
     s.move(num(0), 0, num(1));
-    s.click(num(1));  // within 0.2 s of its use
-    EXPECT_FALSE(s.board().seçim1);
-    EXPECT_EQ(s.board().satırIndex, 1);
+    s.press(num(1));  // within 0.2 s of its use
+    EXPECT_FALSE(s.board->seçim1);
+    EXPECT_EQ(s.board->satırIndex, 1);
 }
 
 TEST(BoardButtons, AClearWithinTheClosingTimeKeepsTheNumbersShown) {
-    BoardScreen s;
+    Screen s(onBoard());
     s.puzzle({1, 2, 3, 4, 5, 20}, 500);
     s.move(num(0), 0, num(1));
-    s.driver.advance(0.1);
-    s.click("temizleButton");
-    s.driver.advance(0.3);
+    s.drive.advance(0.1);
+    s.press("temizleButton");
+    s.drive.advance(0.3);
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(s.pressable(num(i))) << i;
 }
 
 TEST(BoardClear, BringsBackThePuzzleAndKeepsTheCloseResult) {
-    BoardScreen s(GameType::kFiveSeries);
+    Screen s(onBoard(GameType::kFiveSeries));
     s.puzzle({6, 1, 2, 5, 3, 90}, 100);
     s.move(num(5), 0, num(0));    // 96, 4 away
     s.move(spare(0), 1, num(4));  // 93
-    s.driver.advance(0.3);
-    s.click("temizleButton");
+    s.drive.advance(0.3);
+    s.press("temizleButton");
 
     for (int r = 0; r < 5; ++r) {
-        EXPECT_FALSE(s.shown("satırlar[" + std::to_string(r) + "]")) << r;
+        EXPECT_FALSE(s.visible("satırlar[" + std::to_string(r) + "]")) << r;
         for (int k = 0; k < 5; ++k) EXPECT_FALSE(s.obj(cell(r, k))->activeSelf()) << r << k;
     }
     const int numbers[6] = {6, 1, 2, 5, 3, 90};
@@ -225,20 +226,20 @@ TEST(BoardClear, BringsBackThePuzzleAndKeepsTheCloseResult) {
         EXPECT_EQ(s.clip(num(i)), "AçılButon");
     }
     for (int i = 0; i < 5; ++i) {
-        EXPECT_FALSE(s.shown(spare(i)));
+        EXPECT_FALSE(s.visible(spare(i)));
         EXPECT_EQ(s.clip(spare(i)), "KapanButon 1");
     }
     EXPECT_EQ(s.text("mainNumber"), "100");
-    EXPECT_EQ(s.player().kaçYaklaşık, 4);
-    EXPECT_EQ(s.board().satırIndex, 0);
-    EXPECT_EQ(s.board().sayıDeğerIndex, 0);
+    EXPECT_EQ(s.player->kaçYaklaşık, 4);
+    EXPECT_EQ(s.board->satırIndex, 0);
+    EXPECT_EQ(s.board->sayıDeğerIndex, 0);
 
     s.move(num(0), 0, num(1));  // the first row again
     EXPECT_EQ(s.text(cell(0, 4)), "7");
 }
 
 TEST(BoardPuzzle, NumbersAndTargetAreShownAndCarried) {
-    BoardScreen s;
+    Screen s(onBoard());
     s.puzzle({3, 8, 1, 9, 6, 75}, 812);
     const int numbers[6] = {3, 8, 1, 9, 6, 75};
     for (int i = 0; i < 6; ++i) {
@@ -249,7 +250,7 @@ TEST(BoardPuzzle, NumbersAndTargetAreShownAndCarried) {
 }
 
 TEST(BoardPuzzle, FiveMovesFillTheBoardAndTheLastNumberStartsNothing) {
-    BoardScreen s;
+    Screen s(onBoard());
     s.puzzle({1, 1, 1, 1, 1, 20}, 999);
     s.move(num(0), 0, num(1));
     s.move(num(2), 0, num(3));
@@ -257,9 +258,9 @@ TEST(BoardPuzzle, FiveMovesFillTheBoardAndTheLastNumberStartsNothing) {
     s.move(spare(0), 0, spare(1));
     s.move(spare(2), 0, spare(3));
     EXPECT_EQ(s.text(cell(4, 4)), "25");
-    s.click(spare(4));
-    EXPECT_FALSE(s.board().seçim1);
-    s.driver.advance(0.3);
+    s.press(spare(4));
+    EXPECT_FALSE(s.board->seçim1);
+    s.drive.advance(0.3);
     EXPECT_TRUE(s.pressable(spare(4)));
 }
 
@@ -275,8 +276,8 @@ class CloseResults : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(CloseResults, BestDistanceBannerAndDuelReports) {
     const CloseCase& c = GetParam();
-    BoardScreen s(c.gameType);
-    s.board().açılT2->text = "-";
+    Screen s(onBoard(c.gameType));
+    s.board->açılT2->text = "-";
     s.puzzle({6, 1, 2, 5, 3, 90}, 100);
 
     const std::vector<std::vector<std::string>> moves = {
@@ -289,7 +290,7 @@ TEST_P(CloseResults, BestDistanceBannerAndDuelReports) {
     const std::vector<std::string> banner = {"4 y.", "4 y.", "2 y.", "2 y."};
     for (std::size_t i = 0; i < moves.size(); ++i) {
         s.move(moves[i][0], std::stoi(moves[i][1]), moves[i][2]);
-        EXPECT_EQ(s.player().kaçYaklaşık, c.tracked ? best[i] : 0) << i;
+        EXPECT_EQ(s.player->kaçYaklaşık, c.tracked ? best[i] : 0) << i;
         EXPECT_EQ(s.text("açılT2"), c.tracked ? banner[i] : "-") << i;
     }
     if (c.tracked)
@@ -299,8 +300,8 @@ TEST_P(CloseResults, BestDistanceBannerAndDuelReports) {
     const std::vector<std::string> sent =
         c.reported ? std::vector<std::string>{"chalP p=int:4", "chalP p=int:4", "chalP p=int:2"}
                    : std::vector<std::string>{};
-    EXPECT_EQ(s.events(), sent);
-    EXPECT_EQ(s.board().yaklaşıkSonuç, c.tracked ? 97 : 0);
+    EXPECT_EQ(s.eventLines(), sent);
+    EXPECT_EQ(s.board->yaklaşıkSonuç, c.tracked ? 97 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByGameType, CloseResults,
@@ -312,23 +313,23 @@ INSTANTIATE_TEST_SUITE_P(ByGameType, CloseResults,
                          [](const auto& info) { return "Type" + std::to_string(info.param.gameType); });
 
 TEST(CloseResults, AHitLeavesTheBannerAndTheBest) {
-    BoardScreen s(GameType::kFiveSeries);
-    s.board().açılT2->text = "-";
+    Screen s(onBoard(GameType::kFiveSeries));
+    s.board->açılT2->text = "-";
     s.puzzle({9, 8, 1, 1, 1, 20}, 72);
-    s.player().kaçYaklaşık = 5;
+    s.player->kaçYaklaşık = 5;
     s.move(num(0), 2, num(1));  // 72, a hit
     EXPECT_EQ(s.text("açılT2"), "-");
-    EXPECT_EQ(s.player().kaçYaklaşık, 5);
+    EXPECT_EQ(s.player->kaçYaklaşık, 5);
 }
 
 // [SECTION] solution panel
 
 TEST(SolutionPanel, ShowsTheLinesThatHaveText) {
-    BoardScreen s;
+    Screen s(onBoard());
     const std::vector<std::string> lines = {"8 x 7 = 56", "", "56 + 4 = 60", "", ""};
-    for (int i = 0; i < 5; ++i) s.player().çözümTexts[i]->getComponent<engine::Text>()->text = lines[i];
-    s.board().çözümPanelAç();
-    EXPECT_TRUE(s.shown("çözümPanel"));
+    for (int i = 0; i < 5; ++i) s.player->çözümTexts[i]->getComponent<engine::Text>()->text = lines[i];
+    s.board->çözümPanelAç();
+    EXPECT_TRUE(s.visible("çözümPanel"));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(s.obj("çözümTexts[" + std::to_string(i) + "]")->activeSelf(), !lines[i].empty()) << i;
 }
