@@ -39,10 +39,9 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     auto& rt = ctx.rt;
     const Captions& cap = ctx.cap;
     BoardPanel p;
-    GameObject& root = object(rt, nullptr, "HesapPanel", Rect{0, 0, 720, 1280});
+    GameObject& root = page(rt, "HesapPanel");
     root.setTag("HesapPanel");
     p.root = root;
-    image(rt, &root, "bg", Rect{0, 0, 720, 1280}, kBackTop, std::string("gradient:") + kBackBottom);
 
     // Top bar: back to the menu, solution, sound, the puzzle number, the countdown.
     p.menuButton =

@@ -18,11 +18,9 @@ LevelMapPanel buildLevelMap(PanelContext& ctx) {
     const Captions& cap = ctx.cap;
     const std::vector<LevelRow>& table = ctx.config.levels.levels;
     LevelMapPanel p;
-    GameObject& map = object(rt, nullptr, "levelMap", Rect{0, 0, 720, 1280});
+    GameObject& map = page(rt, "levelMap");
     p.root = map;
-    image(rt, &map, "bg", Rect{0, 0, 720, 1280}, kBackTop, std::string("gradient:") + kBackBottom);
-    p.back =
-        button(rt, &map, "back", Rect{24, 40, 150, 80}, "‹ " + sv(cap.menu), kGlass, kOnDark, 30, "pill").gameObject();
+    p.back = backButton(rt, &map, cap.menu).gameObject();
     label(rt, &map, "title", Rect{0, 140, 720, 90}, cap.levels, 70, kGold, true);
     GameObject& lives = image(rt, &map, "lives", Rect{520, 45, 176, 70}, tint(kBad, 0.9f), "pill shadow");
     label(rt, &lives, "heart", Rect{14, 0, 60, 70}, "♥", 40, kOnDark, true);

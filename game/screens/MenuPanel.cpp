@@ -14,9 +14,8 @@ MenuPanel buildMenu(PanelContext& ctx) {
     auto& rt = ctx.rt;
     const Captions& cap = ctx.cap;
     MenuPanel p;
-    GameObject& menu = object(rt, nullptr, "menu", Rect{0, 0, 720, 1280});
+    GameObject& menu = page(rt, "menu");
     p.root = menu;
-    image(rt, &menu, "bg", Rect{0, 0, 720, 1280}, kBackTop, std::string("gradient:") + kBackBottom);
     // Decoration: a few soft number bubbles behind the title.
     const struct {
         float x, y, s;

@@ -14,11 +14,9 @@ PracticePanel buildPractice(PanelContext& ctx, const BoardPanel& board, const Pr
     auto& rt = ctx.rt;
     const Captions& cap = ctx.cap;
     PracticePanel p;
-    GameObject& root = object(rt, nullptr, "çdPanel", Rect{0, 0, 720, 1280});
+    GameObject& root = page(rt, "çdPanel");
     p.root = root;
-    image(rt, &root, "bg", Rect{0, 0, 720, 1280}, kBackTop, std::string("gradient:") + kBackBottom);
-    p.back =
-        button(rt, &root, "back", Rect{24, 40, 150, 80}, "‹ " + sv(cap.back), kGlass, kOnDark, 30, "pill").gameObject();
+    p.back = backButton(rt, &root, cap.back).gameObject();
     label(rt, &root, "title", Rect{0, 170, 720, 90}, cap.practice, 72, kGold, true);
     label(rt, &root, "subtitle", Rect{0, 260, 720, 60}, cap.chooseDifficulty, 36, kOnDarkSoft);
     struct Entry {

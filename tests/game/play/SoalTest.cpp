@@ -209,14 +209,20 @@ TEST(Soal, AFileIsReadAgainWhenItsTextChangesBetweenLoads) {
     EXPECT_EQ(s.logs->count("Puzzle file 11"), 1u);
 }
 
-TEST(Soal, APuzzleFileAtTheWebAddressReplacesTheShippedOne) {
-    Screen s;
+// A practice puzzle from the shipped file 5 with `address` as the puzzle file's web address
+// (`draw`: the entry drawn, when the test needs one).
+void startWithAddress(Screen& s, const std::string& address, std::optional<int> draw = std::nullopt) {
     s.putPuzzleFile("5");
-    s.soal->filePath = "http://127.0.0.1:9/puzzles.json";
+    s.soal->filePath = address;
     s.player->gameType = GameType::kPractice;
     s.soal->levelNo = 5;
-    s.random->next = {2};
+    if (draw) s.random->next = {*draw};
     s.call(s.soal, &Soal::SoalBegin);
+}
+
+TEST(Soal, APuzzleFileAtTheWebAddressReplacesTheShippedOne) {
+    Screen s;
+    startWithAddress(s, "http://127.0.0.1:9/puzzles.json", 2);
     ASSERT_EQ(s.web->requests().size(), 1u);
     EXPECT_EQ(s.web->requests()[0].url, "http://127.0.0.1:9/puzzles.json");
     s.drive.advance(0.5);
@@ -229,12 +235,7 @@ TEST(Soal, APuzzleFileAtTheWebAddressReplacesTheShippedOne) {
 
 TEST(Soal, AFailedTransferIsLoggedAndTheShippedFileIsPlayed) {
     Screen s;
-    s.putPuzzleFile("5");
-    s.soal->filePath = "https://127.0.0.1:9/puzzles.json";
-    s.player->gameType = GameType::kPractice;
-    s.soal->levelNo = 5;
-    s.random->next = {7};
-    s.call(s.soal, &Soal::SoalBegin);
+    startWithAddress(s, "https://127.0.0.1:9/puzzles.json", 7);
     ASSERT_TRUE(s.web->fail(s.soal->filePath, "connection refused"));
     s.drive.advance(0.2);
     EXPECT_TRUE(
@@ -245,11 +246,7 @@ TEST(Soal, AFailedTransferIsLoggedAndTheShippedFileIsPlayed) {
 
 TEST(Soal, ATransferThatIsNotAPuzzleFileFallsBackToADrawnPuzzle) {
     Screen s;
-    s.putPuzzleFile("5");
-    s.soal->filePath = "http://127.0.0.1:9/puzzles.json";
-    s.player->gameType = GameType::kPractice;
-    s.soal->levelNo = 5;
-    s.call(s.soal, &Soal::SoalBegin);
+    startWithAddress(s, "http://127.0.0.1:9/puzzles.json");
     ASSERT_TRUE(s.web->succeed(s.soal->filePath, "<html>Not here</html>"));
     s.drive.advance(0.2);
     EXPECT_TRUE(s.logs->contains("Puzzle file http://127.0.0.1:9/puzzles.json: not JSON; drawing the puzzle instead"));
@@ -259,11 +256,7 @@ TEST(Soal, ATransferThatIsNotAPuzzleFileFallsBackToADrawnPuzzle) {
 
 TEST(Soal, AnAddressWithoutSchemeIsNotFetched) {
     Screen s;
-    s.putPuzzleFile("5");
-    s.soal->filePath = "puzzles.json";
-    s.player->gameType = GameType::kPractice;
-    s.soal->levelNo = 5;
-    s.call(s.soal, &Soal::SoalBegin);
+    startWithAddress(s, "puzzles.json");
     s.drive.advance(0.1);
     EXPECT_TRUE(s.web->requests().empty());
     EXPECT_NE(Screen::text(s.board->mainNumber), "");
