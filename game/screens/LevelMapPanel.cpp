@@ -87,8 +87,9 @@ LevelMapPanel buildLevelMap(PanelContext& ctx) {
         onClick(p.levelButtons[i], [D] { D->click(); });
     }
 
-    // ---- the page arrows: one page shown at a time, the label follows
-    auto& pager = map.addComponent<LevelPager>();
+    // ---- the page arrows: one page shown at a time, the label follows (on the level
+    // selection's object, which is never hidden, so the label is current whenever the map opens)
+    auto& pager = ctx.partners.levelsObject->addComponent<LevelPager>();
     pager.pages = p.pages;
     pager.pageLabel = &pageLabel;
     pager.prev = prev.getComponent<engine::Button>();

@@ -19,7 +19,7 @@ struct LevelMapPanel {
 
 // One button per level of the table (the whole map when the table is empty), each carrying a
 // LevelData with its row; wires the level selection's levelButtons, kilitler and levelPanels,
-// the map's lives label (hakPaneller[2]) and the page arrows (a LevelPager on the map).
+// the map's lives label (hakPaneller[2]) and the page arrows (a LevelPager).
 LevelMapPanel buildLevelMap(PanelContext& ctx);
 
 }  // namespace screens

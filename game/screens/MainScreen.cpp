@@ -1,7 +1,7 @@
 // The main screen of one language, composed of its panels. Each panel is a file of its own: a
 // builder that makes the panel's objects, wires its own components and returns its handles. This
 // file only puts them together: the order they are built in (which is the order they are drawn
-// in), the moves between panels, what is hidden after the first frame and the level map's lock
+// in), the moves between panels, what is hidden as the screen opens and the level map's lock
 // gate. The language is the builder's parameter.
 //
 // Adding a panel (sign-in, duels, boards, main panel, ticker, adverts, answer round, ...):
@@ -15,8 +15,8 @@
 //      panel in hiddenAtStart when the player does not see it as the screen opens.
 //
 // [SECTION] building the panels
-// [SECTION] hidden after the first frame
-// [SECTION] first-frame set-up and moves between panels
+// [SECTION] hidden as the screen opens
+// [SECTION] set-up and moves between panels
 // [SECTION] registry
 #include "game/screens/MainScreen.hpp"
 
@@ -55,7 +55,7 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
     return p;
 }
 
-// [SECTION] hidden after the first frame -------------------------------------------------------------
+// [SECTION] hidden as the screen opens -------------------------------------------------------------
 
 HiddenAtStart hiddenAtStart(const MainPanels& p) {
     HiddenAtStart h;
@@ -76,7 +76,7 @@ HiddenAtStart hiddenAtStart(const MainPanels& p) {
     return h;
 }
 
-// [SECTION] first-frame set-up and moves between panels ----------------------------------------
+// [SECTION] set-up and moves between panels ----------------------------------------
 
 void addScreenSetup(engine::Runtime& rt, MainPanels& p) {
     GameObject& setupObject = style::object(rt, nullptr, "screenSetup", engine::Rect{});

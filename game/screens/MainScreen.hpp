@@ -45,7 +45,7 @@ struct MainPanels {
 MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config);
 
 // What the player does not see when the screen opens. Everything is built shown, so that every
-// component finds its partners by tag when it wakes and starts; after the first frame these are
+// component finds its partners by tag when it wakes and starts; once they have started these are
 // hidden: the panels other than the menu, and the parts of a panel that a round shows.
 struct HiddenAtStart {
     std::vector<engine::ObjectRef> panels;  // board, practice, level map, level panel, settings, no lives
@@ -56,7 +56,7 @@ HiddenAtStart hiddenAtStart(const MainPanels& p);
 // The moves between panels: the controls that open one panel and close another.
 void wireMoves(MainPanels& p);
 
-// The screen's own set-up: after the first frame it hides what hiddenAtStart lists and fills the
+// The screen's own set-up: once every component has started it hides what hiddenAtStart lists and fills the
 // lives labels; the lock gate keeps a locked level's button from being pressed.
 void addScreenSetup(engine::Runtime& rt, MainPanels& p);
 

@@ -42,7 +42,7 @@ struct Dialog {
     engine::GameObject* card{nullptr};
 };
 
-// A top-level dialog of the screen, hidden by the screen after its first frame.
+// A top-level dialog of the screen (the screen hides it as it opens).
 Dialog screenDialog(PanelContext& ctx, std::string name, float cardY, float cardH);
 
 // "numaralar[2]": the name of array element i of a component field.
