@@ -60,13 +60,13 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     timerText.color = kInk;
 
     // Banners and the target.
-    GameObject& açıl1 = image(rt, &root, "Açıl1", Rect{150, 156, 420, 62}, kViolet, "pill shadow");
-    GameObject& açılT1 = label(rt, &açıl1, "açılT1", Rect{0, 0, 420, 62}, "", 32, kOnDark, true).gameObject();
+    GameObject& banner1 = image(rt, &root, "Açıl1", Rect{150, 156, 420, 62}, kViolet, "pill shadow");
+    GameObject& banner1Text = label(rt, &banner1, "açılT1", Rect{0, 0, 420, 62}, "", 32, kOnDark, true).gameObject();
     GameObject& target = image(rt, &root, "target", Rect{110, 232, 500, 178}, kGold, "round:46 shadow");
     label(rt, &target, "caption", Rect{0, 10, 500, 36}, cap.target, 24, tint(kInk, 0.7f), true);
     GameObject& mainNumber = label(rt, &target, "mainNumber", Rect{0, 36, 500, 140}, "", 118, kInk, true).gameObject();
-    GameObject& açıl2 = image(rt, &root, "Açıl2", Rect{230, 422, 260, 56}, kSecondary, "pill shadow");
-    GameObject& açılT2 = label(rt, &açıl2, "açılT2", Rect{0, 0, 260, 56}, "", 30, kOnDark, true).gameObject();
+    GameObject& banner2 = image(rt, &root, "Açıl2", Rect{230, 422, 260, 56}, kSecondary, "pill shadow");
+    GameObject& banner2Text = label(rt, &banner2, "açılT2", Rect{0, 0, 260, 56}, "", 30, kOnDark, true).gameObject();
     GameObject& correct = image(rt, &root, "üçyüzSnDogru", Rect{230, 422, 260, 56}, kGood, "pill shadow");
     label(rt, &correct, "caption", Rect{0, 0, 260, 56}, cap.correct, 30, kOnDark, true);
 
@@ -152,10 +152,10 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     gm.temizleButton = clear.getComponent<engine::Button>();
     onClick(clear, [G] { G->temizle(); });
     gm.tahtaEngel = barrier;
-    gm.Açıl1 = açıl1;
-    gm.açılT1 = textOf(&açılT1);
-    gm.Açıl2 = açıl2;
-    gm.açılT2 = textOf(&açılT2);
+    gm.Açıl1 = banner1;
+    gm.açılT1 = textOf(&banner1Text);
+    gm.Açıl2 = banner2;
+    gm.açılT2 = textOf(&banner2Text);
     gm.levelText = textOf(&levelText);
     onClick(solutionButton, [G] { G->çözümPanelAç(); });
     gm.timer = timer;
