@@ -60,11 +60,11 @@ CurlTransfer::Id CurlTransfer::start(std::string url) {
     return id;
 }
 
-std::optional<Result> CurlTransfer::take(Id id) {
+std::optional<Fetched> CurlTransfer::take(Id id) {
     std::lock_guard lock(mutex_);
     auto it = finished_.find(id);
     if (it == finished_.end()) return std::nullopt;
-    Result result = std::move(it->second);
+    Fetched result = std::move(it->second);
     finished_.erase(it);
     return result;
 }
@@ -84,15 +84,15 @@ void CurlTransfer::run() {
             job = std::move(pending_.front());
             pending_.pop_front();
         }
-        Result result = fetch(job.second);
+        Fetched result = fetch(job.second);
         std::lock_guard lock(mutex_);
         if (dropped_.erase(job.first) == 0) finished_.emplace(job.first, std::move(result));
     }
 }
 
-Result CurlTransfer::fetch(const std::string& url) const {
+Fetched CurlTransfer::fetch(const std::string& url) const {
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl) return {false, {}, "libcurl could not start a transfer"};
+    if (!curl) return base::Error{"libcurl could not start a transfer"};
     Body body;
     body.limit = options_.maxBytes;
     char message[CURL_ERROR_SIZE] = {};
@@ -112,15 +112,15 @@ Result CurlTransfer::fetch(const std::string& url) const {
 
     const CURLcode code = curl_easy_perform(c);
     if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        return {false, {}, "larger than " + std::to_string(options_.maxBytes) + " bytes"};
+        return base::Error{"larger than " + std::to_string(options_.maxBytes) + " bytes"};
     }
     if (code != CURLE_OK) {
-        return {false, {}, message[0] != '\0' ? std::string(message) : curl_easy_strerror(code)};
+        return base::Error{message[0] != '\0' ? std::string(message) : curl_easy_strerror(code)};
     }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400) return {false, {}, "HTTP " + std::to_string(status)};
-    return {true, std::move(body.text), {}};
+    if (status >= 400) return base::Error{"HTTP " + std::to_string(status)};
+    return std::move(body.text);
 }
 
 }  // namespace http

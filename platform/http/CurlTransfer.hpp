@@ -13,13 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "base/Result.hpp"
+
 namespace http {
 
-struct Result {
-    bool ok{false};
-    std::string text;
-    std::string error;  // why it failed, e.g. "HTTP 404" or libcurl's message
-};
+// The text fetched, or why not (e.g. "HTTP 404" or libcurl's message).
+using Fetched = base::Result<std::string>;
 
 struct Options {
     long connectTimeoutSeconds{10};
@@ -39,19 +38,19 @@ public:
 
     Id start(std::string url);
     // The result of transfer id once it has ended (then forgotten); nothing while it runs.
-    std::optional<Result> take(Id id);
+    std::optional<Fetched> take(Id id);
     // Forget a transfer whose result nobody will collect.
     void drop(Id id);
 
 private:
     void run();
-    Result fetch(const std::string& url) const;
+    Fetched fetch(const std::string& url) const;
 
     Options options_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::pair<Id, std::string>> pending_;
-    std::map<Id, Result> finished_;
+    std::map<Id, Fetched> finished_;
     std::map<Id, bool> dropped_;
     Id nextId_{1};
     bool stopping_{false};

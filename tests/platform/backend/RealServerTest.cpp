@@ -104,7 +104,7 @@ TEST_F(RealServerTest, SignUpEventsBoardsAndADuelWonByAHit) {
     EXPECT_EQ(badType.errorCode, "bad_attribute");
 
     ASSERT_FALSE(call(*a, LogEventRequest("bp").setInt("p", 1200)).hasErrors);
-    const auto own = call(*a, LeaderboardEntriesRequest{{"bp", "dp"}, {}});
+    const auto own = call(*a, LeaderboardEntriesRequest{{{"bp", "dp"}, {}}});
     ASSERT_FALSE(own.hasErrors) << own.errorCode;
     ASSERT_NE(own.entry("bp"), nullptr);
     EXPECT_EQ(own.entry("bp")->getLong("rank"), 1);

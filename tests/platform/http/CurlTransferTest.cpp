@@ -77,12 +77,12 @@ private:
     std::thread thread_;
 };
 
-http::Result wait(http::CurlTransfer& transfer, http::CurlTransfer::Id id) {
+http::Fetched wait(http::CurlTransfer& transfer, http::CurlTransfer::Id id) {
     for (int i = 0; i < 2000; ++i) {  // at most 20 s; a transfer normally ends in milliseconds
         if (auto r = transfer.take(id)) return *r;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return {false, {}, "test gave up waiting"};
+    return base::Error{"test gave up waiting"};
 }
 
 TEST(CurlTransfer, FetchesOrRefusesByAddress) {
@@ -106,14 +106,13 @@ TEST(CurlTransfer, FetchesOrRefusesByAddress) {
         {"not an address", false, "", ""},
     };
     for (const auto& c : cases) {
-        const http::Result r = wait(transfer, transfer.start(c.url));
-        EXPECT_EQ(r.ok, c.ok) << c.url << ": " << r.error;
-        if (c.ok) {
-            EXPECT_EQ(r.text, c.text) << c.url;
-        } else {
-            EXPECT_TRUE(r.text.empty()) << c.url;
-            EXPECT_FALSE(r.error.empty()) << c.url;
-            EXPECT_NE(r.error.find(c.error), std::string::npos) << c.url << ": " << r.error;
+        const http::Fetched r = wait(transfer, transfer.start(c.url));
+        EXPECT_EQ(r.ok(), c.ok) << c.url << ": " << (r.ok() ? "" : r.error());
+        if (c.ok && r.ok()) {
+            EXPECT_EQ(r.value(), c.text) << c.url;
+        } else if (!r.ok()) {
+            EXPECT_FALSE(r.error().empty()) << c.url;
+            EXPECT_NE(r.error().find(c.error), std::string::npos) << c.url << ": " << r.error();
         }
     }
 }
@@ -125,9 +124,9 @@ TEST(CurlTransfer, ARefusedConnectionFailsWithAReason) {
         port = std::stoi(closed.url("").substr(std::string("http://127.0.0.1:").size()));
     }
     http::CurlTransfer transfer;
-    const http::Result r = wait(transfer, transfer.start("http://127.0.0.1:" + std::to_string(port) + "/x"));
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.empty());
+    const http::Fetched r = wait(transfer, transfer.start("http://127.0.0.1:" + std::to_string(port) + "/x"));
+    ASSERT_FALSE(r.ok());
+    EXPECT_FALSE(r.error().empty());
 }
 
 TEST(CurlTransfer, ResultsAreCollectedOnceAndDroppedOnesForgotten) {
@@ -136,7 +135,7 @@ TEST(CurlTransfer, ResultsAreCollectedOnceAndDroppedOnesForgotten) {
     const auto dropped = transfer.start(server.url("/ok"));
     transfer.drop(dropped);
     const auto kept = transfer.start(server.url("/ok"));
-    EXPECT_TRUE(wait(transfer, kept).ok);
+    EXPECT_TRUE(wait(transfer, kept).ok());
     EXPECT_FALSE(transfer.take(kept).has_value());
     EXPECT_FALSE(transfer.take(dropped).has_value());
 }
