@@ -327,27 +327,27 @@ Result<protocol::CreateChallengeReply> GameService::createChallenge(const std::s
     return protocol::CreateChallengeReply{id};
 }
 
-Result<protocol::AcceptChallengeReply> GameService::acceptChallenge(const std::string& userId,
-                                                                    const protocol::AcceptChallenge& request) {
+Status GameService::answerChallenge(const std::string& userId, const std::string& challengeId, bool accept) {
     Result<Deliveries> result = makeError(protocol::ErrorCode::kInternal, "");
     {
         std::lock_guard lock(mutex_);
-        result = challenges_.accept(userId, request.challengeInstanceId, now());
+        result =
+            accept ? challenges_.accept(userId, challengeId, now()) : challenges_.decline(userId, challengeId, now());
     }
     if (!result.ok()) return result.error();
     deliver(result.value());
+    return {};
+}
+
+Result<protocol::AcceptChallengeReply> GameService::acceptChallenge(const std::string& userId,
+                                                                    const protocol::AcceptChallenge& request) {
+    if (auto done = answerChallenge(userId, request.challengeInstanceId, true); !done) return done.error();
     return protocol::AcceptChallengeReply{request.challengeInstanceId};
 }
 
 Result<protocol::DeclineChallengeReply> GameService::declineChallenge(const std::string& userId,
                                                                       const protocol::DeclineChallenge& request) {
-    Result<Deliveries> result = makeError(protocol::ErrorCode::kInternal, "");
-    {
-        std::lock_guard lock(mutex_);
-        result = challenges_.decline(userId, request.challengeInstanceId, now());
-    }
-    if (!result.ok()) return result.error();
-    deliver(result.value());
+    if (auto done = answerChallenge(userId, request.challengeInstanceId, false); !done) return done.error();
     return protocol::DeclineChallengeReply{};
 }
 

@@ -85,6 +85,8 @@ private:
     Result<protocol::SessionReply> openSession(const Account& account, Writes& writes);
     protocol::Entry view(const RankedEntry& entry) const;
     void deliver(const Deliveries& pushes);
+    // The invited player's answer to a challenge; the pushes it causes are delivered.
+    Status answerChallenge(const std::string& userId, const std::string& challengeId, bool accept);
     void submitEntry(std::optional<EntryRecord> record, Writes& writes);
     Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
                                          Deliveries& pushes);

@@ -1,9 +1,5 @@
 #include "server/net/Listener.hpp"
 
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
-
 #include <optional>
 
 #include "server/Log.hpp"
@@ -11,11 +7,7 @@
 
 namespace server {
 
-namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-using tcp = net::ip::tcp;
+using namespace netio;
 
 namespace {
 
@@ -86,18 +78,18 @@ private:
 
 // [SECTION] Listener
 
-Listener::Listener(SessionHost& host, std::vector<net::io_context*> loops)
+Listener::Listener(SessionHost& host, std::vector<asio::io_context*> loops)
     : host_(host), loops_(std::move(loops)), acceptor_(*loops_.front()) {}
 
 Result<std::uint16_t> Listener::listen(const std::string& address, std::uint16_t port) {
     beast::error_code ec;
-    auto ip = net::ip::make_address(address, ec);
+    auto ip = asio::ip::make_address(address, ec);
     if (ec) return makeError(protocol::ErrorCode::kBadRequest, "bad listen address " + address);
     tcp::endpoint endpoint{ip, port};
     acceptor_.open(endpoint.protocol(), ec);
-    if (!ec) acceptor_.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) acceptor_.bind(endpoint, ec);
-    if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
     if (ec)
         return makeError(protocol::ErrorCode::kInternal,
                          "cannot listen on " + address + ":" + std::to_string(port) + ": " + ec.message());
@@ -108,11 +100,11 @@ void Listener::accept() {
     std::size_t home = nextLoop_++ % loops_.size();
     acceptor_.async_accept(loops_[home]->get_executor(), [this, home](beast::error_code ec, tcp::socket socket) {
         if (ec) {
-            if (ec == net::error::operation_aborted || host_.stopping()) return;
+            if (ec == asio::error::operation_aborted || host_.stopping()) return;
             logLine("error", {{"what", "accept failed"}, {"error", ec.message()}});
-            if (ec == net::error::no_descriptors) {
+            if (ec == asio::error::no_descriptors) {
                 // out of file descriptors: back off briefly instead of spinning
-                auto timer = std::make_shared<net::steady_timer>(*loops_.front(), std::chrono::milliseconds(50));
+                auto timer = std::make_shared<asio::steady_timer>(*loops_.front(), std::chrono::milliseconds(50));
                 timer->async_wait([this, timer](beast::error_code) {
                     if (!host_.stopping()) accept();
                 });

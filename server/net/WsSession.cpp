@@ -5,11 +5,7 @@
 
 namespace server {
 
-namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-using tcp = net::ip::tcp;
+using namespace netio;
 
 WsSession::WsSession(SessionHost& host, beast::tcp_stream stream, std::size_t home, std::string address,
                      std::uint64_t id)
@@ -29,12 +25,12 @@ void WsSession::run(http::request<http::string_body> upgrade) {
 }
 
 void WsSession::deliver(std::string frame) {
-    net::post(ws_.get_executor(),
-              [self = self(), frame = std::move(frame)]() mutable { self->enqueue(std::move(frame)); });
+    asio::post(ws_.get_executor(),
+               [self = self(), frame = std::move(frame)]() mutable { self->enqueue(std::move(frame)); });
 }
 
 void WsSession::shutdown() {
-    net::post(ws_.get_executor(), [self = self()] {
+    asio::post(ws_.get_executor(), [self = self()] {
         if (self->closed_) return;
         if (self->writing_) {
             self->drop("server stopping");
@@ -98,7 +94,7 @@ void WsSession::enqueue(std::string frame) {
 void WsSession::write() {
     writing_ = true;
     ws_.text(true);
-    ws_.async_write(net::buffer(outbox_.front()), beast::bind_front_handler(&WsSession::onWrite, self()));
+    ws_.async_write(asio::buffer(outbox_.front()), beast::bind_front_handler(&WsSession::onWrite, self()));
 }
 
 void WsSession::onWrite(beast::error_code ec, std::size_t) {

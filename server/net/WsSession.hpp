@@ -3,11 +3,6 @@
 // request to dispatch, writes replies and pushes in order, closes when asked or when the peer
 // falls too far behind. All of it runs on the event loop the connection was accepted on.
 
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
-
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -15,6 +10,7 @@
 #include <string>
 
 #include "server/Dispatch.hpp"
+#include "server/net/Asio.hpp"
 
 namespace server {
 
