@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/Log.hpp"
+#include "server/core/Log.hpp"
 #include "server/core/Storage.hpp"
 #include "server/net/Listener.hpp"
 #include "server/net/WsSession.hpp"
@@ -21,9 +21,11 @@ namespace net = boost::asio;
 // [SECTION] The parts of a running server and the event loops they share
 
 struct Server::Impl final : SessionHost {
-    explicit Impl(ServerConfig c) : config_(std::move(c)) {}
+    explicit Impl(ServerConfig c)
+        : config_(std::move(c)), limits_{config_.idleTimeout, config_.handshakeTimeout, config_.maxQueuedFrames} {}
 
     ServerConfig config_;
+    ConnectionLimits limits_;
     std::unique_ptr<SqliteStorage> storage;
     std::unique_ptr<GameService> service;
     std::unique_ptr<Dispatcher> dispatch;
@@ -50,7 +52,7 @@ struct Server::Impl final : SessionHost {
     std::vector<std::vector<Task>> collected;
     static thread_local Impl* collecting;
 
-    const ServerConfig& config() const override { return config_; }
+    const ConnectionLimits& limits() const override { return limits_; }
     bool stopping() const override { return isStopping; }
     Dispatcher& dispatcher() override { return *dispatch; }
     std::uint64_t nextConnectionId() override { return connectionIds.fetch_add(1); }

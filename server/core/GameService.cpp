@@ -7,7 +7,7 @@
 #include <chrono>
 #include <limits>
 
-#include "server/Log.hpp"
+#include "server/core/Log.hpp"
 
 namespace server {
 namespace {

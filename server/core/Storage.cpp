@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "server/Log.hpp"
+#include "server/core/Log.hpp"
 
 namespace server {
 namespace {

@@ -2,8 +2,7 @@
 
 #include <optional>
 
-#include "server/Log.hpp"
-#include "server/Server.hpp"
+#include "server/core/Log.hpp"
 
 namespace server {
 
@@ -29,7 +28,7 @@ private:
         parser_.emplace();
         parser_->header_limit(8192);
         parser_->body_limit(8192);
-        stream_.expires_after(host_.config().handshakeTimeout);
+        stream_.expires_after(host_.limits().handshakeTimeout);
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&HttpSession::onRead, shared_from_this()));
     }

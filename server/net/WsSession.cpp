@@ -1,7 +1,6 @@
 #include "server/net/WsSession.hpp"
 
-#include "server/Log.hpp"
-#include "server/Server.hpp"
+#include "server/core/Log.hpp"
 
 namespace server {
 
@@ -13,8 +12,8 @@ WsSession::WsSession(SessionHost& host, beast::tcp_stream stream, std::size_t ho
 
 void WsSession::run(http::request<http::string_body> upgrade) {
     websocket::stream_base::timeout timeouts{};
-    timeouts.handshake_timeout = host_.config().handshakeTimeout;
-    timeouts.idle_timeout = host_.config().idleTimeout;
+    timeouts.handshake_timeout = host_.limits().handshakeTimeout;
+    timeouts.idle_timeout = host_.limits().idleTimeout;
     timeouts.keep_alive_pings = true;
     beast::get_lowest_layer(ws_).expires_never();  // the websocket timeouts take over
     ws_.set_option(timeouts);
@@ -86,7 +85,7 @@ void WsSession::onRead(beast::error_code ec, std::size_t) {
 
 void WsSession::enqueue(std::string frame) {
     if (closed_) return;
-    if (outbox_.size() >= host_.config().maxQueuedFrames) return drop("fell behind: too many unsent frames");
+    if (outbox_.size() >= host_.limits().maxQueuedFrames) return drop("fell behind: too many unsent frames");
     outbox_.push_back(std::move(frame));
     if (!writing_ && !closing_) write();
 }

@@ -9,19 +9,25 @@
 #include <memory>
 #include <string>
 
-#include "server/Dispatch.hpp"
+#include "server/dispatch/Dispatch.hpp"
 #include "server/net/Asio.hpp"
 
 namespace server {
 
-struct ServerConfig;
 class WsSession;
+
+// How long a connection may take and how far it may fall behind.
+struct ConnectionLimits {
+    std::chrono::milliseconds idleTimeout{30000};  // ping after half of it, close after all of it
+    std::chrono::milliseconds handshakeTimeout{10000};
+    std::size_t maxQueuedFrames = 64;  // unsent frames before a connection is dropped
+};
 
 // What a connection needs from the server that runs it.
 class SessionHost {
 public:
     virtual ~SessionHost() = default;
-    virtual const ServerConfig& config() const = 0;
+    virtual const ConnectionLimits& limits() const = 0;
     virtual bool stopping() const = 0;
     virtual Dispatcher& dispatcher() = 0;
     // Runs `task` on event loop `home`; work done for one commit is handed over in one piece.

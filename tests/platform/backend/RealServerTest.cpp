@@ -4,8 +4,8 @@
 #include "platform/backend/Client.hpp"
 #include "platform/backend/WebSocketClient.hpp"
 
-#include "server/Log.hpp"
 #include "server/Server.hpp"
+#include "server/core/Log.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>

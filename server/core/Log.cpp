@@ -1,4 +1,4 @@
-#include "server/Log.hpp"
+#include "server/core/Log.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "server/Dispatch.hpp"
+#include "server/dispatch/Dispatch.hpp"
 
-#include "server/Log.hpp"
+#include "server/core/Log.hpp"
 
 namespace server {
 
