@@ -114,7 +114,7 @@ public:
 
     // One member, by the type it is declared with.
     template <class M>
-    void read(const FieldSpec& f, M& out) {
+    void read(const WireName& f, M& out) {
         if constexpr (std::is_same_v<M, std::optional<std::string>>) {
             const Json* v = find(f.name);
             if (!v) return;
@@ -131,7 +131,7 @@ public:
     // All members of a message, in their declared order.
     template <class T>
     void readAll(T& message) {
-        std::apply([&](const auto&... f) { (read(f.spec, message.*(f.member)), ...); }, T::fields());
+        std::apply([&](const auto&... f) { (read(f.wire, message.*(f.member)), ...); }, T::fields());
     }
 
     // A JSON value as a named value: an integer within 64 bits or a string.
@@ -147,26 +147,26 @@ public:
     Entry entry(const Json& o);
 
 private:
-    void readValue(const FieldSpec& f, const Json& v, std::string& out) {
+    void readValue(const WireName& f, const Json& v, std::string& out) {
         if (v.is_string())
             out = v.get_ref<const std::string&>();
         else
             failField(f.name, "must be a string");
     }
-    void readValue(const FieldSpec& f, const Json& v, std::int64_t& out) {
+    void readValue(const WireName& f, const Json& v, std::int64_t& out) {
         std::optional<std::int64_t> i = int64Of(v);
         if (!i) return failField(f.name, v.is_number_unsigned() ? "is out of the 64-bit range" : "must be an integer");
         out = *i;
         if (out < f.min || out > f.max)
             failField(f.name, "must be " + std::to_string(f.min) + " to " + std::to_string(f.max));
     }
-    void readValue(const FieldSpec& f, const Json& v, bool& out) {
+    void readValue(const WireName& f, const Json& v, bool& out) {
         if (v.is_boolean())
             out = v.get<bool>();
         else
             failField(f.name, "must be true or false");
     }
-    void readValue(const FieldSpec& f, const Json& v, std::vector<std::string>& out) {
+    void readValue(const WireName& f, const Json& v, std::vector<std::string>& out) {
         if (v.is_array()) {
             out.reserve(v.size());
             for (const Json& item : v) {
@@ -178,7 +178,7 @@ private:
         out.clear();
         failField(f.name, "must be an array of strings");
     }
-    void readValue(const FieldSpec& f, const Json& v, Values& out) {
+    void readValue(const WireName& f, const Json& v, Values& out) {
         if (!v.is_object()) return failField(f.name, "must be an object");
         for (const auto& [name, item] : v.items()) {
             std::optional<Value> value = this->value(item, f.kind, name, f.code);
@@ -186,7 +186,7 @@ private:
             out.insert_or_assign(name, std::move(*value));
         }
     }
-    void readValue(const FieldSpec& f, const Json& v, std::vector<Entry>& out) {
+    void readValue(const WireName& f, const Json& v, std::vector<Entry>& out) {
         if (!v.is_array()) return failField(f.name, "must be an array of entries");
         out.reserve(v.size());
         for (const Json& item : v) {
@@ -195,7 +195,7 @@ private:
             if (failed()) return;
         }
     }
-    void readValue(const FieldSpec& f, const Json& v, std::map<std::string, Entry, std::less<>>& out) {
+    void readValue(const WireName& f, const Json& v, std::map<std::string, Entry, std::less<>>& out) {
         if (!v.is_object()) return failField(f.name, "must be an object");
         for (const auto& [code, item] : v.items()) {
             if (!item.is_object()) return fail("entry " + inQuotes(code) + " must be an object");
@@ -216,7 +216,7 @@ Entry Reader::entry(const Json& o) {
                                               field("displayName", &Entry::displayName)};
     Reader r(o, "entry: ");
     Entry e;
-    std::apply([&](const auto&... f) { (r.read(f.spec, e.*(f.member)), ...); }, kFixed);
+    std::apply([&](const auto&... f) { (r.read(f.wire, e.*(f.member)), ...); }, kFixed);
     for (const auto& [name, item] : o.items()) {
         if (Entry::isFixedField(name)) continue;
         std::optional<Value> v = r.value(item, "value", name, ErrorCode::kBadRequest);
@@ -322,7 +322,7 @@ void writeValue(Json& o, std::string_view name, const M& v) {
 
 template <class T>
 void writeMessage(Json& o, const T& message) {
-    std::apply([&](const auto&... f) { (writeValue(o, f.spec.name, message.*(f.member)), ...); }, T::fields());
+    std::apply([&](const auto&... f) { (writeValue(o, f.wire.name, message.*(f.member)), ...); }, T::fields());
 }
 
 // Invalid UTF-8 cannot come from a decoded frame; should a text carry it, it is replaced, never thrown.
@@ -357,7 +357,7 @@ Result<Request> decodeRequest(std::string_view frame) {
                            idValue ? "field \"id\" must be a positive integer" : "field \"id\" is missing"};
 
     std::string typeText;
-    r.read(FieldSpec{"type"}, typeText);
+    r.read(WireName{"type"}, typeText);
     if (r.failed()) return r.error(*id);
     std::optional<RequestType> type = requestTypeFromString(typeText);
     if (!type) return DecodeError{*id, ErrorCode::kBadRequest, "unknown type " + inQuotes(typeText)};
@@ -404,8 +404,8 @@ ReplyBody readError(std::int64_t id, const Json& errorValue, std::optional<Decod
     Reader r(errorValue, "error: ");
     std::string codeText;
     std::optional<std::string> message;
-    r.read(FieldSpec{"code"}, codeText);
-    r.read(FieldSpec{"message"}, message);
+    r.read(WireName{"code"}, codeText);
+    r.read(WireName{"message"}, message);
     if (r.failed()) {
         failure = r.error(id);
         return {};
@@ -471,7 +471,7 @@ Result<ServerFrame> decodeServerFrame(std::string_view frame, const ReplyTypeLoo
     }
 
     std::string typeText;
-    r.read(FieldSpec{"type"}, typeText);
+    r.read(WireName{"type"}, typeText);
     if (r.failed()) return r.error(0);
     std::optional<std::size_t> index = indexOf(kPushNames, typeText);
     if (!index) return DecodeError{0, ErrorCode::kBadRequest, "unknown message type " + inQuotes(typeText)};

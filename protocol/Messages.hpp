@@ -69,7 +69,7 @@ public:
 // A member of a message: its wire name, and how a bad value is reported. `kind` and `code`
 // say it for a Values field ("attribute \"p\" ..." answered bad_attribute); `min` and `max`
 // bound an integer field.
-struct FieldSpec {
+struct WireName {
     std::string_view name;
     std::string_view kind = "value";
     ErrorCode code = ErrorCode::kBadRequest;
@@ -79,7 +79,7 @@ struct FieldSpec {
 
 template <class T, class M>
 struct Field {
-    FieldSpec spec;
+    WireName wire;
     M T::*member;
 };
 
