@@ -1,4 +1,4 @@
-#include "server/Storage.hpp"
+#include "server/core/Storage.hpp"
 
 #include <sqlite3.h>
 
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "server/Log.hpp"
+#include "server/core/Log.hpp"
 
 namespace server {
 namespace {
@@ -226,12 +226,13 @@ SqliteStorage::SqliteStorage(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 
 SqliteStorage::~SqliteStorage() { close(); }
 
-std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std::int64_t nowMs, std::string& error) {
+base::Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::string& path, std::int64_t nowMs) {
+    std::string error;
     auto impl = std::make_unique<Impl>();
     if (sqlite3_open_v2(path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-        error = "cannot open database " + path + ": " + (impl->db ? sqlite3_errmsg(impl->db) : "out of memory");
-        return nullptr;
+        return base::Error{"cannot open database " + path + ": " +
+                           (impl->db ? sqlite3_errmsg(impl->db) : "out of memory")};
     }
     sqlite3_busy_timeout(impl->db, 5000);
     auto exec = [&](const char* sql) {
@@ -244,9 +245,9 @@ std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std:
         return true;
     };
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") || !exec("PRAGMA foreign_keys=ON"))
-        return nullptr;
+        return base::Error{error};
     for (const char* sql : kSchema)
-        if (!exec(sql)) return nullptr;
+        if (!exec(sql)) return base::Error{error};
     // Sessions past their expiry are of no use; drop them while opening.
     {
         Statement purge(impl->db, kDeleteExpiredSessions);
@@ -262,23 +263,19 @@ std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std:
     impl->upsertSession = Statement(impl->db, kUpsertSession);
     for (Statement* s : {&impl->begin, &impl->commit, &impl->rollback, &impl->insertAccount, &impl->updateWallet,
                          &impl->updateStamps, &impl->upsertEntry, &impl->upsertSession}) {
-        if (!s->ok()) {
-            error = std::string("cannot prepare statement: ") + sqlite3_errmsg(impl->db);
-            return nullptr;
-        }
+        if (!s->ok()) return base::Error{std::string("cannot prepare statement: ") + sqlite3_errmsg(impl->db)};
     }
     return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(impl)));
 }
 
-bool SqliteStorage::load(LoadedState& out, std::string& error) {
+base::Result<LoadedState> SqliteStorage::load() {
+    LoadedState out;
     // Runs before any write is submitted, so the writer thread is idle on the connection.
     std::lock_guard lock(impl_->mutex);
     Statement accounts(impl_->db, kSelectAccounts), entries(impl_->db, kSelectEntries),
         sessions(impl_->db, kSelectSessions);
-    if (!accounts.ok() || !entries.ok() || !sessions.ok()) {
-        error = std::string("cannot prepare load: ") + sqlite3_errmsg(impl_->db);
-        return false;
-    }
+    if (!accounts.ok() || !entries.ok() || !sessions.ok())
+        return base::Error{std::string("cannot prepare load: ") + sqlite3_errmsg(impl_->db)};
     while (accounts.next()) {
         AccountRecord a;
         a.userId = accounts.text(0);
@@ -297,7 +294,7 @@ bool SqliteStorage::load(LoadedState& out, std::string& error) {
     }
     while (sessions.next())
         out.sessions.push_back(SessionRecord{sessions.text(0), sessions.text(1), sessions.integer(2)});
-    return true;
+    return out;
 }
 
 void SqliteStorage::submit(std::vector<WriteRecord> records, WriteDone done) {

@@ -1,6 +1,6 @@
-#include "server/Leaderboards.hpp"
+#include "server/core/Leaderboards.hpp"
 
-#include <boost/json.hpp>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <chrono>
@@ -208,16 +208,22 @@ std::string valuesToJson(const Values& values) {
     return out;
 }
 
+protocol::Values toProtocol(const Values& values) {
+    protocol::Values out;
+    for (const NamedValue& v : values) out.emplace(v.name, v.value);
+    return out;
+}
+
 bool valuesFromJson(std::string_view json, Values& out) {
-    boost::system::error_code ec;
-    boost::json::value v = boost::json::parse(json, ec);
-    if (ec || !v.is_object()) return false;
+    // Stored by valuesToJson in the order written; read back in that order.
+    const nlohmann::ordered_json v = nlohmann::ordered_json::parse(json, nullptr, /*allow_exceptions=*/false);
+    if (!v.is_object()) return false;
     out.clear();
-    for (const auto& [k, val] : v.as_object()) {
-        if (val.is_int64())
-            out.push_back(NamedValue{std::string(k), val.as_int64()});
+    for (const auto& [k, val] : v.items()) {
+        if (val.is_number_integer() && (!val.is_number_unsigned() || val.get<std::uint64_t>() <= INT64_MAX))
+            out.push_back(NamedValue{k, val.get<std::int64_t>()});
         else if (val.is_string())
-            out.push_back(NamedValue{std::string(k), std::string(val.as_string())});
+            out.push_back(NamedValue{k, val.get<std::string>()});
         else
             return false;
     }

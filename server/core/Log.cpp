@@ -1,6 +1,6 @@
-#include "server/Log.hpp"
+#include "server/core/Log.hpp"
 
-#include <boost/json.hpp>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -21,12 +21,13 @@ LogSink& sink() {
 }  // namespace
 
 void logLine(std::string_view level, std::initializer_list<LogField> fields) {
-    boost::json::object o;
+    nlohmann::ordered_json o;
     o["ts"] = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
                   .count();
     o["level"] = level;
     for (const auto& [k, v] : fields) o[k] = v;
-    std::string line = boost::json::serialize(o);
+    // A text that is not UTF-8 is written with replacement characters rather than not at all.
+    std::string line = o.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     std::lock_guard lock(sinkMutex());
     if (sink()) {
         sink()(line);

@@ -10,7 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/Result.hpp"
+#include "protocol/Messages.hpp"
+#include "server/core/Result.hpp"
 
 namespace server {
 
@@ -25,14 +26,12 @@ struct Challenge {
     std::int64_t closedAtMs = 0;
 };
 
-struct Push {
+// A pushed message and the player it goes to.
+struct Delivery {
     std::string toUserId;
-    std::string type;  // "challengeIssued", "challengeStarted", ...
-    std::string challengeId;
-    std::string who;                         // challengeIssued: challenger's display name
-    std::string challengerId;                // challengeIssued
-    std::optional<std::int64_t> kacY, kacS;  // challengeLost: the winner's report
+    protocol::Push message;
 };
+using Deliveries = std::vector<Delivery>;
 
 enum class Outcome { SenderWon, Draw };
 
@@ -43,12 +42,12 @@ public:
     explicit Challenges(std::int64_t closedKeepMs = 60 * 60 * 1000) : closedKeepMs_(closedKeepMs) {}
 
     Challenge& create(std::string challengerId, std::string invitedId, std::int64_t endTimeMs, std::int64_t now);
-    Result<std::vector<Push>> accept(std::string_view userId, std::string_view id, std::int64_t now);
-    Result<std::vector<Push>> decline(std::string_view userId, std::string_view id, std::int64_t now);
-    Result<std::vector<Push>> finish(std::string_view userId, std::string_view id, Outcome outcome, std::int64_t kacY,
-                                     std::int64_t kacS, std::int64_t now);
+    Result<Deliveries> accept(std::string_view userId, std::string_view id, std::int64_t now);
+    Result<Deliveries> decline(std::string_view userId, std::string_view id, std::int64_t now);
+    Result<Deliveries> finish(std::string_view userId, std::string_view id, Outcome outcome, std::int64_t kacY,
+                              std::int64_t kacS, std::int64_t now);
     // The user's connection dropped: challenges it issued and nobody answered are withdrawn.
-    std::vector<Push> userLeft(std::string_view userId, std::int64_t now);
+    Deliveries userLeft(std::string_view userId, std::int64_t now);
     const Challenge* find(std::string_view id) const;
 
 private:

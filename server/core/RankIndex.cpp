@@ -1,4 +1,4 @@
-#include "server/RankIndex.hpp"
+#include "server/core/RankIndex.hpp"
 
 #include <sys/mman.h>
 

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/RankIndex.hpp"
-#include "server/Storage.hpp"
+#include "server/core/RankIndex.hpp"
+#include "server/core/Storage.hpp"
 
 namespace server {
 

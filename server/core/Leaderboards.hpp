@@ -11,12 +11,13 @@
 #include <variant>
 #include <vector>
 
-#include "server/RankIndex.hpp"
-#include "server/Storage.hpp"
+#include "protocol/Messages.hpp"
+#include "server/core/RankIndex.hpp"
+#include "server/core/Storage.hpp"
 
 namespace server {
 
-using Value = std::variant<std::int64_t, std::string>;
+using Value = protocol::Value;
 
 struct NamedValue {
     std::string name;
@@ -64,6 +65,8 @@ private:
 };
 
 std::string valuesToJson(const Values& values);
+// The values as the wire carries them.
+protocol::Values toProtocol(const Values& values);
 bool valuesFromJson(std::string_view json, Values& out);
 
 }  // namespace server

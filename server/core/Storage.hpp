@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/Result.hpp"
+
 namespace server {
 
 struct AccountRecord {
@@ -64,7 +66,7 @@ class Storage {
 public:
     virtual ~Storage() = default;
     // Everything stored, for building the in-memory state at start-up.
-    virtual bool load(LoadedState& out, std::string& error) = 0;
+    virtual base::Result<LoadedState> load() = 0;
     // Queues the writes of one operation; `done` runs once on the storage thread when all of them
     // are committed (true), or when any of them failed (false). Groups reach the database in the
     // order they were submitted.
@@ -83,10 +85,10 @@ class SqliteStorage final : public Storage {
 public:
     // Opens (creating if needed) the database file in WAL mode with full synchronous commits;
     // sessions that expired before `nowMs` are dropped.
-    static std::unique_ptr<SqliteStorage> open(const std::string& path, std::int64_t nowMs, std::string& error);
+    static base::Result<std::unique_ptr<SqliteStorage>> open(const std::string& path, std::int64_t nowMs);
     ~SqliteStorage() override;
 
-    bool load(LoadedState& out, std::string& error) override;
+    base::Result<LoadedState> load() override;
     void submit(std::vector<WriteRecord> records, WriteDone done) override;
     void close() override;
     StorageStats stats() const;

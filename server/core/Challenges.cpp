@@ -1,6 +1,6 @@
-#include "server/Challenges.hpp"
+#include "server/core/Challenges.hpp"
 
-#include "server/Accounts.hpp"
+#include "server/core/Accounts.hpp"
 
 namespace server {
 
@@ -24,10 +24,10 @@ const Challenge* Challenges::find(std::string_view id) const {
 
 Result<Challenge*> Challenges::participantOf(std::string_view userId, std::string_view id) {
     auto it = byId_.find(std::string(id));
-    if (it == byId_.end()) return makeError("not_found", "no such challenge");
+    if (it == byId_.end()) return makeError(protocol::ErrorCode::kNotFound, "no such challenge");
     Challenge& c = it->second;
     if (c.challengerId != userId && c.invitedId != userId)
-        return makeError("not_participant", "not a participant of this challenge");
+        return makeError(protocol::ErrorCode::kNotParticipant, "not a participant of this challenge");
     return &c;
 }
 
@@ -44,49 +44,55 @@ void Challenges::close(Challenge& c, ChallengeState state, std::int64_t now) {
     c.closedAtMs = now;
 }
 
-Result<std::vector<Push>> Challenges::accept(std::string_view userId, std::string_view id, std::int64_t now) {
+Result<Deliveries> Challenges::accept(std::string_view userId, std::string_view id, std::int64_t now) {
     auto found = participantOf(userId, id);
     if (!found.ok()) return found.error();
     Challenge& c = *found.value();
-    if (c.invitedId != userId) return makeError("not_participant", "only the invited player can accept");
-    if (c.state != ChallengeState::Issued) return makeError("challenge_ended", "challenge is no longer open");
+    if (c.invitedId != userId)
+        return makeError(protocol::ErrorCode::kNotParticipant, "only the invited player can accept");
+    if (c.state != ChallengeState::Issued)
+        return makeError(protocol::ErrorCode::kChallengeEnded, "challenge is no longer open");
     if (now > c.endTimeMs) {
         close(c, ChallengeState::Ended, now);
-        return makeError("challenge_ended", "challenge has expired");
+        return makeError(protocol::ErrorCode::kChallengeEnded, "challenge has expired");
     }
     close(c, ChallengeState::Running, now);  // closedAtMs now holds the start
-    return std::vector<Push>{Push{c.challengerId, "challengeStarted", c.id, {}, {}, {}, {}},
-                             Push{c.invitedId, "challengeStarted", c.id, {}, {}, {}, {}}};
+    return Deliveries{{c.challengerId, protocol::ChallengeStarted{c.id}},
+                      {c.invitedId, protocol::ChallengeStarted{c.id}}};
 }
 
-Result<std::vector<Push>> Challenges::decline(std::string_view userId, std::string_view id, std::int64_t now) {
+Result<Deliveries> Challenges::decline(std::string_view userId, std::string_view id, std::int64_t now) {
     auto found = participantOf(userId, id);
     if (!found.ok()) return found.error();
     Challenge& c = *found.value();
-    if (c.invitedId != userId) return makeError("not_participant", "only the invited player can decline");
-    if (c.state != ChallengeState::Issued) return makeError("challenge_ended", "challenge is no longer open");
+    if (c.invitedId != userId)
+        return makeError(protocol::ErrorCode::kNotParticipant, "only the invited player can decline");
+    if (c.state != ChallengeState::Issued)
+        return makeError(protocol::ErrorCode::kChallengeEnded, "challenge is no longer open");
     close(c, ChallengeState::Declined, now);
-    return std::vector<Push>{Push{c.challengerId, "challengeDeclined", c.id, {}, {}, {}, {}}};
+    return Deliveries{{c.challengerId, protocol::ChallengeDeclined{c.id}}};
 }
 
-Result<std::vector<Push>> Challenges::finish(std::string_view userId, std::string_view id, Outcome outcome,
-                                             std::int64_t kacY, std::int64_t kacS, std::int64_t now) {
+Result<Deliveries> Challenges::finish(std::string_view userId, std::string_view id, Outcome outcome, std::int64_t kacY,
+                                      std::int64_t kacS, std::int64_t now) {
     auto found = participantOf(userId, id);
     if (!found.ok()) return found.error();
     Challenge& c = *found.value();
-    if (c.state == ChallengeState::Issued) return makeError("challenge_ended", "challenge has not started");
-    if (c.state != ChallengeState::Running) return makeError("challenge_ended", "challenge has already ended");
+    if (c.state == ChallengeState::Issued)
+        return makeError(protocol::ErrorCode::kChallengeEnded, "challenge has not started");
+    if (c.state != ChallengeState::Running)
+        return makeError(protocol::ErrorCode::kChallengeEnded, "challenge has already ended");
     close(c, ChallengeState::Ended, now);
     const std::string& other = c.challengerId == userId ? c.invitedId : c.challengerId;
     if (outcome == Outcome::Draw)
-        return std::vector<Push>{Push{std::string(userId), "challengeDrawn", c.id, {}, {}, {}, {}},
-                                 Push{other, "challengeDrawn", c.id, {}, {}, {}, {}}};
-    return std::vector<Push>{Push{std::string(userId), "challengeWon", c.id, {}, {}, {}, {}},
-                             Push{other, "challengeLost", c.id, {}, {}, kacY, kacS}};
+        return Deliveries{{std::string(userId), protocol::ChallengeDrawn{c.id}},
+                          {other, protocol::ChallengeDrawn{c.id}}};
+    return Deliveries{{std::string(userId), protocol::ChallengeWon{c.id}},
+                      {other, protocol::ChallengeLost{c.id, {{"kacY", kacY}, {"kacS", kacS}}}}};
 }
 
-std::vector<Push> Challenges::userLeft(std::string_view userId, std::int64_t now) {
-    std::vector<Push> pushes;
+Deliveries Challenges::userLeft(std::string_view userId, std::int64_t now) {
+    Deliveries pushes;
     auto range = issuedBy_.equal_range(std::string(userId));
     std::vector<std::string> ids;
     for (auto it = range.first; it != range.second; ++it) ids.push_back(it->second);
@@ -94,7 +100,7 @@ std::vector<Push> Challenges::userLeft(std::string_view userId, std::int64_t now
         auto it = byId_.find(id);
         if (it == byId_.end()) continue;
         close(it->second, ChallengeState::Withdrawn, now);
-        pushes.push_back(Push{it->second.invitedId, "challengeWithdrawn", id, {}, {}, {}, {}});
+        pushes.push_back({it->second.invitedId, protocol::ChallengeWithdrawn{id}});
     }
     return pushes;
 }

@@ -1,4 +1,4 @@
-#include "server/Accounts.hpp"
+#include "server/core/Accounts.hpp"
 
 #include <sodium.h>
 
