@@ -80,6 +80,10 @@ void RegisterPlayer::başarıPuanıGönder() {
     const std::uint32_t total = static_cast<std::uint32_t>(levelPuanı) + static_cast<std::uint32_t>(düelloPuanı) +
                                 static_cast<std::uint32_t>(beşSoruPuan) + static_cast<std::uint32_t>(üçyüzSnPuan);
     bp = static_cast<std::int32_t>(total);
+    if (!profileLoaded) {  // the sum of starting values would replace the stored points
+        held_.overall = true;
+        return;
+    }
     gsmanager::event("bp").intAttr("p", bp).send(
         [this](const gsmanager::Reply& reply) { log(reply.error ? "Error Posting Score..." : kPosted); }, this);
 }
@@ -111,9 +115,17 @@ void RegisterPlayer::levelGönder() {
     başarıPuanıGönder();
 }
 
-void RegisterPlayer::levelPuanıGönder() {
+void RegisterPlayer::levelPuanıGönder() { sendLevel(currentLevel); }
+
+// Until the stored level has come down, a level reached here is kept and submitted afterwards if
+// it is above the stored one (profileComplete).
+void RegisterPlayer::sendLevel(int level) {
+    if (!profileLoaded) {
+        held_.level = true;
+        return;
+    }
     gsmanager::event("levelLed")
-        .intAttr("lvl", currentLevel)
+        .intAttr("lvl", level)
         .intAttr("levelPuan", levelPuanı)
         .send(
             [this](const gsmanager::Reply& reply) {

@@ -20,9 +20,12 @@
 // [SECTION] registry
 #include "game/screens/MainScreen.hpp"
 
+#include "game/online/gsmanager.hpp"
+#include "game/online/kayitPanelManager.hpp"
 #include "game/play/Soal.hpp"
 #include "game/play/levelManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
+#include "game/profile/profilManager.hpp"
 #include "game/screens/Partners.hpp"
 #include "game/screens/ScreenSetup.hpp"
 #include "game/screens/Style.hpp"
@@ -50,8 +53,18 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
     p.practice = buildPractice(ctx, p.board, p.practiceResult);
     p.levelMap = buildLevelMap(ctx);
     p.levelPanel = buildLevelPanel(ctx);
+    p.game = buildGame(ctx, p.menu);
+    p.start = buildStart(ctx, p.practice);
+    p.signUp = buildSignUp(ctx, p.start);
+    p.signIn = buildSignIn(ctx, p.start);
+    p.offline = buildOffline(ctx, p.start);
+    p.connecting = buildConnecting(ctx, p.start);
     p.settings = buildSettings(ctx);
     p.noLives = buildNoLives(ctx);
+    p.profile = buildProfile(ctx);
+    p.title = buildTitle(ctx);
+    p.update = buildUpdate(ctx);
+    p.warning = buildWarning(ctx, p.start);
     return p;
 }
 
@@ -59,7 +72,8 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
 
 HiddenAtStart hiddenAtStart(const MainPanels& p) {
     HiddenAtStart h;
-    h.panels = {p.board.root, p.practice.root, p.levelMap.root, p.levelPanel.root, p.settings.root, p.noLives.root};
+    h.panels = {p.menu.root,       p.board.root,    p.practice.root, p.levelMap.root,
+                p.levelPanel.root, p.settings.root, p.noLives.root};
     const gameManager& board = *p.board.board;
     h.parts = {board.timer,
                board.Açıl1,
@@ -73,6 +87,12 @@ HiddenAtStart hiddenAtStart(const MainPanels& p) {
     for (const ObjectRef& r : p.board.rows) h.parts.push_back(r);
     // Opening the map shows the marks of the levels reached; the others start hidden.
     for (const ObjectRef& m : p.levelMap.doneMarks) h.parts.push_back(m);
+    // The start screen opens on its start panel; the title icons show only a chosen title.
+    for (const ObjectRef& o : {p.start.kayıtPanel, p.signUp.root, p.signIn.root, p.offline.root, p.offline.unreachable,
+                               p.connecting.root, p.profile.root, p.title.root, p.update.root, p.warning.root})
+        h.parts.push_back(o);
+    for (const auto& icon : p.game.title->children())
+        if (icon && icon->name().rfind("gos[", 0) == 0) h.parts.push_back(icon->ref());
     return h;
 }
 
@@ -86,7 +106,10 @@ void addScreenSetup(engine::Runtime& rt, MainPanels& p) {
     setup.hideAfterStart.insert(setup.hideAfterStart.end(), hidden.parts.begin(), hidden.parts.end());
     engine::Ref<RegisterPlayer> P = p.partners.player;
     // The lives labels show the count from the first frame on, before any game event refreshes them.
-    setup.afterStart = [P] { P->haklar(); };
+    setup.afterStart = [P] {
+        P->haklar();
+        P->continueSession();
+    };
 
     // A locked level cannot be pressed: the lock over its button stands in for the touch the
     // lock image would take.
@@ -104,16 +127,31 @@ void wireMoves(MainPanels& p) {
     engine::Ref<levelManager> L = p.partners.levels;
     engine::Ref<gameManager> G = p.board.board;
 
-    // Menu, practice, settings.
+    engine::Ref<kayıtPanelManager> K = p.start.manager;
+
+    // Where "back to the menu" leads: the game panel in a session; otherwise (offline practice)
+    // the start buttons.
+    auto home = [=] {
+        if (gsmanager::signedIn().empty()) {
+            K->çdGeri();
+        } else {
+            show(practice, false);
+            show(menu, true);
+        }
+    };
+
+    // Menu, practice, settings, profile.
     onClick(p.menu.practice, [=] {
         show(menu, false);
         show(practice, true);
     });
-    onClick(p.practice.back, [=] {
-        show(practice, false);
-        show(menu, true);
-    });
+    onClick(p.practice.back, home);
     onClick(p.menu.openSettings, [=] { show(settings, true); });
+    onClick(p.start.openSettings, [=] { show(settings, true); });
+    onClick(p.game.profile, [profile = p.profile] {
+        show(profile.root, true);
+        profile.profile->başlangıç();
+    });
 
     // Level map and level panel.
     onClick(p.levelMap.back, [=] {
@@ -169,8 +207,7 @@ void wireMoves(MainPanels& p) {
         show(board, false);
         show(map, false);
         show(levelPanel, false);
-        show(practice, false);
-        show(menu, true);
+        home();
     };
     for (const ObjectRef& control :
          {p.board.menuButton, p.practiceResult.toMenu, p.fiveSeries.toMenu, p.timedSeries.toMenu})

@@ -65,6 +65,11 @@ public:
     void resume(protocol::Resume request, Reply<protocol::SessionReply> done);
     Result<protocol::AccountDetailsReply> accountDetails(const std::string& userId);
     void logEvent(const std::string& userId, const protocol::LogEvent& request, Reply<protocol::LogEventReply> done);
+    // The events a connection may send before it signs in: "dene" (the server day) and "update"
+    // (the newest version). The game asks both before any account exists; they read no player
+    // and change nothing.
+    static bool answeredBeforeSignIn(std::string_view eventKey);
+    Result<protocol::LogEventReply> eventBeforeSignIn(const protocol::LogEvent& request) const;
     Result<protocol::LeaderboardDataReply> leaderboardData(const protocol::LeaderboardData& request);
     Result<protocol::LeaderboardEntriesReply> leaderboardEntries(const std::string& userId,
                                                                  const protocol::LeaderboardEntries& request);
@@ -90,6 +95,7 @@ private:
     void submitEntry(std::optional<EntryRecord> record, Writes& writes);
     Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
                                          Deliveries& pushes);
+    protocol::Values serverInfo(std::string_view eventKey) const;  // script data of "dene", "dene2", "update"
 
     Storage& storage_;
     ServiceConfig config_;
