@@ -117,11 +117,14 @@ void RegisterPlayer::RegisterPlayerButton() {
     const std::string name = textOf(userNameInput), password = textOf(passwordInput);
     if (online::utf16Length(name) > online::kMaxUserNameUnits) return showWarning(*this, Warning::kTooLong);
     if (name.empty() || password.empty()) return showWarning(*this, Warning::kMissingField);
-    // The reply uses what was sent, not what the form holds by then.
+    // The connecting panel shows while the request is out too (up to the client's time-out), and
+    // the reply uses what was sent, not what the form holds by then.
+    baglaniyor();
     gsmanager::request(
         backend::RegistrationRequest{{name, textOf(displayNameInput), password}},
         [this, name, password](const backend::RegistrationResponse& r) {
             if (r.hasErrors) {
+                show(baglanPanel, false);
                 if (unreachable(r.errorCode) && signInPanels) return signInPanels->showUnreachable();
                 return showWarning(*this, Warning::kRegistrationFailed);
             }

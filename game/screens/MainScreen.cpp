@@ -89,7 +89,7 @@ HiddenAtStart hiddenAtStart(const MainPanels& p) {
     for (const ObjectRef& m : p.levelMap.doneMarks) h.parts.push_back(m);
     // The start screen opens on its start panel; the title icons show only a chosen title.
     for (const ObjectRef& o : {p.start.kayıtPanel, p.signUp.root, p.signIn.root, p.offline.root, p.offline.unreachable,
-                               p.connecting.root, p.profile.root, p.title.root, p.update.root, p.warning.root})
+                               p.connecting.root, p.profile.root, p.title.root, p.warning.root})
         h.parts.push_back(o);
     for (const auto& icon : p.game.title->children())
         if (icon && icon->name().rfind("gos[", 0) == 0) h.parts.push_back(icon->ref());

@@ -16,12 +16,13 @@ MenuPanel buildMenu(PanelContext& ctx) {
     MenuPanel p;
     GameObject& menu = page(rt, "menu");
     p.root = menu;
-    // Decoration: a few soft number bubbles behind the title.
+    // Decoration: a few soft number bubbles behind the title, clear of the game panel's header
+    // (GamePanel) along the top.
     const struct {
         float x, y, s;
         const char* t;
     } bubbles[] = {
-        {40, 70, 110, "7"}, {560, 110, 130, "+"}, {600, 330, 90, "3"}, {60, 310, 80, "×"}, {300, 40, 70, "9"}};
+        {30, 150, 100, "7"}, {580, 140, 120, "+"}, {600, 330, 90, "3"}, {60, 310, 80, "×"}, {610, 1125, 80, "9"}};
     for (const auto& b : bubbles) {
         GameObject& bb = image(rt, &menu, "bubble", Rect{b.x, b.y, b.s, b.s}, kGlass, "circle");
         label(rt, &bb, "t", Rect{0, 0, b.s, b.s}, b.t, int(b.s * 0.5f), tint(kOnDark, 0.35f), true);

@@ -34,13 +34,13 @@ StartPanel buildStart(PanelContext& ctx, const PracticePanel& practice) {
     engine::Ref<oyunaGir> G(&go);
     onClick(play.ref(), [G] { G->press(); });
 
-    GameObject& line = image(rt, &ana, "otoGiriş", Rect{90, 690, 540, 96}, kGlass, "pill");
+    GameObject& line = image(rt, &ana, "otoGiriş", Rect{60, 690, 600, 96}, kGlass, "pill");
     GameObject& off =
-        label(rt, &line, "t1", Rect{30, 0, 330, 96}, cap.autoSignInOff, 26, kOnDarkSoft, true, TextAlign::Left)
+        label(rt, &line, "t1", Rect{34, 0, 370, 96}, cap.autoSignInOff, 26, kOnDarkSoft, true, TextAlign::Left)
             .gameObject();
     GameObject& on =
-        label(rt, &line, "t2", Rect{30, 0, 330, 96}, cap.autoSignInOn, 26, kOnDark, true, TextAlign::Left).gameObject();
-    engine::Button& turnOff = button(rt, &line, "b1", Rect{372, 14, 150, 68}, cap.turnOff, kSoft, kInk, 24, "pill");
+        label(rt, &line, "t2", Rect{34, 0, 370, 96}, cap.autoSignInOn, 26, kOnDark, true, TextAlign::Left).gameObject();
+    engine::Button& turnOff = button(rt, &line, "b1", Rect{408, 14, 178, 68}, cap.turnOff, kSoft, kInk, 24, "pill");
     auto& auto1 = line.addComponent<ilkOtoGiriş>();
     auto1.t1 = off;
     auto1.t2 = on;

@@ -18,6 +18,9 @@ UpdatePanel buildUpdate(PanelContext& ctx) {
     engine::Text& msg = label(rt, d.card, "msg", Rect{40, 120, 540, 220}, "", 34, kInkSoft);
     p.close = button(rt, d.card, "close", Rect{50, 370, 520, 96}, cap.close, kPrimary).gameObject();
     onClick(p.close, [root = p.root] { show(root, false); });
+    // Built hidden rather than hidden once the screen has started: the check's answer may come
+    // before that (a fast server), and the set-up would hide what it showed.
+    p.root->setActive(false);
 
     // On an object of its own that stays shown: the check asks when the screen is made.
     auto& check = style::object(rt, nullptr, "updateCheck", Rect{}).addComponent<updateCheck>();
