@@ -186,6 +186,7 @@ void RegisterPlayer::Yenioyun2() {
     show(pauseControl, true);
     show(mainPanel, false);
     show(oyunPanel, true);
+    log("Game panel opened");
     gsmanager::event("onlinePlayers")
         .intAttr("online", 1)
         .intAttr("dp", düelloPuanı)

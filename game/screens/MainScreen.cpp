@@ -4,7 +4,7 @@
 // in), the moves between panels, what is hidden as the screen opens and the level map's lock
 // gate. The language is the builder's parameter.
 //
-// Adding a panel (sign-in, duels, boards, main panel, ticker, adverts, answer round, ...):
+// Adding a panel (duels, boards, main panel, ticker, adverts, answer round, ...):
 //   1. game/screens/XPanel.hpp/.cpp with `XPanel buildX(PanelContext&, <handles it needs>)`: it
 //      makes its objects (a widget named after the component field that holds it), adds and
 //      wires its components (partners come in ctx.partners) and returns the handles others need;
