@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "protocol/Codec.hpp"
+#include "server/Database.hpp"
 #include "server/Log.hpp"
 #include "server/Storage.hpp"
 
@@ -103,7 +104,7 @@ struct Server::Impl final : PushSink {
     explicit Impl(ServerConfig c) : config(std::move(c)) {}
 
     ServerConfig config;
-    std::unique_ptr<SqliteStorage> storage;
+    std::unique_ptr<EngineStorage> storage;
     std::unique_ptr<GameService> service;
 
     // Sessions by signed-in user (the newest connection of a user wins) and all live ones.
@@ -624,7 +625,7 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     Impl& s = *impl_;
     if (s.started) return makeError("internal", "server already started");
     std::string error;
-    s.storage = SqliteStorage::open(s.config.dbPath, s.config.service.clock(), error);
+    s.storage = openDatabase(s.config.dbPath, s.config.service.clock(), error);
     if (!s.storage) return makeError("internal", error);
     s.service = std::make_unique<GameService>(*s.storage, s.config.service);
     if (!s.service->load(error)) {
@@ -669,9 +670,10 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     for (auto& context : s.contexts) s.work.push_back(net::make_work_guard(*context));
     s.accept();
     for (auto& context : s.contexts) s.threads.emplace_back([c = context.get()] { c->run(); });
-    logLine(
-        "info",
-        {{"what", "listening"}, {"address", address}, {"port", std::to_string(s.boundPort)}, {"db", s.config.dbPath}});
+    logLine("info", {{"what", "listening"},
+                     {"address", address},
+                     {"port", std::to_string(s.boundPort)},
+                     {"db", printableDbAddress(s.config.dbPath)}});
     return s.boundPort;
 }
 

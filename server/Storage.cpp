@@ -8,24 +8,13 @@
 #include <thread>
 
 #include "server/Log.hpp"
+#include "server/Migrations.hpp"
 
 namespace server {
 namespace {
 
 // Every statement text is a constant of this file; values are always bound as parameters.
-constexpr const char* kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS accounts("
-    " user_id TEXT PRIMARY KEY, user_name TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL,"
-    " password_hash TEXT NOT NULL, currency1 INTEGER NOT NULL, currency2 INTEGER NOT NULL,"
-    " stamp_gy INTEGER NOT NULL, stamp_go INTEGER NOT NULL, stamp_sy INTEGER NOT NULL,"
-    " stamp_gb INTEGER NOT NULL, created_ms INTEGER NOT NULL) WITHOUT ROWID",
-    "CREATE TABLE IF NOT EXISTS board_entries("
-    " board TEXT NOT NULL, user_id TEXT NOT NULL, key1 INTEGER NOT NULL, key2 INTEGER NOT NULL,"
-    " seq INTEGER NOT NULL, vals TEXT NOT NULL, PRIMARY KEY(board, user_id)) WITHOUT ROWID",
-    "CREATE TABLE IF NOT EXISTS sessions("
-    " token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL, expires_ms INTEGER NOT NULL) WITHOUT ROWID",
-};
-
+// The tables themselves are made by the numbered migrations (server/Migrations.cpp).
 constexpr const char* kInsertAccount =
     "INSERT INTO accounts(user_id, user_name, display_name, password_hash, currency1, currency2,"
     " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms) VALUES(?,?,?,?,?,?,?,?,?,?,?)";
@@ -245,8 +234,11 @@ std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std:
     };
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") || !exec("PRAGMA foreign_keys=ON"))
         return nullptr;
-    for (const char* sql : kSchema)
-        if (!exec(sql)) return nullptr;
+    SchemaVersions schema;
+    if (!migrateSqlite(impl->db, nowMs, schema, error)) {
+        error = "database " + path + ": " + error;
+        return nullptr;
+    }
     // Sessions past their expiry are of no use; drop them while opening.
     {
         Statement purge(impl->db, kDeleteExpiredSessions);

@@ -1,8 +1,8 @@
 #pragma once
 // Durable storage of the service. The services above keep their state in memory and write it
 // through as records; a write is acknowledged (its callback runs) only once the transaction
-// that holds it is durable. `SqliteStorage` is the local implementation; another database can
-// implement the same interface.
+// that holds it is durable. `SqliteStorage` is the local implementation, `PostgresStorage`
+// (server/PostgresStorage.hpp) the shared one; `openDatabase` (server/Database.hpp) picks one.
 
 #include <array>
 #include <cstdint>
@@ -79,7 +79,17 @@ struct StorageStats {
     std::uint64_t checkpoints = 0;  // write-ahead log copied back into the database file
 };
 
-class SqliteStorage final : public Storage {
+// A storage engine as the server runs it: the writes, its counters and a scope around the
+// callbacks of each commit.
+class EngineStorage : public Storage {
+public:
+    virtual StorageStats stats() const = 0;
+    // Runs `enter` and `leave` on the storage thread around the callbacks of each transaction, so
+    // that the owner can pass what they produce on in one piece. Set before the first submit.
+    virtual void setCallbackScope(std::function<void()> enter, std::function<void()> leave) = 0;
+};
+
+class SqliteStorage final : public EngineStorage {
 public:
     // Opens (creating if needed) the database file in WAL mode with full synchronous commits;
     // sessions that expired before `nowMs` are dropped.
@@ -89,10 +99,8 @@ public:
     bool load(LoadedState& out, std::string& error) override;
     void submit(std::vector<WriteRecord> records, WriteDone done) override;
     void close() override;
-    StorageStats stats() const;
-    // Runs `enter` and `leave` on the storage thread around the callbacks of each transaction, so
-    // that the owner can pass what they produce on in one piece. Set before the first submit.
-    void setCallbackScope(std::function<void()> enter, std::function<void()> leave);
+    StorageStats stats() const override;
+    void setCallbackScope(std::function<void()> enter, std::function<void()> leave) override;
 
     struct Impl;
 
