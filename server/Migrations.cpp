@@ -61,12 +61,22 @@ public:
     virtual std::string lastError() = 0;
 };
 
-bool applyPending(Transaction& t, bool postgres, std::int64_t nowMs, SchemaVersions& out, std::string& error) {
+// What differs between the engines around the migrations themselves.
+struct EngineSql {
+    std::vector<const char*> begin;  // opens the transaction and takes the lock
+    const char* migrationTable;
+    bool postgres;
+};
+
+bool applyPending(Transaction& t, const EngineSql& sql, std::int64_t nowMs, SchemaVersions& out, std::string& error) {
     auto fail = [&](const std::string& what) {
         error = what + ": " + t.lastError();
         t.rollback();
         return false;
     };
+    for (const char* statement : sql.begin)
+        if (!t.exec(statement)) return fail("cannot begin the schema migrations");
+    if (!t.exec(sql.migrationTable)) return fail("cannot create the migration table");
     if (!t.highestVersion(out.before)) return fail("cannot read the schema version");
     const int latest = latestSchemaVersion();
     if (out.before > latest) {
@@ -83,8 +93,8 @@ bool applyPending(Transaction& t, bool postgres, std::int64_t nowMs, SchemaVersi
             return false;
         }
         if (m.version <= out.before) continue;
-        for (const char* sql : postgres ? m.postgresql : m.sqlite)
-            if (!t.exec(sql)) return fail("schema migration " + std::to_string(m.version) + " failed");
+        for (const char* statement : sql.postgres ? m.postgresql : m.sqlite)
+            if (!t.exec(statement)) return fail("schema migration " + std::to_string(m.version) + " failed");
         if (!t.record(m, nowMs)) return fail("cannot record schema migration " + std::to_string(m.version));
     }
     if (!t.commit()) return fail("cannot commit the schema migrations");
@@ -184,33 +194,20 @@ private:
 
 bool migrateSqlite(sqlite3* db, std::int64_t nowMs, SchemaVersions& out, std::string& error) {
     SqliteTransaction t(db);
-    if (!t.exec("BEGIN IMMEDIATE")) {
-        error = "cannot begin the schema migrations: " + t.lastError();
-        return false;
-    }
-    if (!t.exec("CREATE TABLE IF NOT EXISTS schema_migrations("
-                " version INTEGER PRIMARY KEY, what TEXT NOT NULL, applied_ms INTEGER NOT NULL)")) {
-        error = "cannot create the migration table: " + t.lastError();
-        t.rollback();
-        return false;
-    }
-    return applyPending(t, false, nowMs, out, error);
+    const EngineSql sql{{"BEGIN IMMEDIATE"},
+                        "CREATE TABLE IF NOT EXISTS schema_migrations("
+                        " version INTEGER PRIMARY KEY, what TEXT NOT NULL, applied_ms INTEGER NOT NULL)",
+                        false};
+    return applyPending(t, sql, nowMs, out, error);
 }
 
 bool migratePostgres(pg_conn* conn, std::int64_t nowMs, SchemaVersions& out, std::string& error) {
     PostgresTransaction t(conn);
-    if (!t.exec("BEGIN") || !t.exec(kPostgresLock)) {
-        error = "cannot begin the schema migrations: " + t.lastError();
-        t.rollback();
-        return false;
-    }
-    if (!t.exec("CREATE TABLE IF NOT EXISTS schema_migrations("
-                " version INTEGER PRIMARY KEY, what TEXT NOT NULL, applied_ms BIGINT NOT NULL)")) {
-        error = "cannot create the migration table: " + t.lastError();
-        t.rollback();
-        return false;
-    }
-    return applyPending(t, true, nowMs, out, error);
+    const EngineSql sql{{"BEGIN", kPostgresLock},
+                        "CREATE TABLE IF NOT EXISTS schema_migrations("
+                        " version INTEGER PRIMARY KEY, what TEXT NOT NULL, applied_ms BIGINT NOT NULL)",
+                        true};
+    return applyPending(t, sql, nowMs, out, error);
 }
 
 }  // namespace server

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <thread>
+
 #include "server/Accounts.hpp"
 #include "server/Database.hpp"
 #include "server/Migrations.hpp"
@@ -163,6 +166,21 @@ TEST(Schema, VersionsAreRecordedOnceAndANewerDatabaseIsRefused) {
     EXPECT_NE(error.find("schema version " + std::to_string(server::latestSchemaVersion() + 1)), std::string::npos)
         << error;
     EXPECT_NE(error.find("newer tebrun-server"), std::string::npos) << error;
+}
+
+TEST(Schema, ServersStartingTogetherMigrateOnce) {
+    LogCapture quiet;
+    TempDir dir;
+    TestDatabase db(dir.path());
+    if (!db.skip().empty()) GTEST_SKIP() << db.skip();
+    ASSERT_TRUE(db.problem().empty()) << db.problem();
+    // Nodes of one service started at the same moment on a new database.
+    std::array<std::string, 4> errors;
+    std::vector<std::thread> nodes;
+    for (std::string& error : errors) nodes.emplace_back([&] { error = startError(db.address()); });
+    for (auto& t : nodes) t.join();
+    for (const std::string& error : errors) EXPECT_EQ(error, "");
+    EXPECT_EQ(db.query("SELECT COUNT(*) FROM schema_migrations"), std::to_string(server::latestSchemaVersion()));
 }
 
 // [SECTION] PostgreSQL only
