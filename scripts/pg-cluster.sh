@@ -9,8 +9,14 @@
 #       root can reach the socket). With --watch PID the cluster also stops by itself soon after
 #       process PID has ended, however it ended. Exits 3 when no PostgreSQL server binaries are
 #       installed (apt-get install postgresql).
-#   scripts/pg-cluster.sh stop FOLDER
-#       Stops that cluster and removes its folder; nothing to do when it is gone already.
+#   scripts/pg-cluster.sh start --for-tests RECORD
+#       What ctest runs before the PostgreSQL run of the server tests: starts a cluster that
+#       stops with the calling ctest, and writes its folder into the file RECORD, where the
+#       tests find it. Does nothing when TEBRUN_TEST_POSTGRES already names a cluster, and
+#       only says so when there are no server binaries (the tests then skip).
+#   scripts/pg-cluster.sh stop FOLDER | stop --record RECORD
+#       Stops that cluster and removes its folder (and the record); nothing to do when it is
+#       gone already.
 set -euo pipefail
 
 server_binaries() {
@@ -39,10 +45,23 @@ as_owner() {
 }
 
 start() {
-  local watch=""
-  if [ "${1:-}" = --watch ]; then
-    watch=${2:?--watch needs a process id}
-  fi
+  local watch="" record=""
+  case "${1:-}" in
+    --watch) watch=${2:?--watch needs a process id} ;;
+    --for-tests)
+      record=${2:?--for-tests needs the record file}
+      stop --record "$record" || true  # one an earlier run left
+      if [ -n "${TEBRUN_TEST_POSTGRES:-}" ]; then
+        echo "pg-cluster: the tests use the cluster TEBRUN_TEST_POSTGRES names"
+        return 0
+      fi
+      if ! server_binaries >/dev/null; then
+        echo "pg-cluster: no PostgreSQL server binaries installed: the PostgreSQL run of the tests is skipped"
+        return 0
+      fi
+      watch=$PPID  # ctest
+      ;;
+  esac
   local bin
   if ! bin=$(server_binaries); then
     echo "pg-cluster: no PostgreSQL server binaries (initdb, pg_ctl) installed" >&2
@@ -76,11 +95,23 @@ EOF
     setsid bash -c 'while kill -0 "$1" 2>/dev/null; do sleep 1; done; exec "$2" stop "$3"' \
       pg-cluster-watch "$watch" "$(realpath "$0")" "$dir" </dev/null >/dev/null 2>&1 &
   fi
-  echo "$dir"
+  if [ -n "$record" ]; then
+    echo "$dir" >"$record"
+    echo "pg-cluster: PostgreSQL for the tests in $dir"
+  else
+    echo "$dir"
+  fi
 }
 
 stop() {
   local dir=${1:?stop needs the cluster folder}
+  if [ "$dir" = --record ]; then
+    local record=${2:?--record needs the record file}
+    [ -f "$record" ] || return 0
+    dir=$(cat "$record")
+    rm -f "$record"
+    [ -n "$dir" ] || return 0
+  fi
   [ -d "$dir" ] || return 0
   # Only ever a folder this script made.
   case "$(basename "$dir")" in
@@ -103,5 +134,5 @@ stop() {
 case "${1:-}" in
   start) shift; start "$@" ;;
   stop) shift; stop "$@" ;;
-  *) echo "usage: scripts/pg-cluster.sh start [--watch PID] | stop FOLDER" >&2; exit 2 ;;
+  *) echo "usage: scripts/pg-cluster.sh start [--watch PID | --for-tests RECORD] | stop FOLDER | stop --record RECORD" >&2; exit 2 ;;
 esac

@@ -1,8 +1,9 @@
 #pragma once
 // The database of one server test. The server tests run twice (see CMakeLists.txt): on SQLite,
 // a file in the test's folder, and with TEBRUN_TEST_DB=postgresql on PostgreSQL, a database of
-// its own on the cluster whose "postgres" database TEBRUN_TEST_POSTGRES names (scripts/test.sh
-// starts one with scripts/pg-cluster.sh), dropped after the test.
+// its own, dropped after the test, on the cluster ctest started for them (its folder is in the
+// file TEBRUN_TEST_POSTGRES_RECORD) or on the one whose "postgres" database TEBRUN_TEST_POSTGRES
+// names.
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -52,19 +54,18 @@ public:
             address_ = folder + "/server.sqlite";
             return;
         }
-        const char* cluster = std::getenv("TEBRUN_TEST_POSTGRES");
-        if (!cluster || !*cluster) {
+        admin_ = clusterAddress();
+        if (admin_.empty()) {
             if (postgresServerInstalled())
                 problem_ =
-                    "TEBRUN_TEST_POSTGRES is not set: run the tests with scripts/test.sh, which starts a "
-                    "PostgreSQL cluster for them (scripts/pg-cluster.sh start)";
+                    "no PostgreSQL cluster for the tests: ctest starts one in the test postgresql.cluster.start "
+                    "(run with ctest, or set TEBRUN_TEST_POSTGRES)";
             else
                 skip_ =
                     "no PostgreSQL server binaries are installed (apt-get install postgresql): the PostgreSQL "
                     "run of this test is skipped";
             return;
         }
-        admin_ = cluster;
         static std::atomic<int> count{0};
         name_ = "tebrun_test_" + std::to_string(::getpid()) + "_" + std::to_string(++count);
         // A database of this name can only be left from a crashed test whose process id this is.
@@ -128,6 +129,16 @@ public:
     }
 
 private:
+    static std::string clusterAddress() {
+        const char* given = std::getenv("TEBRUN_TEST_POSTGRES");
+        if (given && *given) return given;
+        std::string folder;
+        std::ifstream(TEBRUN_TEST_POSTGRES_RECORD) >> folder;
+        std::string address;
+        if (!folder.empty()) std::getline(std::ifstream(folder + "/address"), address);
+        return address;
+    }
+
     bool adminExec(const std::string& sql) {
         PGconn* conn = PQconnectdb(admin_.c_str());
         PQsetNoticeProcessor(
