@@ -32,13 +32,14 @@ server_binaries() {
   fi
 }
 
-# Runs a command as the user that owns folder $1 (the cluster's user).
+# Runs a command as the user that owns folder $1 (the cluster's user), in that folder: the
+# caller's own may be closed to that user.
 as_owner() {
-  local owner
-  owner=$(stat -c %U "$1")
+  local dir=$1 owner
+  owner=$(stat -c %U "$dir")
   shift
   if [ "$(id -u)" -eq 0 ] && [ "$owner" != root ]; then
-    runuser -u "$owner" -- "$@"
+    (cd "$dir" && runuser -u "$owner" -- "$@")
   else
     "$@"
   fi
