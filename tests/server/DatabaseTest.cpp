@@ -183,6 +183,36 @@ TEST(Schema, ServersStartingTogetherMigrateOnce) {
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM schema_migrations"), std::to_string(server::latestSchemaVersion()));
 }
 
+// [SECTION] Values as stored
+
+class Stored : public ServerFixture {};
+
+TEST_F(Stored, KeysAtTheEdgesOfTheirRangeKeepTheirOrderAcrossARestart) {
+    // "chalP" ranks the smallest non-zero distance first and 0 last, keyed as -p and INT64_MIN;
+    // "led" of "msg" ranks highest first, negatives included.
+    auto a = client(), b = client(), c = client();
+    auto ra = registerOn(*a, "edge-a"), rb = registerOn(*b, "edge-b"), rc = registerOn(*c, "edge-c");
+    event(*a, "chalP", {{"p", I{0}}});
+    event(*b, "chalP", {{"p", I{2147483647}}});
+    event(*c, "chalP", {{"p", I{1}}});
+    event(*a, "msg", {{"ad", std::string("a")}, {"bas", std::string("")}, {"led", I{-2147483648}}});
+    event(*b, "msg", {{"ad", std::string("b")}, {"bas", std::string("")}, {"led", I{-1}}});
+    event(*c, "msg", {{"ad", std::string("c")}, {"bas", std::string("")}, {"led", I{5}}});
+    auto order = [&](const std::string& board) {
+        std::vector<std::string> ids;
+        for (const auto& e : top(*a, board)) ids.push_back(e.userId);
+        return ids;
+    };
+    const std::vector<std::string> chalP{rc.userId, rb.userId, ra.userId}, msgled{rc.userId, rb.userId, ra.userId};
+    ASSERT_EQ(order("chalP"), chalP);
+    ASSERT_EQ(order("msgled"), msgled);
+    restartServer();
+    a = client();
+    ASSERT_TRUE(a->call(protocol::Authenticate{"edge-a", "pw-123"}));
+    EXPECT_EQ(order("chalP"), chalP);
+    EXPECT_EQ(order("msgled"), msgled);
+}
+
 // [SECTION] PostgreSQL only
 
 class Postgres : public ServerFixture {
