@@ -10,12 +10,28 @@ bool toInt(const std::string& s, long long& out) {
     return ec == std::errc{} && p == s.data() + s.size();
 }
 
+// An http or https address with a host, without spaces or control characters.
+bool webAddress(const std::string& url) {
+    std::size_t scheme = url.rfind("https://", 0) == 0 ? 8 : url.rfind("http://", 0) == 0 ? 7 : 0;
+    if (scheme == 0 || url.size() == scheme || url[scheme] == '/') return false;
+    for (unsigned char ch : url)
+        if (ch <= ' ' || ch == 0x7F) return false;
+    return true;
+}
+
+// A user name or password before the host ("http://user:secret@host/").
+bool hasUserInfo(const std::string& url) {
+    const std::size_t scheme = url.find("://") + 3;
+    const std::size_t at = url.find('@', scheme);
+    return at != std::string::npos && at < url.find_first_of("/?#", scheme);
+}
+
 }  // namespace
 
 std::string usage() {
     return "usage: tebrun [--lang tr|en|es] [--data-dir DIR] [--assets DIR] [--puzzles DIR] [--server ws://HOST:PORT]\n"
-           "              [--headless] [--script FILE] [--seed N] [--screenshot FILE] [--frames N]\n"
-           "              [--size WxH] [--stats]\n";
+           "              [--puzzle-url http(s)://HOST/FILE] [--headless] [--script FILE] [--seed N]\n"
+           "              [--screenshot FILE] [--frames N] [--size WxH] [--stats]\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -55,6 +71,16 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.server)) return r;
             if (o.server.rfind("ws://", 0) != 0 || o.server.size() <= 5) {
                 r.error = "--server takes ws://HOST:PORT, not \"" + o.server + "\"";
+                return r;
+            }
+        } else if (a == "--puzzle-url") {
+            if (!value(o.puzzleUrl)) return r;
+            if (!webAddress(o.puzzleUrl)) {
+                r.error = "--puzzle-url takes http://HOST/FILE or https://HOST/FILE, not \"" + o.puzzleUrl + "\"";
+                return r;
+            }
+            if (hasUserInfo(o.puzzleUrl)) {  // the address is logged: it must not carry a password
+                r.error = "--puzzle-url takes an address without a user name or password";
                 return r;
             }
         } else if (a == "--script") {

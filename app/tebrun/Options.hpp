@@ -12,6 +12,7 @@ struct Options {
     std::string dataDir;                // persistent data folder; empty: the user's data folder
     std::string assetsDir;              // assets/ folder; empty: $TEBRUN_ASSETS or the source tree's
     std::string puzzlesDir;             // puzzle data (DIR/text/*.json, DIR/levels.json) instead of the assets'
+    std::string puzzleUrl;              // http(s) address of the puzzle file every puzzle is read from
     bool stats{false};                  // print start, frame and memory figures at exit
     std::string server;                 // ws://HOST:PORT; empty: the embedded server
     bool headless{false};               // software rendering to a surface, no window, fixed frames

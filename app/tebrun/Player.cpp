@@ -1,7 +1,5 @@
 #include "app/tebrun/Player.hpp"
 
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -12,13 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <random>
 #include <sstream>
 
-#include "app/tebrun/RichText.hpp"
+#include "app/tebrun/ScriptRunner.hpp"
+#include "game/rounds/Soal.hpp"
 #include "game/screens/Screens.hpp"
 #include "platform/backend/WebSocketClient.hpp"
+#include "platform/http/CurlWebTransfer.hpp"
 
 extern char** environ;
 
@@ -95,9 +94,18 @@ private:
     bool record_;
 };
 
-std::string describeActive(const engine::GameObject& o) {
-    if (o.activeInHierarchy()) return "active";
-    return o.activeSelf() ? "inactive (a parent is hidden)" : "inactive";
+// Every screen built from now on reads its puzzle files from `url`: each round controller gets
+// it as its web address before its first frame. A failed transfer falls back, with a log line,
+// to the shipped file.
+void readPuzzlesFrom(engine::Runtime& rt, const std::string& url) {
+    for (const std::string& name : rt.screens().names()) {
+        engine::ScreenBuilder build = *rt.screens().find(name);
+        rt.screens().add(name, [build, url](engine::Runtime& r) {
+            build(r);
+            for (const auto& soal : r.findObjectsOfType<Soal>(true)) soal->filePath = url;
+        });
+    }
+    rt.log("puzzle files from " + url);
 }
 
 }  // namespace
@@ -105,7 +113,8 @@ std::string describeActive(const engine::GameObject& o) {
 Player::Player(Options options) : opt_(std::move(options)) {}
 
 Player::~Player() {
-    voices_.clear();
+    audioSync_.clear();
+    input_.reset();
     drawer_.reset();
     binding_.reset();
     rt_.reset();
@@ -218,6 +227,7 @@ bool Player::setUp() {
 
     rt_ = std::make_unique<engine::Runtime>();
     engine::Runtime& rt = *rt_;
+    input_ = std::make_unique<Input>(rt, video_, *painter_, *drawer_);
     log_ = &rt.setLogSink(std::make_unique<engine::MemoryLogSink>(true));
     const std::string puzzles = opt_.puzzlesDir.empty() ? assets_ : opt_.puzzlesDir;
     rt.setTextResources(std::make_unique<engine::FileTextResources>(puzzles));
@@ -234,6 +244,10 @@ bool Player::setUp() {
     rt.setRandom(std::make_unique<engine::SeededRandom>(seed));
     app_ = &rt.setAppControl(std::make_unique<engine::RecordingAppControl>());
     rt.setLinkOpener(std::make_unique<DesktopLinkOpener>(rt, opt_.headless));
+    // Headless runs wait for each transfer so that their fixed frames stay reproducible.
+    rt.setWebTransfer(std::make_unique<http::CurlWebTransfer>(
+        http::Options{},
+        opt_.headless ? http::CurlWebTransfer::Polling::Wait : http::CurlWebTransfer::Polling::Background));
     rt.log("tebrun: assets " + assets_ + ", data " + dataDir_ + ", seed " + std::to_string(seed));
 
     auto clips = rt.clips().loadFile(assets_ + "/clips.json");
@@ -252,6 +266,7 @@ bool Player::setUp() {
     }
     connectBackend(config);
     screens::registerScreens(rt, std::move(config));
+    if (!opt_.puzzleUrl.empty()) readPuzzlesFrom(rt, opt_.puzzleUrl);
     firstScreen_ = screens::kFirstScreen;
     if (!rt.loadScreen(firstScreen_)) {
         std::fprintf(stderr, "tebrun: the first screen \"%s\" is not registered\n", firstScreen_.c_str());
@@ -268,7 +283,7 @@ bool Player::setUp() {
 void Player::step(double dt) {
     std::int64_t c0 = cpuNs();
     rt_->frame(dt);
-    syncAudio();
+    audioSync_.sync(*rt_);
     drawnSinceStep_ = false;
     if (renderEveryFrame_) render();
     double ms = double(cpuNs() - c0) / 1e6;
@@ -283,8 +298,9 @@ void Player::render() {
     video_.outputSize(w, h);
     painter_->setOutputSize(w, h);
     painter_->beginFrame(Rgba{12, 14, 38, 255});
-    pointer_.caretOn = (rt_->realTime() - std::floor(rt_->realTime())) < 0.55;
-    drawer_->draw(*rt_, pointer_);
+    PointerState& pointer = input_->pointer();
+    pointer.caretOn = (rt_->realTime() - std::floor(rt_->realTime())) < 0.55;
+    drawer_->draw(*rt_, pointer);
     painter_->endFrame();
     drawnSinceStep_ = true;
 }
@@ -309,92 +325,8 @@ void Player::runWindow() {
     bool quit = false;
     while (!quit) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            int w = 0, h = 0;
-            video_.outputSize(w, h);
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(video_.window(), &ww, &wh);
-            // Window coordinates -> output pixels (they differ on high-density displays).
-            auto px = [&](int x) { return ww > 0 ? x * w / ww : x; };
-            auto py = [&](int y) { return wh > 0 ? y * h / wh : y; };
-            switch (e.type) {
-                case SDL_QUIT:
-                    quit = true;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                        pointerDown(px(e.button.x), py(e.button.y));
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMove(px(e.motion.x), py(e.motion.y));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                        pointerUp(px(e.button.x), py(e.button.y));
-                    break;
-                case SDL_FINGERDOWN:
-                    pointerDown(int(e.tfinger.x * w), int(e.tfinger.y * h));
-                    break;
-                case SDL_FINGERMOTION:
-                    pointerMove(int(e.tfinger.x * w), int(e.tfinger.y * h));
-                    break;
-                case SDL_FINGERUP:
-                    pointerUp(int(e.tfinger.x * w), int(e.tfinger.y * h));
-                    break;
-                case SDL_TEXTINPUT:
-                    if (pointer_.focused) pointer_.editText += e.text.text;
-                    break;
-                case SDL_KEYDOWN:
-                    if (pointer_.focused) {
-                        if (e.key.keysym.sym == SDLK_BACKSPACE && !pointer_.editText.empty()) {
-                            std::string& s = pointer_.editText;
-                            std::size_t i = s.size() - 1;
-                            while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-                            s.erase(i);
-                        } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
-                                   e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_TAB) {
-                            commitEdit();
-                        } else if (e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
-                            if (char* clip = SDL_GetClipboardText()) {
-                                pointer_.editText += clip;
-                                SDL_free(clip);
-                            }
-                        }
-                    } else if (e.key.keysym.sym == SDLK_F12) {
-                        std::string name = "tebrun-" + std::to_string(rt_->frameCount()) + ".png";
-                        if (screenshot(name)) rt_->log("screenshot " + name);
-                    }
-                    break;
-                case SDL_WINDOWEVENT:
-                    switch (e.window.event) {
-                        case SDL_WINDOWEVENT_SIZE_CHANGED:
-                            painter_->setOutputSize(w, h);
-                            break;
-                        case SDL_WINDOWEVENT_MINIMIZED:
-                        case SDL_WINDOWEVENT_HIDDEN:
-                            if (!rt_->paused()) rt_->setPaused(true);
-                            break;
-                        case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_SHOWN:
-                            if (rt_->paused()) rt_->setPaused(false);
-                            break;
-                        case SDL_WINDOWEVENT_LEAVE:
-                            pointer_.hovered.reset();
-                            break;
-                        default:
-                            break;
-                    }
-                    break;
-                case SDL_APP_WILLENTERBACKGROUND:
-                    if (!rt_->paused()) rt_->setPaused(true);
-                    break;
-                case SDL_APP_DIDENTERFOREGROUND:
-                    if (rt_->paused()) rt_->setPaused(false);
-                    break;
-                default:
-                    break;
-            }
-        }
+        while (SDL_PollEvent(&e))
+            if (!input_->handle(e)) windowEvent(e, quit);
         std::uint64_t now = SDL_GetPerformanceCounter();
         double dt = double(now - last) / double(freq);
         last = now;
@@ -407,331 +339,57 @@ void Player::runWindow() {
     }
 }
 
-// [SECTION] pointer and text input ----------------------------------------------------------------
-
-namespace {
-
-// The widget that takes a press on `hit`: the object itself or its nearest ancestor with one.
-engine::GameObject* handlerFor(engine::GameObject* hit) {
-    for (engine::GameObject* o = hit; o; o = o->parent())
-        if (o->getComponent<engine::Button>() || o->getComponent<engine::Slider>() ||
-            o->getComponent<engine::Toggle>() || o->getComponent<engine::InputField>())
-            return o;
-    return nullptr;
-}
-
-}  // namespace
-
-void Player::pointerDown(int px, int py) {
-    float x = 0, y = 0;
-    painter_->toCanvas(px, py, x, y);
-    engine::GameObject* target = handlerFor(drawer_->hitTest(x, y).get());
-    if (pointer_.focused && target != pointer_.focused.get()) commitEdit();
-    if (!target) return;
-    if (auto s = target->getComponent<engine::Slider>()) {
-        dragging_ = target;
-        sliderTo(*s, x);
-    } else if (target->getComponent<engine::InputField>()) {
-        focus(target);
-    } else {
-        pointer_.pressed = target;
-        pointer_.pressedInside = true;
-    }
-}
-
-void Player::pointerMove(int px, int py) {
-    float x = 0, y = 0;
-    painter_->toCanvas(px, py, x, y);
-    if (engine::GameObject* d = dragging_.get()) {
-        if (auto s = d->getComponent<engine::Slider>()) sliderTo(*s, x);
-        return;
-    }
-    engine::GameObject* under = handlerFor(drawer_->hitTest(x, y).get());
-    pointer_.hovered = under && under->getComponent<engine::Button>() ? under : nullptr;
-    if (pointer_.pressed) pointer_.pressedInside = under == pointer_.pressed.get();
-}
-
-void Player::pointerUp(int px, int py) {
-    float x = 0, y = 0;
-    painter_->toCanvas(px, py, x, y);
-    dragging_.reset();
-    engine::GameObject* pressed = pointer_.pressed.get();
-    pointer_.pressed.reset();
-    if (!pressed) return;
-    engine::GameObject* under = handlerFor(drawer_->hitTest(x, y).get());
-    if (under != pressed) return;  // released elsewhere: no click
-    engine::Runtime::CallbackScope scope(*rt_);
-    if (auto b = pressed->getComponent<engine::Button>())
-        b->click();
-    else if (auto t = pressed->getComponent<engine::Toggle>())
-        t->click();
-}
-
-void Player::sliderTo(engine::Slider& s, float canvasX) {
-    FRect r = drawer_->drawnRect(&s.gameObject());
-    if (r.w <= r.h) return;
-    float t = std::clamp((canvasX - (r.x + r.h / 2)) / (r.w - r.h), 0.0f, 1.0f);
-    engine::Runtime::CallbackScope scope(*rt_);
-    s.drag(s.minValue() + t * (s.maxValue() - s.minValue()));
-}
-
-void Player::focus(engine::ObjectRef field) {
-    auto in = field->getComponent<engine::InputField>();
-    if (!in || !in->interactable) return;
-    pointer_.focused = field;
-    pointer_.editText = in->text;
-    SDL_StartTextInput();
-}
-
-void Player::commitEdit() {
-    engine::GameObject* f = pointer_.focused.get();
-    pointer_.focused.reset();
-    SDL_StopTextInput();
-    if (!f) return;
-    if (auto in = f->getComponent<engine::InputField>()) {
-        engine::Runtime::CallbackScope scope(*rt_);
-        in->enter(pointer_.editText);
-    }
-    pointer_.editText.clear();
-}
-
-// [SECTION] audio -----------------------------------------------------------------------------------
-
-void Player::syncAudio() {
-    if (!audio_.ready()) return;
-    engine::Runtime& rt = *rt_;
-    const engine::AudioListener& listener = rt.audioListener();
-    auto gain = [&](const engine::AudioSource& s) {
-        float g = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f);
-        if (!s.mixerGroup.empty()) {
-            if (auto v = rt.audioMixer().getFloat(s.mixerGroup)) {
-                // Linear gains 0..1; a negative value is read as decibels.
-                g *= *v < 0 ? std::pow(10.0f, *v / 20.0f) : std::min(*v, 1.0f);
+void Player::windowEvent(const SDL_Event& e, bool& quit) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F12) {
+                std::string name = "tebrun-" + std::to_string(rt_->frameCount()) + ".png";
+                if (screenshot(name)) rt_->log("screenshot " + name);
             }
-        }
-        return g * std::clamp(listener.volume, 0.0f, 1.0f);
-    };
-    std::map<const engine::AudioSource*, Voice> next;
-    for (const auto& ref : rt.findObjectsOfType<engine::AudioSource>(true)) {
-        engine::AudioSource* s = ref.get();
-        if (!s) continue;
-        Voice v;
-        if (auto it = voices_.find(s); it != voices_.end() && it->second.source.get() == s)
-            v = it->second;
-        else
-            v.source = ref;
-        float g = gain(*s);
-        if (s->playSerial() != v.playSerial) {
-            v.playSerial = s->playSerial();
-            audio_.stop(v.channel);
-            v.channel = s->isPlaying() ? audio_.play(s->clip, s->loop, g) : -1;
-            if (v.channel < 0 && s->isPlaying() && !s->loop) s->markFinished();
-        } else if (!s->isPlaying() && v.channel >= 0) {
-            audio_.stop(v.channel);
-            v.channel = -1;
-        } else if (v.channel >= 0 && !audio_.playing(v.channel)) {
-            v.channel = -1;
-            if (!s->loop) s->markFinished();
-        }
-        if (s->oneShotSerial() != v.oneShotSerial) {
-            v.oneShotSerial = s->oneShotSerial();
-            audio_.play(s->lastOneShot(), false, g);
-        }
-        audio_.setVolume(v.channel, g);
-        next[s] = v;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    int w = 0, h = 0;
+                    video_.outputSize(w, h);
+                    painter_->setOutputSize(w, h);
+                    break;
+                }
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!rt_->paused()) rt_->setPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (rt_->paused()) rt_->setPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    input_->pointerLeft();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (!rt_->paused()) rt_->setPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (rt_->paused()) rt_->setPaused(false);
+            break;
+        default:
+            break;
     }
-    for (auto& [p, v] : voices_)
-        if (!next.count(p)) audio_.stop(v.channel);  // its source is gone
-    voices_ = std::move(next);
-    if (listener.paused)
-        Mix_Pause(-1);
-    else
-        Mix_Resume(-1);
 }
 
 // [SECTION] scripts ---------------------------------------------------------------------------------
 
-void Player::fail(int line, const std::string& why) {
-    std::fprintf(stderr, "%s:%d: %s\n", opt_.script.c_str(), line, why.c_str());
-}
-
 int Player::runScript() {
-    bool ok = false;
-    std::string src = readFile(opt_.script, ok);
-    if (!ok) {
-        std::fprintf(stderr, "tebrun: cannot read the script %s\n", opt_.script.c_str());
-        return 1;
-    }
-    ParsedScript parsed = parseScript(src);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "%s:%s\n", opt_.script.c_str(), parsed.error.substr(4).c_str());
-        return 1;
-    }
-    for (const Command& c : parsed.commands)
-        if (!execute(c)) return 1;
-    return 0;
-}
-
-namespace {
-
-void collectByName(engine::GameObject& o, const std::string& name, std::vector<engine::GameObject*>& out) {
-    if (o.destroyed()) return;
-    if (o.name() == name) out.push_back(&o);
-    for (engine::GameObject* ch : o.children())
-        if (ch) collectByName(*ch, name, out);
-}
-
-}  // namespace
-
-bool Player::execute(const Command& c) {
-    engine::Runtime& rt = *rt_;
-    // Objects by path, or by a bare name that only one object has.
-    auto resolve = [&](const std::string& name) -> engine::GameObject* {
-        if (name.find('/') != std::string::npos) {
-            engine::GameObject* o = rt.findAnywhere(name).get();
-            if (!o) fail(c.line, "no object at \"" + name + "\"");
-            return o;
-        }
-        std::vector<engine::GameObject*> found;
-        for (engine::GameObject* r : rt.roots())
-            if (r) collectByName(*r, name, found);
-        if (found.empty()) {
-            fail(c.line, "no object named \"" + name + "\"");
-            return nullptr;
-        }
-        if (found.size() > 1) {
-            fail(c.line, std::to_string(found.size()) + " objects are named \"" + name + "\" (" + found[0]->path() +
-                             ", " + found[1]->path() + "...); use a path");
-            return nullptr;
-        }
-        return found[0];
-    };
-
-    switch (c.kind) {
-        case CommandKind::Click: {
-            engine::GameObject* o = resolve(c.object);
-            if (!o) return false;
-            engine::Runtime::CallbackScope scope(rt);
-            if (auto b = o->getComponent<engine::Button>())
-                b->click();
-            else if (auto t = o->getComponent<engine::Toggle>())
-                t->click();
-            else {
-                fail(c.line, "\"" + c.object + "\" is not a button or a toggle");
-                return false;
-            }
-            return true;
-        }
-        case CommandKind::Type: {
-            engine::GameObject* o = resolve(c.object);
-            if (!o) return false;
-            engine::Runtime::CallbackScope scope(rt);
-            if (auto in = o->getComponent<engine::InputField>()) {
-                in->enter(c.text);
-            } else if (auto s = o->getComponent<engine::Slider>()) {
-                char* end = nullptr;
-                float v = std::strtof(c.text.c_str(), &end);
-                if (end == c.text.c_str() || *end != '\0' || !std::isfinite(v)) {
-                    fail(c.line, "a slider takes a number, not \"" + c.text + "\"");
-                    return false;
-                }
-                s->drag(v);
-            } else {
-                fail(c.line, "\"" + c.object + "\" is not an input field or a slider");
-                return false;
-            }
-            return true;
-        }
-        case CommandKind::Wait: {
-            auto n = static_cast<long long>(std::ceil(c.number / kFixedFrame - 1e-9));
-            for (long long i = 0; i < n; ++i) step(kFixedFrame);
-            return true;
-        }
-        case CommandKind::Frames:
-            for (long long i = 0; i < static_cast<long long>(c.number); ++i) step(kFixedFrame);
-            return true;
-        case CommandKind::ExpectText: {
-            engine::GameObject* o = resolve(c.object);
-            if (!o) return false;
-            std::string shown;
-            if (auto t = o->getComponent<engine::Text>())
-                shown = t->text;
-            else if (auto in = o->getComponent<engine::InputField>())
-                shown = in->text;
-            else if (auto ct = o->getComponentInChildren<engine::Text>(true))
-                shown = ct->text;
-            else {
-                fail(c.line, "\"" + c.object + "\" has no text");
-                return false;
-            }
-            if (shown != c.text && plainText(shown) != c.text) {
-                fail(c.line, "expected \"" + c.object + "\" to show \"" + c.text + "\", it shows \"" + shown + "\"");
-                return false;
-            }
-            return true;
-        }
-        case CommandKind::ExpectActive: {
-            engine::GameObject* o = resolve(c.object);
-            if (!o) return false;
-            if (o->activeInHierarchy() != c.flag) {
-                fail(c.line, "expected \"" + c.object + "\" to be " + (c.flag ? "active" : "inactive") + ", it is " +
-                                 describeActive(*o));
-                return false;
-            }
-            return true;
-        }
-        case CommandKind::ExpectLog:
-            if (!log_->contains(c.text)) {
-                fail(c.line, "no log line contains \"" + c.text + "\"");
-                return false;
-            }
-            return true;
-        case CommandKind::Screenshot:
-            if (!screenshot(c.text)) {
-                fail(c.line, "cannot write the screenshot " + c.text);
-                return false;
-            }
-            return true;
-        case CommandKind::Load:
-            if (!rt.screens().contains(c.text)) {
-                fail(c.line, "no screen named \"" + c.text + "\"");
-                return false;
-            }
-            rt.loadScreen(c.text);
-            return true;
-        case CommandKind::Dump: {
-            if (c.object.empty()) {
-                for (engine::GameObject* r : rt.roots())
-                    if (r) dump(*r, 0);
-                return true;
-            }
-            engine::GameObject* o = resolve(c.object);
-            if (!o) return false;
-            dump(*o, 0);
-            return true;
-        }
-    }
-    return false;
-}
-
-void Player::dump(engine::GameObject& o, int depth) {
-    std::string line(std::size_t(depth) * 2, ' ');
-    line += o.path();
-    line += o.activeInHierarchy() ? " [active]" : (o.activeSelf() ? " [inactive: parent hidden]" : " [inactive]");
-    if (auto t = o.getComponent<engine::Text>()) line += " text=\"" + t->text + "\"";
-    if (auto b = o.getComponent<engine::Button>()) line += b->interactable ? " button" : " button(disabled)";
-    if (auto s = o.getComponent<engine::Slider>()) {
-        std::ostringstream v;
-        v << s->value();
-        line += " slider=" + v.str();
-    }
-    if (auto t = o.getComponent<engine::Toggle>()) line += std::string(" toggle=") + (t->isOn() ? "on" : "off");
-    if (auto in = o.getComponent<engine::InputField>()) line += " input=\"" + in->displayText() + "\"";
-    if (auto a = o.getComponent<engine::Animator>(); a && !a->lastClip().empty())
-        line += " clip=\"" + a->lastClip() + "\"";
-    std::printf("%s\n", line.c_str());
-    for (engine::GameObject* ch : o.children())
-        if (ch) dump(*ch, depth + 1);
+    ScriptRunner runner(*rt_, *log_, kFixedFrame,
+                        {[this] { step(kFixedFrame); }, [this](const std::string& path) { return screenshot(path); }});
+    return runner.run(opt_.script);
 }
 
 }  // namespace tebrun

@@ -1,17 +1,18 @@
 #pragma once
-// The desktop player: the runtime with the game's screens, driven by SDL. In a window it runs on
-// the wall clock; headless it runs fixed frames of kFixedFrame seconds, so a run with the same
-// flags, script and seed draws the same frames.
+// The desktop player: the runtime with the game's screens, driven by SDL. It sets everything up,
+// then runs the window's loop on the wall clock, or headless fixed frames of kFixedFrame seconds
+// (so a run with the same flags, script and seed draws the same frames), alone or under a
+// script. Input (Input.hpp), sound (AudioSync.hpp) and scripts (ScriptRunner.hpp) are its parts.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "app/tebrun/Audio.hpp"
+#include "app/tebrun/AudioSync.hpp"
+#include "app/tebrun/Input.hpp"
 #include "app/tebrun/Options.hpp"
 #include "app/tebrun/Painter.hpp"
 #include "app/tebrun/SceneDrawer.hpp"
-#include "app/tebrun/Script.hpp"
 #include "app/tebrun/Video.hpp"
 #include "engine/Engine.hpp"
 #include "game/screens/Screens.hpp"
@@ -43,23 +44,11 @@ public:
 private:
     bool setUp();
     void runWindow();
+    void windowEvent(const SDL_Event& e, bool& quit);  // the events Input leaves
     int runScript();
-    bool execute(const Command& c);  // false: the run fails (message already printed)
-    void step(double dt);            // one runtime frame, audio, and (when asked) drawing
+    void step(double dt);  // one runtime frame, audio, and (when asked) drawing
     void render();
     bool screenshot(const std::string& path);
-    void dump(engine::GameObject& root, int depth);
-
-    // Input
-    void pointerDown(int px, int py);
-    void pointerMove(int px, int py);
-    void pointerUp(int px, int py);
-    void focus(engine::ObjectRef field);
-    void commitEdit();
-    void sliderTo(engine::Slider& s, float canvasX);
-
-    void syncAudio();
-    void fail(int line, const std::string& why);
 
     bool connectBackend(screens::Config& config);
 
@@ -78,21 +67,13 @@ private:
     std::unique_ptr<Painter> painter_;
     std::unique_ptr<SceneDrawer> drawer_;
     Audio audio_;
-    PointerState pointer_;
-    engine::ObjectRef dragging_;  // a slider being dragged
+    AudioSync audioSync_{audio_};
+    std::unique_ptr<Input> input_;
     bool renderEveryFrame_{false};
     bool drawnSinceStep_{false};
     Figures figures_;
     std::int64_t startNs_{0};
     std::string firstScreen_;
-
-    struct Voice {
-        engine::Ref<engine::AudioSource> source;
-        std::uint64_t playSerial{0};
-        std::uint64_t oneShotSerial{0};
-        int channel{-1};
-    };
-    std::map<const engine::AudioSource*, Voice> voices_;
 };
 
 }  // namespace tebrun

@@ -46,6 +46,7 @@ CurlTransfer::~CurlTransfer() {
         pending_.clear();
     }
     wake_.notify_all();
+    done_.notify_all();
     worker_.join();
 }
 
@@ -69,6 +70,20 @@ std::optional<Result> CurlTransfer::take(Id id) {
     return result;
 }
 
+std::optional<Result> CurlTransfer::wait(Id id) {
+    std::unique_lock lock(mutex_);
+    auto underWay = [&] {
+        return running_ == id ||
+               std::any_of(pending_.begin(), pending_.end(), [id](const auto& job) { return job.first == id; });
+    };
+    done_.wait(lock, [&] { return stopping_ || finished_.count(id) != 0 || !underWay(); });
+    auto it = finished_.find(id);
+    if (it == finished_.end()) return std::nullopt;
+    Result result = std::move(it->second);
+    finished_.erase(it);
+    return result;
+}
+
 void CurlTransfer::drop(Id id) {
     std::lock_guard lock(mutex_);
     if (finished_.erase(id) == 0) dropped_[id] = true;
@@ -83,10 +98,15 @@ void CurlTransfer::run() {
             if (stopping_) return;
             job = std::move(pending_.front());
             pending_.pop_front();
+            running_ = job.first;
         }
         Result result = fetch(job.second);
-        std::lock_guard lock(mutex_);
-        if (dropped_.erase(job.first) == 0) finished_.emplace(job.first, std::move(result));
+        {
+            std::lock_guard lock(mutex_);
+            running_ = 0;
+            if (dropped_.erase(job.first) == 0) finished_.emplace(job.first, std::move(result));
+        }
+        done_.notify_all();
     }
 }
 

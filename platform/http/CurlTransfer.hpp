@@ -4,6 +4,7 @@
 // redirect), every transfer has a time limit and a size limit, and an HTTP status of 400 or more
 // is a failure, so a broken address can never leave its caller waiting or read a local file.
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -40,6 +41,9 @@ public:
     Id start(std::string url);
     // The result of transfer id once it has ended (then forgotten); nothing while it runs.
     std::optional<Result> take(Id id);
+    // Like take(), but first waits while transfer id is under way (at most its time limits).
+    // Nothing for an id that was never started, was dropped or was taken already.
+    std::optional<Result> wait(Id id);
     // Forget a transfer whose result nobody will collect.
     void drop(Id id);
 
@@ -49,11 +53,13 @@ private:
 
     Options options_;
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable wake_;  // a transfer to start, or stopping
+    std::condition_variable done_;  // a transfer ended
     std::deque<std::pair<Id, std::string>> pending_;
     std::map<Id, Result> finished_;
     std::map<Id, bool> dropped_;
     Id nextId_{1};
+    Id running_{0};  // the transfer the worker is on, 0 when idle
     bool stopping_{false};
     std::thread worker_;
 };

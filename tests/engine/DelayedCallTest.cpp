@@ -1,5 +1,7 @@
 // Delayed calls: game time, never cancelled, dropped with their component.
 
+#include <algorithm>
+
 #include "Fixture.hpp"
 
 namespace enginetest {
@@ -80,31 +82,63 @@ TEST_F(EngineFixture, DueCallsRunEarliestFirstThenInSchedulingOrder) {
 class Stamped : public Component {
 public:
     std::vector<std::pair<std::int64_t, int>>* ran{nullptr};
-    void schedule(double delay, int order) {
+    int scheduled{0};
+    void schedule(double delay) {
         const std::int64_t due = runtime().gameTicks() + detail::secondsToTicks(delay);
+        const int order = scheduled++;
         invoke([this, due, order] { ran->push_back({due, order}); }, delay);
     }
 };
+
+// Every scheduled call ran exactly once, earliest first, ties in scheduling order. Reports the
+// first offence only, so a broken queue does not print thousands of lines.
+void expectEachOnceInDueOrder(const std::vector<std::pair<std::int64_t, int>>& ran, int scheduled) {
+    std::vector<int> runs(static_cast<std::size_t>(scheduled), 0);
+    for (const auto& [due, order] : ran) {
+        ASSERT_TRUE(order >= 0 && order < scheduled) << order;
+        ++runs[static_cast<std::size_t>(order)];
+    }
+    const auto wrong = std::find_if(runs.begin(), runs.end(), [](int n) { return n != 1; });
+    EXPECT_TRUE(wrong == runs.end()) << "call " << (wrong - runs.begin()) << " ran " << *wrong << " times";
+    const auto outOfOrder = std::adjacent_find(ran.begin(), ran.end(), [](const auto& a, const auto& b) {
+        return a.first > b.first || (a.first == b.first && a.second > b.second);
+    });
+    EXPECT_TRUE(outOfOrder == ran.end()) << "call " << outOfOrder->second << " (due " << outOfOrder->first
+                                         << ") ran before call " << (outOfOrder + 1)->second << " (due "
+                                         << (outOfOrder + 1)->first << ")";
+}
 
 TEST_F(EngineFixture, ABigBatchAndSingleCallsInterleaveInDueOrder) {
     std::vector<std::pair<std::int64_t, int>> ran;
     auto& s = rt.createObject("s").addComponent<Stamped>();
     s.ran = &ran;
     SeededRandom random(5);
-    int order = 0;
-    for (int i = 0; i < 3000; ++i) s.schedule(random.range(0, 50) * 0.01, order++);  // one large batch
+    for (int i = 0; i < 3000; ++i) s.schedule(random.range(0, 50) * 0.01);  // one large batch
     driver.frames(10);
-    for (int i = 0; i < 20; ++i) s.schedule(random.range(0, 30) * 0.01, order++);  // a few at a time
+    for (int i = 0; i < 20; ++i) s.schedule(random.range(0, 30) * 0.01);  // a few at a time
     driver.frames(1);
-    s.schedule(0.05, order++);
+    s.schedule(0.05);
     driver.advance(1.0);
-    ASSERT_EQ(static_cast<int>(ran.size()), order);
-    for (std::size_t i = 1; i < ran.size(); ++i) {
-        EXPECT_LE(ran[i - 1].first, ran[i].first) << i;  // earliest first
-        if (ran[i - 1].first == ran[i].first) {
-            EXPECT_LT(ran[i - 1].second, ran[i].second) << i;  // ties in scheduling order
-        }
-    }
+    ASSERT_EQ(static_cast<int>(ran.size()), s.scheduled);
+    expectEachOnceInDueOrder(ran, s.scheduled);
+}
+
+// The second batch arrives while most of the first is still waiting in its sorted run: the
+// two are merged from where the first has got to, never from its start.
+TEST_F(EngineFixture, ASecondBigBatchMergesWithTheWaitingRestOfTheFirst) {
+    std::vector<std::pair<std::int64_t, int>> ran;
+    auto& s = rt.createObject("s").addComponent<Stamped>();
+    s.ran = &ran;
+    SeededRandom random(11);
+    for (int i = 0; i < 3000; ++i) s.schedule(random.range(0, 60) * 0.01);
+    driver.frames(20);
+    ASSERT_GT(ran.size(), 0u);
+    ASSERT_LT(ran.size(), 3000u);  // part of the first batch is still waiting
+    for (int i = 0; i < 3000; ++i) s.schedule(random.range(0, 60) * 0.01);
+    driver.advance(1.0);
+    EXPECT_EQ(static_cast<int>(ran.size()), s.scheduled);
+    expectEachOnceInDueOrder(ran, s.scheduled);
+    EXPECT_EQ(rt.delayedCallCount(), 0u);
 }
 
 TEST_F(EngineFixture, ACallRunsWhileItsObjectIsInactive) {

@@ -180,6 +180,22 @@ public:
 
 enum class Hook { Awake, Start, OnEnable, OnDestroy };
 
+const char* hookName(Hook h) {
+    switch (h) {
+        case Hook::Awake:
+            return "awake";
+        case Hook::Start:
+            return "start";
+        case Hook::OnEnable:
+            return "onEnable";
+        case Hook::OnDestroy:
+            return "onDestroy";
+    }
+    return "unknown";
+}
+
+void PrintTo(Hook h, std::ostream* os) { *os << hookName(h); }
+
 class HookThrower : public Component {
 public:
     explicit HookThrower(Hook h = Hook::Awake) : hook(h) {}
@@ -212,7 +228,8 @@ TEST_P(HookThrowTest, IsLoggedAndTheComponentLivesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hooks, HookThrowTest,
-                         ::testing::Values(Hook::Awake, Hook::Start, Hook::OnEnable, Hook::OnDestroy));
+                         ::testing::Values(Hook::Awake, Hook::Start, Hook::OnEnable, Hook::OnDestroy),
+                         [](const auto& info) { return std::string(hookName(info.param)); });
 
 TEST_F(EngineFixture, AnUpdateThatThrowsIsLoggedAndTheOthersStillUpdate) {
     rt.createObject("bad").addComponent<Thrower>();

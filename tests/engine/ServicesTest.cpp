@@ -1,5 +1,6 @@
 // Services and their defaults.
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,14 +53,6 @@ INSTANTIATE_TEST_SUITE_P(Names, TextResourceTest,
                                            TextCase{"empty", "", std::nullopt, "refused"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MemoryTextResources, ServesWhatATestPuts) {
-    MemoryTextResources res;
-    res.put("5", "{}");
-    res.put("5", "{\"data\":[]}");
-    EXPECT_EQ(res.load("5"), std::optional<std::string>("{\"data\":[]}"));
-    EXPECT_EQ(res.load("6"), std::nullopt);
-}
-
 struct RangeCase {
     const char* name;
     int min;
@@ -107,7 +100,16 @@ TEST(SeededRandom, TheSameSeedGivesTheSameDrawsAndAnEmptyRangeGivesMin) {
 struct LocaleCase {
     const char* locale;
     Language language;
+    friend void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.locale; }
 };
+
+// "tr_TR.UTF-8" -> "tr_TR_UTF_8": test names take letters, digits and '_' only.
+std::string localeTestName(const ::testing::TestParamInfo<LocaleCase>& info) {
+    std::string name = info.param.locale;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
 
 class LocaleTest : public ::testing::TestWithParam<LocaleCase> {};
 
@@ -121,9 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"es", Language::Spanish}, LocaleCase{"ca_ES.UTF-8", Language::Catalan},
                       LocaleCase{"eu_ES", Language::Basque}, LocaleCase{"de_DE", Language::Other},
                       LocaleCase{"C", Language::Unknown}, LocaleCase{"C.UTF-8", Language::Unknown},
-                      LocaleCase{"TR_tr", Language::Turkish}, LocaleCase{"POSIX", Language::Unknown}));
+                      LocaleCase{"TR_tr", Language::Turkish}, LocaleCase{"POSIX", Language::Unknown}),
+    localeTestName);
 
 TEST_F(EngineFixture, ServicesAreReplaceableAndReachedThroughTheRuntime) {
+    // Puzzle texts: what the installed service holds, the latest put of a name winning.
+    auto& text = rt.setTextResources(std::make_unique<MemoryTextResources>());
+    text.put("5", "{}");
+    text.put("5", "{\"data\":[]}");
+    EXPECT_EQ(rt.textResources().load("5"), std::optional<std::string>("{\"data\":[]}"));
+    EXPECT_EQ(rt.textResources().load("6"), std::nullopt);
+
     auto& lang = rt.setSystemLanguage(std::make_unique<FixedLanguage>(Language::Spanish));
     EXPECT_EQ(rt.systemLanguage().language(), Language::Spanish);
     lang.set(Language::Turkish);

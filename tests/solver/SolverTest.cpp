@@ -54,7 +54,24 @@ void crossCheck(solver::Solver& fast, std::span<const std::int32_t> nums, std::i
     EXPECT_TRUE(quick->reachable.empty());
 }
 
-class CrossCheck : public ::testing::TestWithParam<std::tuple<Rules, int>> {};
+// One chunk of 250 seeded draws under one rule set.
+struct DrawChunk {
+    Rules rules;
+    int chunk;
+    [[nodiscard]] std::string name() const {
+        return (rules == Rules::board ? "board_" : "classic_") + std::to_string(chunk);
+    }
+    friend void PrintTo(const DrawChunk& c, std::ostream* os) { *os << c.name(); }
+};
+
+std::vector<DrawChunk> drawChunks() {
+    std::vector<DrawChunk> chunks;
+    for (Rules rules : {Rules::board, Rules::classic})
+        for (int chunk = 0; chunk < 4; ++chunk) chunks.push_back({rules, chunk});
+    return chunks;
+}
+
+class CrossCheck : public ::testing::TestWithParam<DrawChunk> {};
 
 // Seeded draws of the five-puzzle series: both rule sets, split in chunks so ctest can run
 // them side by side.
@@ -68,8 +85,8 @@ TEST_P(CrossCheck, SeriesDraws) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, CrossCheck,
-                         ::testing::Combine(::testing::Values(Rules::board, Rules::classic), ::testing::Range(0, 4)));
+INSTANTIATE_TEST_SUITE_P(Both, CrossCheck, ::testing::ValuesIn(drawChunks()),
+                         [](const auto& info) { return info.param.name(); });
 
 // Fewer numbers, repeats, zeros, negatives and huge values (puzzle files may hold anything):
 // the paths the series draw never takes.

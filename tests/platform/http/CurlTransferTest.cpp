@@ -1,81 +1,25 @@
 #include "platform/http/CurlTransfer.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "tests/platform/http/LoopbackHttpServer.hpp"
+
 namespace {
 
-// A one-thread HTTP server on 127.0.0.1, ephemeral port, answering by path.
-class LocalServer {
-public:
-    LocalServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 8);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~LocalServer() {
-        stop_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        thread_.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+using httptest::LoopbackHttpServer;
+using httptest::RefusingPort;
 
-private:
-    void serve() {
-        while (!stop_) {
-            int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            char buf[2048];
-            ssize_t n = ::recv(c, buf, sizeof buf - 1, 0);
-            std::string request(buf, n > 0 ? static_cast<size_t>(n) : 0);
-            std::string path = request.substr(4, request.find(' ', 4) - 4);
-            std::string reply;
-            if (path == "/ok") {
-                reply = respond("200 OK", "{\"data\":[]}");
-            } else if (path == "/big") {
-                reply = respond("200 OK", std::string(5000, 'x'));
-            } else if (path == "/to-file") {
-                reply =
-                    "HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\nContent-Length: 0\r\n"
-                    "Connection: close\r\n\r\n";
-            } else if (path == "/to-ok") {
-                reply =
-                    "HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\n"
-                    "Connection: close\r\n\r\n";
-            } else {
-                reply = respond("404 Not Found", "no");
-            }
-            ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-            ::close(c);
-        }
-    }
-    static std::string respond(const std::string& status, const std::string& body) {
-        return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-               "\r\nConnection: close\r\n\r\n" + body;
-    }
-    int fd_{-1};
-    int port_{0};
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+// The replies FetchesOrRefusesByAddress asks for.
+void serveTheCases(LoopbackHttpServer& server) {
+    server.reply("/ok", {"200 OK", "{\"data\":[]}", ""});
+    server.reply("/big", {"200 OK", std::string(5000, 'x'), ""});
+    server.redirect("/to-file", "file:///etc/hostname");
+    server.redirect("/to-ok", "/ok");
+}
 
 http::Result wait(http::CurlTransfer& transfer, http::CurlTransfer::Id id) {
     for (int i = 0; i < 2000; ++i) {  // at most 20 s; a transfer normally ends in milliseconds
@@ -86,7 +30,9 @@ http::Result wait(http::CurlTransfer& transfer, http::CurlTransfer::Id id) {
 }
 
 TEST(CurlTransfer, FetchesOrRefusesByAddress) {
-    LocalServer server;
+    LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    serveTheCases(server);
     http::Options options;
     options.maxBytes = 1000;
     http::CurlTransfer transfer(options);
@@ -119,19 +65,18 @@ TEST(CurlTransfer, FetchesOrRefusesByAddress) {
 }
 
 TEST(CurlTransfer, ARefusedConnectionFailsWithAReason) {
-    int port = 0;
-    {
-        LocalServer closed;  // take a free port, then close it
-        port = std::stoi(closed.url("").substr(std::string("http://127.0.0.1:").size()));
-    }
+    RefusingPort refusing;  // held for the whole test: no other test can start listening there
+    ASSERT_NE(refusing.port(), 0);
     http::CurlTransfer transfer;
-    const http::Result r = wait(transfer, transfer.start("http://127.0.0.1:" + std::to_string(port) + "/x"));
+    const http::Result r = wait(transfer, transfer.start("http://127.0.0.1:" + std::to_string(refusing.port()) + "/x"));
     EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.empty());
+    EXPECT_NE(r.error.find("connect"), std::string::npos) << r.error;  // libcurl: "Failed to connect ..."
 }
 
 TEST(CurlTransfer, ResultsAreCollectedOnceAndDroppedOnesForgotten) {
-    LocalServer server;
+    LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    server.reply("/ok", {"200 OK", "{}", ""});
     http::CurlTransfer transfer;
     const auto dropped = transfer.start(server.url("/ok"));
     transfer.drop(dropped);
@@ -139,6 +84,28 @@ TEST(CurlTransfer, ResultsAreCollectedOnceAndDroppedOnesForgotten) {
     EXPECT_TRUE(wait(transfer, kept).ok);
     EXPECT_FALSE(transfer.take(kept).has_value());
     EXPECT_FALSE(transfer.take(dropped).has_value());
+}
+
+TEST(CurlTransfer, WaitReturnsEachResultWhenItsTransferEnds) {
+    LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    server.reply("/a", {"200 OK", "first", ""});
+    server.reply("/b", {"200 OK", "second", ""});
+    http::CurlTransfer transfer;
+    const auto a = transfer.start(server.url("/a"));
+    const auto b = transfer.start(server.url("/b"));  // queued behind a
+    const auto dropped = transfer.start(server.url("/a"));
+    transfer.drop(dropped);
+    const auto rb = transfer.wait(b);
+    ASSERT_TRUE(rb.has_value());
+    EXPECT_EQ(rb->text, "second");
+    const auto ra = transfer.wait(a);  // ended before b: waiting is not needed, the result is kept
+    ASSERT_TRUE(ra.has_value());
+    EXPECT_EQ(ra->text, "first");
+    // Taken, dropped or never started: nothing, and no wait.
+    EXPECT_FALSE(transfer.wait(a).has_value());
+    EXPECT_FALSE(transfer.wait(dropped).has_value());
+    EXPECT_FALSE(transfer.wait(999).has_value());
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "tests/support/TempDir.hpp"
 
@@ -125,16 +127,33 @@ TEST(Files, EnsureFolderCreatesPrivateFoldersOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// Folder permissions do not bind root (CI runs as root), so the write runs on a thread of its
+// own whose file-system user is "nobody": that drops root's right to override them for this
+// thread only (setfsuid is per thread), and the rest of the process keeps its rights.
 TEST(Files, ReadOnlyFolderRefusesTheWrite) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions; the disk-full case covers this path";
+    constexpr uid_t kNobody = 65534;
     TempDir dir;
     const std::string good = dir.file("a.gd");
     ASSERT_TRUE(save::writeFileAtomic(good, Bytes{5}).ok());
-    ::chmod(dir.path().c_str(), 0500);
-    const save::Status s = save::writeFileAtomic(good, Bytes{6});
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);  // anyone may look inside, nobody may write
+    save::Status status;
+    bool dropped = true;
+    std::thread writer([&] {
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ::setfsuid(kNobody);
+            dropped = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) == kNobody;  // reads it back
+        }
+        if (dropped) status = save::writeFileAtomic(good, Bytes{6});
+        if (root) ::setfsuid(0);
+    });
+    writer.join();
     ::chmod(dir.path().c_str(), 0700);
-    EXPECT_FALSE(s.ok());
+    ASSERT_TRUE(dropped) << "could not write as an unprivileged user";
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.error().find("Permission denied"), std::string::npos) << status.error();
     EXPECT_EQ(fileBytes(good), Bytes{5});
+    EXPECT_EQ(entries(dir.path()), 1u);  // no temporary file left behind
 }
 
 }  // namespace

@@ -230,6 +230,57 @@ TEST(Nrbf, CorruptInputIsAnErrorWithAReason) {
     }
 }
 
+// Strings are UTF-8 in the shortest form, without surrogate halves and at most U+10FFFF. A file
+// holding anything else is refused whole (the game then reads the record as missing), and the
+// writer never produces one.
+TEST(Nrbf, StringsMustBeWellFormedUtf8) {
+    const Layout l = layout();  // its string "hello" has five bytes to overwrite
+    struct Case {
+        const char* what;
+        std::string bytes;  // at most five
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"ASCII", "hello", true},
+        {"U+0080, the first two-byte one", "\xC2\x80", true},
+        {"c with cedilla", "\xC3\xA7", true},
+        {"U+0800, the first three-byte one", "\xE0\xA0\x80", true},
+        {"U+D7FF, just below the surrogates", "\xED\x9F\xBF", true},
+        {"U+E000, just above the surrogates", "\xEE\x80\x80", true},
+        {"U+10000, the first four-byte one", "\xF0\x90\x80\x80", true},
+        {"U+10FFFF, the last code point", "\xF4\x8F\xBF\xBF", true},
+        {"overlong NUL in two bytes", std::string("\xC0\x80", 2), false},
+        {"overlong slash in two bytes", "\xC0\xAF", false},
+        {"overlong U+007F in two bytes", "\xC1\xBF", false},
+        {"overlong slash in three bytes", "\xE0\x80\xAF", false},
+        {"overlong U+07FF in three bytes", "\xE0\x9F\xBF", false},
+        {"overlong slash in four bytes", "\xF0\x80\x80\xAF", false},
+        {"overlong U+FFFF in four bytes", "\xF0\x8F\xBF\xBF", false},
+        {"high surrogate U+D800", "\xED\xA0\x80", false},
+        {"low surrogate U+DFFF", "\xED\xBF\xBF", false},
+        {"U+110000, past the last code point", "\xF4\x90\x80\x80", false},
+        {"sequence cut short", "\xE2\x82", false},
+        {"lone continuation byte", "\x80", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.bytes.size(), 5u);
+        const std::string text = c.bytes + std::string(5 - c.bytes.size(), 'x');
+        EXPECT_EQ(save::validUtf8(text), c.valid);
+        EXPECT_EQ(save::encode(Record{kLib, "S", {{"a", str(text)}}}).ok(), c.valid);
+
+        Bytes file = l.bytes;
+        std::copy(text.begin(), text.end(), file.begin() + static_cast<std::ptrdiff_t>(l.stringLength) + 1);
+        auto read = save::decode(file);
+        EXPECT_EQ(read.ok(), c.valid) << (read.ok() ? "" : read.error());
+        if (c.valid && read.ok()) {
+            EXPECT_EQ(std::get<std::optional<std::string>>(read.value().members[0].value), str(text));
+        } else if (!c.valid && !read.ok()) {
+            EXPECT_NE(read.error().find("UTF-8"), std::string::npos) << read.error();
+        }
+    }
+}
+
 TEST(Nrbf, EveryTruncationIsRejected) {
     const Bytes bytes = encodeOk(sample());
     for (std::size_t n = 0; n < bytes.size(); ++n) {

@@ -1,0 +1,202 @@
+#include "app/tebrun/ScriptRunner.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/tebrun/RichText.hpp"
+
+namespace tebrun {
+namespace {
+
+std::string describeActive(const engine::GameObject& o) {
+    if (o.activeInHierarchy()) return "active";
+    return o.activeSelf() ? "inactive (a parent is hidden)" : "inactive";
+}
+
+void collectByName(engine::GameObject& o, const std::string& name, std::vector<engine::GameObject*>& out) {
+    if (o.destroyed()) return;
+    if (o.name() == name) out.push_back(&o);
+    for (engine::GameObject* ch : o.children())
+        if (ch) collectByName(*ch, name, out);
+}
+
+}  // namespace
+
+void ScriptRunner::fail(int line, const std::string& why) {
+    std::fprintf(stderr, "%s:%d: %s\n", path_.c_str(), line, why.c_str());
+}
+
+int ScriptRunner::run(const std::string& path) {
+    path_ = path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "tebrun: cannot read the script %s\n", path.c_str());
+        return 1;
+    }
+    std::stringstream src;
+    src << in.rdbuf();
+    ParsedScript parsed = parseScript(src.str());
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s:%s\n", path.c_str(), parsed.error.substr(4).c_str());
+        return 1;
+    }
+    for (const Command& c : parsed.commands)
+        if (!execute(c)) return 1;
+    return 0;
+}
+
+engine::GameObject* ScriptRunner::resolve(const Command& c, const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        engine::GameObject* o = rt_.findAnywhere(name).get();
+        if (!o) fail(c.line, "no object at \"" + name + "\"");
+        return o;
+    }
+    std::vector<engine::GameObject*> found;
+    for (engine::GameObject* r : rt_.roots())
+        if (r) collectByName(*r, name, found);
+    if (found.empty()) {
+        fail(c.line, "no object named \"" + name + "\"");
+        return nullptr;
+    }
+    if (found.size() > 1) {
+        fail(c.line, std::to_string(found.size()) + " objects are named \"" + name + "\" (" + found[0]->path() + ", " +
+                         found[1]->path() + "...); use a path");
+        return nullptr;
+    }
+    return found[0];
+}
+
+bool ScriptRunner::execute(const Command& c) {
+    engine::Runtime& rt = rt_;
+    switch (c.kind) {
+        case CommandKind::Click: {
+            engine::GameObject* o = resolve(c, c.object);
+            if (!o) return false;
+            engine::Runtime::CallbackScope scope(rt);
+            if (auto b = o->getComponent<engine::Button>())
+                b->click();
+            else if (auto t = o->getComponent<engine::Toggle>())
+                t->click();
+            else {
+                fail(c.line, "\"" + c.object + "\" is not a button or a toggle");
+                return false;
+            }
+            return true;
+        }
+        case CommandKind::Type: {
+            engine::GameObject* o = resolve(c, c.object);
+            if (!o) return false;
+            engine::Runtime::CallbackScope scope(rt);
+            if (auto in = o->getComponent<engine::InputField>()) {
+                in->enter(c.text);
+            } else if (auto s = o->getComponent<engine::Slider>()) {
+                char* end = nullptr;
+                float v = std::strtof(c.text.c_str(), &end);
+                if (end == c.text.c_str() || *end != '\0' || !std::isfinite(v)) {
+                    fail(c.line, "a slider takes a number, not \"" + c.text + "\"");
+                    return false;
+                }
+                s->drag(v);
+            } else {
+                fail(c.line, "\"" + c.object + "\" is not an input field or a slider");
+                return false;
+            }
+            return true;
+        }
+        case CommandKind::Wait: {
+            auto n = static_cast<long long>(std::ceil(c.number / frameSeconds_ - 1e-9));
+            for (long long i = 0; i < n; ++i) stage_.frame();
+            return true;
+        }
+        case CommandKind::Frames:
+            for (long long i = 0; i < static_cast<long long>(c.number); ++i) stage_.frame();
+            return true;
+        case CommandKind::ExpectText: {
+            engine::GameObject* o = resolve(c, c.object);
+            if (!o) return false;
+            std::string shown;
+            if (auto t = o->getComponent<engine::Text>())
+                shown = t->text;
+            else if (auto in = o->getComponent<engine::InputField>())
+                shown = in->text;
+            else if (auto ct = o->getComponentInChildren<engine::Text>(true))
+                shown = ct->text;
+            else {
+                fail(c.line, "\"" + c.object + "\" has no text");
+                return false;
+            }
+            if (shown != c.text && plainText(shown) != c.text) {
+                fail(c.line, "expected \"" + c.object + "\" to show \"" + c.text + "\", it shows \"" + shown + "\"");
+                return false;
+            }
+            return true;
+        }
+        case CommandKind::ExpectActive: {
+            engine::GameObject* o = resolve(c, c.object);
+            if (!o) return false;
+            if (o->activeInHierarchy() != c.flag) {
+                fail(c.line, "expected \"" + c.object + "\" to be " + (c.flag ? "active" : "inactive") + ", it is " +
+                                 describeActive(*o));
+                return false;
+            }
+            return true;
+        }
+        case CommandKind::ExpectLog:
+            if (!log_.contains(c.text)) {
+                fail(c.line, "no log line contains \"" + c.text + "\"");
+                return false;
+            }
+            return true;
+        case CommandKind::Screenshot:
+            if (!stage_.screenshot(c.text)) {
+                fail(c.line, "cannot write the screenshot " + c.text);
+                return false;
+            }
+            return true;
+        case CommandKind::Load:
+            if (!rt.screens().contains(c.text)) {
+                fail(c.line, "no screen named \"" + c.text + "\"");
+                return false;
+            }
+            rt.loadScreen(c.text);
+            return true;
+        case CommandKind::Dump: {
+            if (c.object.empty()) {
+                for (engine::GameObject* r : rt.roots())
+                    if (r) dump(*r, 0);
+                return true;
+            }
+            engine::GameObject* o = resolve(c, c.object);
+            if (!o) return false;
+            dump(*o, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScriptRunner::dump(engine::GameObject& o, int depth) {
+    std::string line(std::size_t(depth) * 2, ' ');
+    line += o.path();
+    line += o.activeInHierarchy() ? " [active]" : (o.activeSelf() ? " [inactive: parent hidden]" : " [inactive]");
+    if (auto t = o.getComponent<engine::Text>()) line += " text=\"" + t->text + "\"";
+    if (auto b = o.getComponent<engine::Button>()) line += b->interactable ? " button" : " button(disabled)";
+    if (auto s = o.getComponent<engine::Slider>()) {
+        std::ostringstream v;
+        v << s->value();
+        line += " slider=" + v.str();
+    }
+    if (auto t = o.getComponent<engine::Toggle>()) line += std::string(" toggle=") + (t->isOn() ? "on" : "off");
+    if (auto in = o.getComponent<engine::InputField>()) line += " input=\"" + in->displayText() + "\"";
+    if (auto a = o.getComponent<engine::Animator>(); a && !a->lastClip().empty())
+        line += " clip=\"" + a->lastClip() + "\"";
+    std::printf("%s\n", line.c_str());
+    for (engine::GameObject* ch : o.children())
+        if (ch) dump(*ch, depth + 1);
+}
+
+}  // namespace tebrun

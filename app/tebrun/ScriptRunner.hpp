@@ -1,0 +1,41 @@
+#pragma once
+// Runs a player script (Script.hpp) against the running game, one command after another: each
+// acts as a player would or checks what a player would see, and the first one that fails stops
+// the run with a message naming the script's line.
+#include <functional>
+#include <string>
+
+#include "app/tebrun/Script.hpp"
+#include "engine/Engine.hpp"
+
+namespace tebrun {
+
+class ScriptRunner {
+public:
+    // What the runner asks of the player: one fixed frame, and a PNG of the current output.
+    struct Stage {
+        std::function<void()> frame;
+        std::function<bool(const std::string& path)> screenshot;
+    };
+
+    ScriptRunner(engine::Runtime& rt, const engine::MemoryLogSink& log, double frameSeconds, Stage stage)
+        : rt_(rt), log_(log), frameSeconds_(frameSeconds), stage_(std::move(stage)) {}
+
+    // Reads and runs the script; returns the process exit code (0: every command held).
+    int run(const std::string& path);
+
+private:
+    bool execute(const Command& c);  // false: the run fails (message already printed)
+    // An object by path, or by a bare name that only one object has; nullptr (reported) if not.
+    engine::GameObject* resolve(const Command& c, const std::string& name);
+    void dump(engine::GameObject& root, int depth);
+    void fail(int line, const std::string& why);
+
+    engine::Runtime& rt_;
+    const engine::MemoryLogSink& log_;
+    double frameSeconds_;
+    Stage stage_;
+    std::string path_;
+};
+
+}  // namespace tebrun
