@@ -1,16 +1,20 @@
 #include "protocol/Codec.hpp"
 
-#include <boost/json.hpp>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace protocol {
-namespace json = boost::json;
+
+// Objects keep their members in the order written: small, and "id" leads every frame.
+using Json = nlohmann::ordered_json;
 
 // ============================================================================================
-// [SECTION] Names
+// [SECTION] Names, from the message list
 // ============================================================================================
 namespace {
 
@@ -19,30 +23,28 @@ constexpr std::array<std::string_view, 13> kErrorNames = {
     "name_taken",      "unknown_event", "bad_attribute",   "not_found",           "not_participant",
     "challenge_ended", "rate_limited",  "internal"};
 
-constexpr std::array<std::string_view, 11> kRequestNames = {
-    "hello",           "register",           "authenticate",    "resume",          "accountDetails",  "logEvent",
-    "leaderboardData", "leaderboardEntries", "createChallenge", "acceptChallenge", "declineChallenge"};
+template <class Variant>
+struct TypeNames;
+template <class... Ts>
+struct TypeNames<std::variant<Ts...>> {
+    static constexpr std::array<std::string_view, sizeof...(Ts)> value = {Ts::kType...};
+};
+constexpr auto kRequestNames = TypeNames<RequestBody>::value;
+constexpr auto kPushNames = TypeNames<Push>::value;
 
-constexpr std::array<std::string_view, 7> kPushNames = {"challengeIssued",    "challengeStarted", "challengeDeclined",
-                                                        "challengeWithdrawn", "challengeWon",     "challengeLost",
-                                                        "challengeDrawn"};
-
-static_assert(std::variant_size_v<RequestBody> == kRequestNames.size());
-static_assert(std::variant_size_v<Push> == kPushNames.size());
-
-constexpr std::string_view kRank = "rank";
-constexpr std::string_view kUserId = "userId";
-constexpr std::string_view kDisplayName = "displayName";
-
-bool isEntryField(std::string_view name) { return name == kRank || name == kUserId || name == kDisplayName; }
+template <std::size_t N>
+std::optional<std::size_t> indexOf(const std::array<std::string_view, N>& names, std::string_view text) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == text) return i;
+    return std::nullopt;
+}
 
 }  // namespace
 
 std::string_view toString(ErrorCode code) { return kErrorNames.at(static_cast<std::size_t>(code)); }
 
 std::optional<ErrorCode> errorCodeFromString(std::string_view text) {
-    for (std::size_t i = 0; i < kErrorNames.size(); ++i)
-        if (kErrorNames[i] == text) return static_cast<ErrorCode>(i);
+    if (auto i = indexOf(kErrorNames, text)) return static_cast<ErrorCode>(*i);
     return std::nullopt;
 }
 
@@ -51,8 +53,7 @@ RequestType typeOf(const RequestBody& body) { return static_cast<RequestType>(bo
 std::string_view toString(RequestType type) { return kRequestNames.at(static_cast<std::size_t>(type)); }
 
 std::optional<RequestType> requestTypeFromString(std::string_view text) {
-    for (std::size_t i = 0; i < kRequestNames.size(); ++i)
-        if (kRequestNames[i] == text) return static_cast<RequestType>(i);
+    if (auto i = indexOf(kRequestNames, text)) return static_cast<RequestType>(*i);
     return std::nullopt;
 }
 
@@ -63,7 +64,18 @@ std::string_view typeName(const Push& push) { return kPushNames.at(push.index())
 // ============================================================================================
 namespace {
 
-std::string quoted(std::string_view name) {
+// A JSON integer within 64 bits; nullopt for anything else (a fraction, a text, 2^63 or more).
+std::optional<std::int64_t> int64Of(const Json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u > std::uint64_t{INT64_MAX}) return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    }
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    return std::nullopt;
+}
+
+std::string inQuotes(std::string_view name) {
     std::string out;
     out.reserve(name.size() + 2);
     out += '"';
@@ -72,13 +84,11 @@ std::string quoted(std::string_view name) {
     return out;
 }
 
-std::string toStd(const json::string& s) { return std::string(s.data(), s.size()); }
-
 // Reads typed fields of one JSON object; the first failure is kept and later reads return
 // defaults, so a decoder reads all its fields and checks once at the end.
-class Fields {
+class Reader {
 public:
-    Fields(const json::object& object, std::string_view what) : object_(object), what_(what) {}
+    Reader(const Json& object, std::string_view what) : object_(object), what_(what) {}
 
     bool failed() const { return error_.has_value(); }
     DecodeError error(std::int64_t id) const { return DecodeError{id, code_, *error_}; }
@@ -88,211 +98,198 @@ public:
         error_ = std::move(message);
         code_ = code;
     }
+    void failField(std::string_view key, std::string_view problem) {
+        fail(what_ + "field " + inQuotes(key) + " " + std::string(problem));
+    }
 
-    const json::value* find(std::string_view key) { return object_.if_contains(key); }
-
-    const json::value* require(std::string_view key) {
-        const json::value* v = find(key);
-        if (!v) fail(what_ + "field " + quoted(key) + " is missing");
+    const Json* find(std::string_view key) const {
+        auto it = object_.find(key);
+        return it == object_.end() ? nullptr : &*it;
+    }
+    const Json* require(std::string_view key) {
+        const Json* v = find(key);
+        if (!v) failField(key, "is missing");
         return v;
     }
 
-    std::string string(std::string_view key) {
-        const json::value* v = require(key);
-        if (!v) return {};
-        if (const json::string* s = v->if_string()) return toStd(*s);
-        fail(what_ + "field " + quoted(key) + " must be a string");
-        return {};
-    }
-
-    std::optional<std::string> optionalString(std::string_view key) {
-        const json::value* v = find(key);
-        if (!v) return std::nullopt;
-        if (const json::string* s = v->if_string()) return toStd(*s);
-        fail(what_ + "field " + quoted(key) + " must be a string");
-        return std::nullopt;
-    }
-
-    std::int64_t integer(std::string_view key) {
-        const json::value* v = require(key);
-        if (!v) return 0;
-        if (const std::int64_t* i = v->if_int64()) return *i;
-        if (v->is_uint64())
-            fail(what_ + "field " + quoted(key) + " is out of the 64-bit range");
-        else
-            fail(what_ + "field " + quoted(key) + " must be an integer");
-        return 0;
-    }
-
-    bool boolean(std::string_view key) {
-        const json::value* v = require(key);
-        if (!v) return false;
-        if (const bool* b = v->if_bool()) return *b;
-        fail(what_ + "field " + quoted(key) + " must be true or false");
-        return false;
-    }
-
-    std::vector<std::string> strings(std::string_view key) {
-        std::vector<std::string> out;
-        const json::value* v = require(key);
-        if (!v) return out;
-        const json::array* a = v->if_array();
-        if (!a) {
-            fail(what_ + "field " + quoted(key) + " must be an array of strings");
-            return out;
+    // One member, by the type it is declared with.
+    template <class M>
+    void read(const WireName& f, M& out) {
+        if constexpr (std::is_same_v<M, std::optional<std::string>>) {
+            const Json* v = find(f.name);
+            if (!v) return;
+            if (v->is_string())
+                out = v->template get_ref<const std::string&>();
+            else
+                failField(f.name, "must be a string");
+        } else {
+            const Json* v = require(f.name);
+            if (v) readValue(f, *v, out);
         }
-        out.reserve(a->size());
-        for (const json::value& item : *a) {
-            const json::string* s = item.if_string();
-            if (!s) {
-                fail(what_ + "field " + quoted(key) + " must be an array of strings");
-                return {};
-            }
-            out.push_back(toStd(*s));
-        }
-        return out;
     }
 
-    const json::object* object(std::string_view key) {
-        const json::value* v = require(key);
-        if (!v) return nullptr;
-        if (const json::object* o = v->if_object()) return o;
-        fail(what_ + "field " + quoted(key) + " must be an object");
-        return nullptr;
+    // All members of a message, in their declared order.
+    template <class T>
+    void readAll(T& message) {
+        std::apply([&](const auto&... f) { (read(f.wire, message.*(f.member)), ...); }, T::fields());
     }
 
     // A JSON value as a named value: an integer within 64 bits or a string.
-    std::optional<Value> value(const json::value& v, std::string_view kind, std::string_view name, ErrorCode code) {
-        if (const std::int64_t* i = v.if_int64()) return Value{*i};
-        if (const json::string* s = v.if_string()) return Value{toStd(*s)};
-        if (v.is_uint64())
-            fail(what_ + std::string(kind) + " " + quoted(name) + " is out of the 64-bit range", code);
-        else
-            fail(what_ + std::string(kind) + " " + quoted(name) + " must be an integer or a string", code);
+    std::optional<Value> value(const Json& v, std::string_view kind, std::string_view name, ErrorCode code) {
+        if (v.is_string()) return Value{v.get_ref<const std::string&>()};
+        if (std::optional<std::int64_t> i = int64Of(v)) return Value{*i};
+        fail(what_ + std::string(kind) + " " + inQuotes(name) +
+                 (v.is_number_unsigned() ? " is out of the 64-bit range" : " must be an integer or a string"),
+             code);
         return std::nullopt;
     }
 
-    Values values(std::string_view key, std::string_view kind, ErrorCode code) {
-        Values out;
-        const json::object* o = object(key);
-        if (!o) return out;
-        for (const auto& item : *o) {
-            std::optional<Value> v = value(item.value(), kind, item.key(), code);
-            if (!v) return {};
-            out.insert_or_assign(std::string(item.key()), std::move(*v));
-        }
-        return out;
-    }
+    Entry entry(const Json& o);
 
 private:
-    const json::object& object_;
+    void readValue(const WireName& f, const Json& v, std::string& out) {
+        if (v.is_string())
+            out = v.get_ref<const std::string&>();
+        else
+            failField(f.name, "must be a string");
+    }
+    void readValue(const WireName& f, const Json& v, std::int64_t& out) {
+        std::optional<std::int64_t> i = int64Of(v);
+        if (!i) return failField(f.name, v.is_number_unsigned() ? "is out of the 64-bit range" : "must be an integer");
+        out = *i;
+        if (out < f.min || out > f.max)
+            failField(f.name, "must be " + std::to_string(f.min) + " to " + std::to_string(f.max));
+    }
+    void readValue(const WireName& f, const Json& v, bool& out) {
+        if (v.is_boolean())
+            out = v.get<bool>();
+        else
+            failField(f.name, "must be true or false");
+    }
+    void readValue(const WireName& f, const Json& v, std::vector<std::string>& out) {
+        if (v.is_array()) {
+            out.reserve(v.size());
+            for (const Json& item : v) {
+                if (!item.is_string()) break;
+                out.push_back(item.get_ref<const std::string&>());
+            }
+            if (out.size() == v.size()) return;
+        }
+        out.clear();
+        failField(f.name, "must be an array of strings");
+    }
+    void readValue(const WireName& f, const Json& v, Values& out) {
+        if (!v.is_object()) return failField(f.name, "must be an object");
+        for (const auto& [name, item] : v.items()) {
+            std::optional<Value> value = this->value(item, f.kind, name, f.code);
+            if (!value) return out.clear();
+            out.insert_or_assign(name, std::move(*value));
+        }
+    }
+    void readValue(const WireName& f, const Json& v, std::vector<Entry>& out) {
+        if (!v.is_array()) return failField(f.name, "must be an array of entries");
+        out.reserve(v.size());
+        for (const Json& item : v) {
+            if (!item.is_object()) return failField(f.name, "must be an array of entries");
+            out.push_back(entry(item));
+            if (failed()) return;
+        }
+    }
+    void readValue(const WireName& f, const Json& v, std::map<std::string, Entry, std::less<>>& out) {
+        if (!v.is_object()) return failField(f.name, "must be an object");
+        for (const auto& [code, item] : v.items()) {
+            if (!item.is_object()) return fail("entry " + inQuotes(code) + " must be an object");
+            out.insert_or_assign(code, entry(item));
+            if (failed()) return;
+        }
+    }
+
+    const Json& object_;
     std::string what_;  // prefix naming the nested object, e.g. "entry: "
     std::optional<std::string> error_;
     ErrorCode code_ = ErrorCode::kBadRequest;
 };
 
+// An entry's fixed fields, then every other member as one of its values.
+Entry Reader::entry(const Json& o) {
+    static constexpr auto kFixed = std::tuple{field("rank", &Entry::rank), field("userId", &Entry::userId),
+                                              field("displayName", &Entry::displayName)};
+    Reader r(o, "entry: ");
+    Entry e;
+    std::apply([&](const auto&... f) { (r.read(f.wire, e.*(f.member)), ...); }, kFixed);
+    for (const auto& [name, item] : o.items()) {
+        if (Entry::isFixedField(name)) continue;
+        std::optional<Value> v = r.value(item, "value", name, ErrorCode::kBadRequest);
+        if (!v) break;
+        e.values.insert_or_assign(name, std::move(*v));
+    }
+    if (r.failed()) fail(r.error(0).message);
+    return e;
+}
+
+// Frames nest three deep; deeper input is refused before it is parsed.
+constexpr int kMaxDepth = 16;
+
+bool nestsDeeperThan(std::string_view frame, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const char c = frame[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // Parses a frame into a JSON object; the error (id 0) says why it is not one.
-std::variant<json::value, DecodeError> parseFrame(std::string_view frame) {
+std::variant<Json, DecodeError> parseFrame(std::string_view frame) {
     if (frame.size() > kMaxFrameBytes)
         return DecodeError{
             0, ErrorCode::kTooLarge,
             "frame of " + std::to_string(frame.size()) + " bytes exceeds " + std::to_string(kMaxFrameBytes)};
-    json::parse_options options;
-    options.max_depth = 16;  // our messages nest three deep; deeper input is refused, not recursed
-    std::error_code ec;
-    json::value v = json::parse(json::string_view(frame.data(), frame.size()), ec, {}, options);
-    if (ec) return DecodeError{0, ErrorCode::kBadRequest, "frame is not JSON: " + ec.message()};
+    if (nestsDeeperThan(frame, kMaxDepth))
+        return DecodeError{0, ErrorCode::kBadRequest,
+                           "frame is not JSON: nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+    Json v;
+    try {
+        v = Json::parse(frame);
+    } catch (const Json::exception& e) {
+        std::string_view why = e.what();
+        if (auto end = why.find("] "); why.starts_with("[json.exception") && end != std::string_view::npos)
+            why.remove_prefix(end + 2);  // the library's own tag says nothing to a peer
+        return DecodeError{0, ErrorCode::kBadRequest, "frame is not JSON: " + std::string(why)};
+    }
     if (!v.is_object()) return DecodeError{0, ErrorCode::kBadRequest, "frame must be a JSON object"};
     return v;
 }
 
-Entry readEntry(const json::object& o, Fields& outer) {
-    Fields f(o, "entry: ");
-    Entry e;
-    e.rank = f.integer(kRank);
-    e.userId = f.string(kUserId);
-    e.displayName = f.string(kDisplayName);
-    for (const auto& item : o) {
-        if (isEntryField(item.key())) continue;
-        std::optional<Value> v = f.value(item.value(), "value", item.key(), ErrorCode::kBadRequest);
-        if (!v) break;
-        e.values.insert_or_assign(std::string(item.key()), std::move(*v));
-    }
-    if (f.failed()) outer.fail(f.error(0).message);
-    return e;
+// A message read by its declared fields.
+template <class T>
+T readMessage(Reader& r) {
+    T message{};
+    r.readAll(message);
+    return message;
 }
 
 }  // namespace
 
 // ============================================================================================
-// [SECTION] Requests
+// [SECTION] Writing fields
 // ============================================================================================
 namespace {
 
-RequestBody readRequestBody(RequestType type, Fields& f) {
-    switch (type) {
-        case RequestType::kHello:
-            return Hello{f.integer("version")};
-        case RequestType::kRegister: {
-            Register r;
-            r.userName = f.string("userName");
-            r.displayName = f.string("displayName");
-            r.password = f.string("password");
-            return r;
-        }
-        case RequestType::kAuthenticate: {
-            Authenticate r;
-            r.userName = f.string("userName");
-            r.password = f.string("password");
-            return r;
-        }
-        case RequestType::kResume:
-            return Resume{f.string("session")};
-        case RequestType::kAccountDetails:
-            return AccountDetails{};
-        case RequestType::kLogEvent: {
-            LogEvent r;
-            r.eventKey = f.string("eventKey");
-            r.attributes = f.values("attributes", "attribute", ErrorCode::kBadAttribute);
-            return r;
-        }
-        case RequestType::kLeaderboardData: {
-            LeaderboardData r;
-            r.shortCode = f.string("shortCode");
-            r.entryCount = f.integer("entryCount");
-            if (!f.failed() && (r.entryCount < kMinEntryCount || r.entryCount > kMaxEntryCount))
-                f.fail("field \"entryCount\" must be " + std::to_string(kMinEntryCount) + " to " +
-                       std::to_string(kMaxEntryCount));
-            return r;
-        }
-        case RequestType::kLeaderboardEntries: {
-            LeaderboardEntries r;
-            r.shortCodes = f.strings("shortCodes");
-            r.playerId = f.optionalString("playerId");
-            return r;
-        }
-        case RequestType::kCreateChallenge: {
-            CreateChallenge r;
-            r.challengeShortCode = f.string("challengeShortCode");
-            r.accessType = f.string("accessType");
-            r.usersToChallenge = f.strings("usersToChallenge");
-            r.minPlayers = f.integer("minPlayers");
-            r.maxPlayers = f.integer("maxPlayers");
-            r.endTime = f.string("endTime");
-            r.autoStartJoinedChallengeOnMaxPlayers = f.boolean("autoStartJoinedChallengeOnMaxPlayers");
-            return r;
-        }
-        case RequestType::kAcceptChallenge:
-            return AcceptChallenge{f.string("challengeInstanceId")};
-        case RequestType::kDeclineChallenge:
-            return DeclineChallenge{f.string("challengeInstanceId")};
-    }
-    f.fail("unknown request type");
-    return AccountDetails{};
-}
-
-json::object valuesObject(const Values& values) {
-    json::object o;
+Json valuesObject(const Values& values) {
+    Json o = Json::object();
     for (const auto& [name, v] : values) {
         if (const std::int64_t* i = std::get_if<std::int64_t>(&v))
             o[name] = *i;
@@ -302,51 +299,47 @@ json::object valuesObject(const Values& values) {
     return o;
 }
 
-json::array stringArray(const std::vector<std::string>& items) {
-    json::array a;
-    a.reserve(items.size());
-    for (const std::string& s : items) a.emplace_back(s);
-    return a;
+Json entryObject(const Entry& e) { return valuesObject(e.asObject()); }
+
+template <class M>
+void writeValue(Json& o, std::string_view name, const M& v) {
+    if constexpr (std::is_same_v<M, std::optional<std::string>>) {
+        if (v) o[name] = *v;  // absent stays absent
+    } else if constexpr (std::is_same_v<M, Values>) {
+        o[name] = valuesObject(v);
+    } else if constexpr (std::is_same_v<M, std::vector<Entry>>) {
+        Json a = Json::array();
+        for (const Entry& e : v) a.push_back(entryObject(e));
+        o[name] = std::move(a);
+    } else if constexpr (std::is_same_v<M, std::map<std::string, Entry, std::less<>>>) {
+        Json entries = Json::object();
+        for (const auto& [code, e] : v) entries[code] = entryObject(e);
+        o[name] = std::move(entries);
+    } else {
+        o[name] = v;
+    }
 }
 
-void writeRequestBody(const RequestBody& body, json::object& o) {
-    std::visit(
-        [&o](const auto& r) {
-            using T = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<T, Hello>) {
-                o["version"] = r.version;
-            } else if constexpr (std::is_same_v<T, Register>) {
-                o["userName"] = r.userName;
-                o["displayName"] = r.displayName;
-                o["password"] = r.password;
-            } else if constexpr (std::is_same_v<T, Authenticate>) {
-                o["userName"] = r.userName;
-                o["password"] = r.password;
-            } else if constexpr (std::is_same_v<T, Resume>) {
-                o["session"] = r.session;
-            } else if constexpr (std::is_same_v<T, AccountDetails>) {
-            } else if constexpr (std::is_same_v<T, LogEvent>) {
-                o["eventKey"] = r.eventKey;
-                o["attributes"] = valuesObject(r.attributes);
-            } else if constexpr (std::is_same_v<T, LeaderboardData>) {
-                o["shortCode"] = r.shortCode;
-                o["entryCount"] = r.entryCount;
-            } else if constexpr (std::is_same_v<T, LeaderboardEntries>) {
-                o["shortCodes"] = stringArray(r.shortCodes);
-                if (r.playerId) o["playerId"] = *r.playerId;
-            } else if constexpr (std::is_same_v<T, CreateChallenge>) {
-                o["challengeShortCode"] = r.challengeShortCode;
-                o["accessType"] = r.accessType;
-                o["usersToChallenge"] = stringArray(r.usersToChallenge);
-                o["minPlayers"] = r.minPlayers;
-                o["maxPlayers"] = r.maxPlayers;
-                o["endTime"] = r.endTime;
-                o["autoStartJoinedChallengeOnMaxPlayers"] = r.autoStartJoinedChallengeOnMaxPlayers;
-            } else if constexpr (std::is_same_v<T, AcceptChallenge> || std::is_same_v<T, DeclineChallenge>) {
-                o["challengeInstanceId"] = r.challengeInstanceId;
-            }
-        },
-        body);
+template <class T>
+void writeMessage(Json& o, const T& message) {
+    std::apply([&](const auto&... f) { (writeValue(o, f.wire.name, message.*(f.member)), ...); }, T::fields());
+}
+
+// Invalid UTF-8 cannot come from a decoded frame; should a text carry it, it is replaced, never thrown.
+std::string serialize(const Json& o) { return o.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+// ============================================================================================
+// [SECTION] Requests
+// ============================================================================================
+namespace {
+
+template <std::size_t... I>
+RequestBody readRequestBody(std::size_t index, Reader& r, std::index_sequence<I...>) {
+    RequestBody body;
+    ((index == I ? (body = readMessage<std::variant_alternative_t<I, RequestBody>>(r), true) : false) || ...);
+    return body;
 }
 
 }  // namespace
@@ -354,196 +347,91 @@ void writeRequestBody(const RequestBody& body, json::object& o) {
 Result<Request> decodeRequest(std::string_view frame) {
     auto parsed = parseFrame(frame);
     if (auto* e = std::get_if<DecodeError>(&parsed)) return std::move(*e);
-    const json::object& o = std::get<json::value>(parsed).get_object();
+    const Json& o = std::get<Json>(parsed);
 
-    const json::value* idValue = o.if_contains("id");
-    const std::int64_t* id = idValue ? idValue->if_int64() : nullptr;
+    Reader r(o, "");
+    const Json* idValue = r.find("id");
+    const std::optional<std::int64_t> id = idValue ? int64Of(*idValue) : std::nullopt;
     if (!id || *id <= 0)
         return DecodeError{0, ErrorCode::kBadRequest,
                            idValue ? "field \"id\" must be a positive integer" : "field \"id\" is missing"};
 
-    Fields f(o, "");
-    std::string typeText = f.string("type");
-    if (f.failed()) return f.error(*id);
+    std::string typeText;
+    r.read(WireName{"type"}, typeText);
+    if (r.failed()) return r.error(*id);
     std::optional<RequestType> type = requestTypeFromString(typeText);
-    if (!type) return DecodeError{*id, ErrorCode::kBadRequest, "unknown type " + quoted(typeText)};
+    if (!type) return DecodeError{*id, ErrorCode::kBadRequest, "unknown type " + inQuotes(typeText)};
 
-    RequestBody body = readRequestBody(*type, f);
-    if (f.failed()) return f.error(*id);
+    RequestBody body = readRequestBody(static_cast<std::size_t>(*type), r,
+                                       std::make_index_sequence<std::variant_size_v<RequestBody>>{});
+    if (r.failed()) return r.error(*id);
     return Request{*id, std::move(body)};
 }
 
 std::string encodeRequest(const Request& request) {
-    json::object o;
+    Json o = Json::object();
     o["id"] = request.id;
     o["type"] = toString(typeOf(request.body));
-    writeRequestBody(request.body, o);
-    return json::serialize(o);
+    std::visit([&o](const auto& r) { writeMessage(o, r); }, request.body);
+    return serialize(o);
 }
 
 // ============================================================================================
-// [SECTION] Replies
+// [SECTION] Replies and pushes
 // ============================================================================================
 namespace {
 
-json::object entryObject(const Entry& e) {
-    json::object o = valuesObject(e.values);
-    o[kRank] = e.rank;
-    o[kUserId] = e.userId;
-    o[kDisplayName] = e.displayName;
-    return o;
+template <std::size_t... I>
+ReplyBody readReplyBody(std::size_t index, Reader& r, std::index_sequence<I...>) {
+    ReplyBody body;
+    ((index == I ? (body = readMessage<typename std::variant_alternative_t<I, RequestBody>::Reply>(r), true) : false) ||
+     ...);
+    return body;
 }
 
-void writeReplyBody(const ReplyBody& body, json::object& o) {
-    std::visit(
-        [&o](const auto& r) {
-            using T = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<T, ErrorReply>) {
-                json::object e;
-                e["code"] = toString(r.code);
-                e["message"] = r.message;
-                o["error"] = std::move(e);
-            } else if constexpr (std::is_same_v<T, HelloReply>) {
-                o["version"] = r.version;
-                o["serverTime"] = r.serverTime;
-            } else if constexpr (std::is_same_v<T, SessionReply>) {
-                o["userId"] = r.userId;
-                o["userName"] = r.userName;
-                o["displayName"] = r.displayName;
-                o["session"] = r.session;
-            } else if constexpr (std::is_same_v<T, AccountDetailsReply>) {
-                o["userId"] = r.userId;
-                o["displayName"] = r.displayName;
-                o["currency1"] = r.currency1;
-                o["currency2"] = r.currency2;
-            } else if constexpr (std::is_same_v<T, LogEventReply>) {
-                o["scriptData"] = valuesObject(r.scriptData);
-            } else if constexpr (std::is_same_v<T, LeaderboardDataReply>) {
-                json::array a;
-                a.reserve(r.data.size());
-                for (const Entry& e : r.data) a.emplace_back(entryObject(e));
-                o["data"] = std::move(a);
-            } else if constexpr (std::is_same_v<T, LeaderboardEntriesReply>) {
-                json::object entries;
-                for (const auto& [code, e] : r.entries) entries[code] = entryObject(e);
-                o["entries"] = std::move(entries);
-            } else if constexpr (std::is_same_v<T, CreateChallengeReply> || std::is_same_v<T, AcceptChallengeReply>) {
-                o["challengeInstanceId"] = r.challengeInstanceId;
-            } else if constexpr (std::is_same_v<T, DeclineChallengeReply>) {
-            }
-        },
-        body);
+template <std::size_t... I>
+Push readPush(std::size_t index, Reader& r, std::index_sequence<I...>) {
+    Push push;
+    ((index == I ? (push = readMessage<std::variant_alternative_t<I, Push>>(r), true) : false) || ...);
+    return push;
 }
 
-ReplyBody readReplyBody(RequestType type, Fields& f) {
-    switch (type) {
-        case RequestType::kHello: {
-            HelloReply r;
-            r.version = f.integer("version");
-            r.serverTime = f.integer("serverTime");
-            return r;
-        }
-        case RequestType::kRegister:
-        case RequestType::kAuthenticate:
-        case RequestType::kResume: {
-            SessionReply r;
-            r.userId = f.string("userId");
-            r.userName = f.string("userName");
-            r.displayName = f.string("displayName");
-            r.session = f.string("session");
-            return r;
-        }
-        case RequestType::kAccountDetails: {
-            AccountDetailsReply r;
-            r.userId = f.string("userId");
-            r.displayName = f.string("displayName");
-            r.currency1 = f.integer("currency1");
-            r.currency2 = f.integer("currency2");
-            return r;
-        }
-        case RequestType::kLogEvent:
-            return LogEventReply{f.values("scriptData", "script value", ErrorCode::kBadRequest)};
-        case RequestType::kLeaderboardData: {
-            LeaderboardDataReply r;
-            const json::value* v = f.require("data");
-            if (!v) return r;
-            const json::array* a = v->if_array();
-            if (!a) {
-                f.fail("field \"data\" must be an array of entries");
-                return r;
-            }
-            r.data.reserve(a->size());
-            for (const json::value& item : *a) {
-                const json::object* e = item.if_object();
-                if (!e) {
-                    f.fail("field \"data\" must be an array of entries");
-                    break;
-                }
-                r.data.push_back(readEntry(*e, f));
-                if (f.failed()) break;
-            }
-            return r;
-        }
-        case RequestType::kLeaderboardEntries: {
-            LeaderboardEntriesReply r;
-            const json::object* entries = f.object("entries");
-            if (!entries) return r;
-            for (const auto& item : *entries) {
-                const json::object* e = item.value().if_object();
-                if (!e) {
-                    f.fail("entry " + quoted(item.key()) + " must be an object");
-                    break;
-                }
-                r.entries.insert_or_assign(std::string(item.key()), readEntry(*e, f));
-                if (f.failed()) break;
-            }
-            return r;
-        }
-        case RequestType::kCreateChallenge:
-            return CreateChallengeReply{f.string("challengeInstanceId")};
-        case RequestType::kAcceptChallenge:
-            return AcceptChallengeReply{f.string("challengeInstanceId")};
-        case RequestType::kDeclineChallenge:
-            return DeclineChallengeReply{};
+ReplyBody readError(std::int64_t id, const Json& errorValue, std::optional<DecodeError>& failure) {
+    if (!errorValue.is_object()) {
+        failure = DecodeError{id, ErrorCode::kBadRequest, "field \"error\" must be an object"};
+        return {};
     }
-    f.fail("unknown request type");
-    return DeclineChallengeReply{};
-}
-
-Push readPush(std::size_t index, Fields& f) {
-    std::string id = f.string("challengeId");
-    switch (index) {
-        case 0: {
-            ChallengeIssued m{std::move(id), {}, {}};
-            m.who = f.string("who");
-            m.challengerId = f.string("challengerId");
-            return m;
-        }
-        case 1:
-            return ChallengeStarted{std::move(id)};
-        case 2:
-            return ChallengeDeclined{std::move(id)};
-        case 3:
-            return ChallengeWithdrawn{std::move(id)};
-        case 4:
-            return ChallengeWon{std::move(id)};
-        case 5: {
-            ChallengeLost m{std::move(id), {}};
-            m.scriptData = f.values("scriptData", "script value", ErrorCode::kBadRequest);
-            return m;
-        }
-        default:
-            return ChallengeDrawn{std::move(id)};
+    Reader r(errorValue, "error: ");
+    std::string codeText;
+    std::optional<std::string> message;
+    r.read(WireName{"code"}, codeText);
+    r.read(WireName{"message"}, message);
+    if (r.failed()) {
+        failure = r.error(id);
+        return {};
     }
+    std::optional<ErrorCode> code = errorCodeFromString(codeText);
+    if (!code) {
+        failure = DecodeError{id, ErrorCode::kBadRequest, "unknown error code " + inQuotes(codeText)};
+        return {};
+    }
+    return ErrorReply{*code, message.value_or("")};
 }
 
 }  // namespace
 
 std::string encodeReply(const Reply& reply) {
-    json::object o;
+    Json o = Json::object();
     o["id"] = reply.id;
-    writeReplyBody(reply.body, o);
-    return json::serialize(o);
+    std::visit(
+        [&o](const auto& r) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(r)>, ErrorReply>)
+                o["error"] = Json{{"code", toString(r.code)}, {"message", r.message}};
+            else
+                writeMessage(o, r);
+        },
+        reply.body);
+    return serialize(o);
 }
 
 std::string encodeError(std::int64_t id, ErrorCode code, std::string_view message) {
@@ -551,60 +439,45 @@ std::string encodeError(std::int64_t id, ErrorCode code, std::string_view messag
 }
 
 std::string encodePush(const Push& push) {
-    json::object o;
+    Json o = Json::object();
     o["type"] = typeName(push);
-    std::visit(
-        [&o](const auto& m) {
-            using T = std::decay_t<decltype(m)>;
-            o["challengeId"] = m.challengeId;
-            if constexpr (std::is_same_v<T, ChallengeIssued>) {
-                o["who"] = m.who;
-                o["challengerId"] = m.challengerId;
-            } else if constexpr (std::is_same_v<T, ChallengeLost>) {
-                o["scriptData"] = valuesObject(m.scriptData);
-            }
-        },
-        push);
-    return json::serialize(o);
+    std::visit([&o](const auto& m) { writeMessage(o, m); }, push);
+    return serialize(o);
 }
 
 Result<ServerFrame> decodeServerFrame(std::string_view frame, const ReplyTypeLookup& typeOfId) {
     auto parsed = parseFrame(frame);
     if (auto* e = std::get_if<DecodeError>(&parsed)) return std::move(*e);
-    const json::object& o = std::get<json::value>(parsed).get_object();
-    Fields f(o, "");
+    const Json& o = std::get<Json>(parsed);
+    Reader r(o, "");
 
-    if (const json::value* idValue = o.if_contains("id")) {
-        const std::int64_t* id = idValue->if_int64();
-        if (!id || *id < 0)
+    if (const Json* idValue = r.find("id")) {
+        const std::optional<std::int64_t> readId = int64Of(*idValue);
+        if (!readId || *readId < 0)
             return DecodeError{0, ErrorCode::kBadRequest, "field \"id\" must be a non-negative integer"};
-        if (const json::value* errorValue = o.if_contains("error")) {
-            const json::object* eo = errorValue->if_object();
-            if (!eo) return DecodeError{*id, ErrorCode::kBadRequest, "field \"error\" must be an object"};
-            Fields ef(*eo, "error: ");
-            std::string codeText = ef.string("code");
-            std::string message = ef.optionalString("message").value_or("");
-            if (ef.failed()) return ef.error(*id);
-            std::optional<ErrorCode> code = errorCodeFromString(codeText);
-            if (!code) return DecodeError{*id, ErrorCode::kBadRequest, "unknown error code " + quoted(codeText)};
-            return ServerFrame{Reply{*id, ErrorReply{*code, std::move(message)}}};
+        const std::int64_t id = *readId;
+        if (const Json* errorValue = r.find("error")) {
+            std::optional<DecodeError> failure;
+            ReplyBody body = readError(id, *errorValue, failure);
+            if (failure) return std::move(*failure);
+            return ServerFrame{Reply{id, std::move(body)}};
         }
-        std::optional<RequestType> type = (*id > 0 && typeOfId) ? typeOfId(*id) : std::optional<RequestType>{};
-        if (!type) return DecodeError{*id, ErrorCode::kBadRequest, "reply to unknown request " + std::to_string(*id)};
-        ReplyBody body = readReplyBody(*type, f);
-        if (f.failed()) return f.error(*id);
-        return ServerFrame{Reply{*id, std::move(body)}};
+        std::optional<RequestType> type = (id > 0 && typeOfId) ? typeOfId(id) : std::optional<RequestType>{};
+        if (!type) return DecodeError{id, ErrorCode::kBadRequest, "reply to unknown request " + std::to_string(id)};
+        ReplyBody body = readReplyBody(static_cast<std::size_t>(*type), r,
+                                       std::make_index_sequence<std::variant_size_v<RequestBody>>{});
+        if (r.failed()) return r.error(id);
+        return ServerFrame{Reply{id, std::move(body)}};
     }
 
-    std::string typeText = f.string("type");
-    if (f.failed()) return f.error(0);
-    for (std::size_t i = 0; i < kPushNames.size(); ++i) {
-        if (kPushNames[i] != typeText) continue;
-        Push push = readPush(i, f);
-        if (f.failed()) return f.error(0);
-        return ServerFrame{std::move(push)};
-    }
-    return DecodeError{0, ErrorCode::kBadRequest, "unknown message type " + quoted(typeText)};
+    std::string typeText;
+    r.read(WireName{"type"}, typeText);
+    if (r.failed()) return r.error(0);
+    std::optional<std::size_t> index = indexOf(kPushNames, typeText);
+    if (!index) return DecodeError{0, ErrorCode::kBadRequest, "unknown message type " + inQuotes(typeText)};
+    Push push = readPush(*index, r, std::make_index_sequence<std::variant_size_v<Push>>{});
+    if (r.failed()) return r.error(0);
+    return ServerFrame{std::move(push)};
 }
 
 }  // namespace protocol

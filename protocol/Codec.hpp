@@ -3,6 +3,7 @@
 // Decoding never throws; anything malformed comes back as a DecodeError naming what is wrong,
 // with the error code the peer should answer.
 
+#include "base/Result.hpp"
 #include "protocol/Messages.hpp"
 
 #include <functional>
@@ -20,20 +21,9 @@ struct DecodeError {
     bool operator==(const DecodeError&) const = default;
 };
 
+// What a decoder answers: the message, or why it is not one.
 template <typename T>
-class [[nodiscard]] Result {
-public:
-    Result(T value) : value_(std::move(value)) {}            // NOLINT: implicit by design
-    Result(DecodeError error) : value_(std::move(error)) {}  // NOLINT
-    bool ok() const { return value_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    T& value() { return std::get<0>(value_); }
-    const T& value() const { return std::get<0>(value_); }
-    const DecodeError& error() const { return std::get<1>(value_); }
-
-private:
-    std::variant<T, DecodeError> value_;
-};
+using Result = base::Result<T, DecodeError>;
 
 // ---- Server side ----
 Result<Request> decodeRequest(std::string_view frame);

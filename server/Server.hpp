@@ -1,7 +1,8 @@
 #pragma once
-// The game-backend service as one object: storage, the game rules and the WebSocket/HTTP
-// listener on one port. `tebrun-server` runs it as a process; the desktop player and tests run
-// it embedded in their own process:
+// The game-backend service as one object: storage and the service core (server/core/),
+// dispatch (server/dispatch/) and the WebSocket/HTTP listener (server/net/) on one port.
+// `tebrun-server` runs it as a process; the desktop player and tests run it embedded in their
+// own process:
 //
 //   server::ServerConfig config;
 //   config.dbPath = dataDir + "/tebrun-server.sqlite";
@@ -17,12 +18,11 @@
 #include <memory>
 #include <string>
 
-#include "server/GameService.hpp"
-#include "server/Result.hpp"
+#include "server/core/GameService.hpp"
+#include "server/core/Result.hpp"
+#include "server/dispatch/Dispatch.hpp"
 
 namespace server {
-
-std::int64_t steadyClockMs();
 
 struct ServerConfig {
     std::string dbPath = "tebrun-server.sqlite";  // a SQLite file, or a postgresql:// address

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "server/Log.hpp"
 #include "server/Server.hpp"
+#include "server/core/Log.hpp"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <sstream>
 
 #include "app/tebrun/ScriptRunner.hpp"
-#include "game/rounds/Soal.hpp"
 #include "game/screens/Screens.hpp"
 #include "platform/backend/WebSocketClient.hpp"
 #include "platform/http/CurlWebTransfer.hpp"
@@ -93,20 +92,6 @@ private:
     engine::Runtime& rt_;
     bool record_;
 };
-
-// Every screen built from now on reads its puzzle files from `url`: each round controller gets
-// it as its web address before its first frame. A failed transfer falls back, with a log line,
-// to the shipped file.
-void readPuzzlesFrom(engine::Runtime& rt, const std::string& url) {
-    for (const std::string& name : rt.screens().names()) {
-        engine::ScreenBuilder build = *rt.screens().find(name);
-        rt.screens().add(name, [build, url](engine::Runtime& r) {
-            build(r);
-            for (const auto& soal : r.findObjectsOfType<Soal>(true)) soal->filePath = url;
-        });
-    }
-    rt.log("puzzle files from " + url);
-}
 
 }  // namespace
 
@@ -265,8 +250,11 @@ bool Player::setUp() {
         config.levels = screens::builtInLevelTable();
     }
     connectBackend(config);
+    if (!opt_.puzzleUrl.empty()) {
+        config.puzzleFileUrl = opt_.puzzleUrl;
+        rt.log("puzzle files from " + opt_.puzzleUrl);
+    }
     screens::registerScreens(rt, std::move(config));
-    if (!opt_.puzzleUrl.empty()) readPuzzlesFrom(rt, opt_.puzzleUrl);
     firstScreen_ = screens::kFirstScreen;
     if (!rt.loadScreen(firstScreen_)) {
         std::fprintf(stderr, "tebrun: the first screen \"%s\" is not registered\n", firstScreen_.c_str());

@@ -6,16 +6,16 @@
 #include <string>
 
 #include "engine/Engine.hpp"
-#include "game/board/buttonManager.hpp"
-#include "game/board/gameManager.hpp"
+#include "game/play/buttonManager.hpp"
+#include "game/play/gameManager.hpp"
 
 namespace {
 
 struct Board {
     engine::Runtime rt;
-    gameManager* tahta{nullptr};
-    engine::Button* sayı[6]{};
-    engine::Button* işlem[4]{};
+    gameManager* board{nullptr};
+    engine::Button* numbers[6]{};
+    engine::Button* operations[4]{};
 
     Board() {
         rt.setLogSink(std::make_unique<engine::MemoryLogSink>());
@@ -25,7 +25,7 @@ struct Board {
             engine::Runtime::BuildScope scope(rt);
             engine::GameObject& hp = rt.createObject("HesapPanel");
             hp.setTag("HesapPanel");
-            tahta = &hp.addComponent<gameManager>();
+            board = &hp.addComponent<gameManager>();
             auto numberButton = [&](const std::string& name, bool active) {
                 engine::GameObject& o = rt.createObject(name, &hp);
                 o.setActive(active);
@@ -37,20 +37,20 @@ struct Board {
             };
             for (int i = 0; i < 6; ++i) {
                 auto [ref, b] = numberButton("numaralar[" + std::to_string(i) + "]", true);
-                tahta->numaralar[i] = ref;
-                sayı[i] = b;
+                board->numaralar[i] = ref;
+                numbers[i] = b;
             }
-            for (int r = 0; r < gameManager::kSatırSayısı; ++r) {
-                engine::GameObject& satır = rt.createObject("satırlar[" + std::to_string(r) + "]", &hp);
-                satır.setActive(false);
-                for (int c = 0; c < gameManager::kHücreSayısı; ++c) {
-                    engine::GameObject& hücre =
-                        rt.createObject("satırlar[" + std::to_string(r) + "][" + std::to_string(c) + "]", &satır);
-                    hücre.addComponent<engine::Text>();
-                    if (c == 4) hücre.addComponent<buttonManager>();
-                    tahta->satırlar[r][c] = hücre.ref();
+            for (int r = 0; r < gameManager::kRows; ++r) {
+                engine::GameObject& row = rt.createObject("satırlar[" + std::to_string(r) + "]", &hp);
+                row.setActive(false);
+                for (int c = 0; c < gameManager::kCells; ++c) {
+                    engine::GameObject& cell =
+                        rt.createObject("satırlar[" + std::to_string(r) + "][" + std::to_string(c) + "]", &row);
+                    cell.addComponent<engine::Text>();
+                    if (c == 4) cell.addComponent<buttonManager>();
+                    board->satırlar[r][c] = cell.ref();
                 }
-                tahta->yedekNumaralar[r] = numberButton("yedekNumaralar[" + std::to_string(r) + "]", false).first;
+                board->yedekNumaralar[r] = numberButton("yedekNumaralar[" + std::to_string(r) + "]", false).first;
             }
             for (int i = 0; i < 4; ++i) {
                 engine::GameObject& o = rt.createObject("işlemButonları[" + std::to_string(i) + "]", &hp);
@@ -58,25 +58,25 @@ struct Board {
                 auto& bm = o.addComponent<buttonManager>();
                 bm.değer = i;
                 b.onClick.addListener(&bm, &buttonManager::clickOperator);
-                tahta->işlemButonları[i] = o.ref();
-                işlem[i] = &b;
+                board->işlemButonları[i] = o.ref();
+                operations[i] = &b;
             }
-            engine::GameObject& engel = rt.createObject("tahtaEngel", &hp);
-            engel.setActive(false);
-            tahta->tahtaEngel = engel.ref();
+            engine::GameObject& barrier = rt.createObject("tahtaEngel", &hp);
+            barrier.setActive(false);
+            board->tahtaEngel = barrier.ref();
             engine::GameObject& temizle = rt.createObject("temizleButton", &hp);
-            tahta->temizleButton = engine::Ref<engine::Button>(&temizle.addComponent<engine::Button>());
+            board->temizleButton = engine::Ref<engine::Button>(&temizle.addComponent<engine::Button>());
         }
         rt.frame(0.02);
-        tahta->r1 = 8;
-        tahta->r2 = 7;
-        tahta->r3 = 3;
-        tahta->r4 = 2;
-        tahta->r5 = 9;
-        tahta->r6 = 75;
-        tahta->rMain = 812;
-        tahta->temizle();
-        tahta->numaralarGelsin();
+        board->r1 = 8;
+        board->r2 = 7;
+        board->r3 = 3;
+        board->r4 = 2;
+        board->r5 = 9;
+        board->r6 = 75;
+        board->rMain = 812;
+        board->temizle();
+        board->numaralarGelsin();
     }
 };
 
@@ -86,14 +86,14 @@ void BM_BoardMove(benchmark::State& state) {
     Board b;
     int n = 0;
     for (auto _ : state) {
-        b.sayı[0]->click();
-        b.işlem[2]->click();
-        b.sayı[1]->click();
-        benchmark::DoNotOptimize(b.tahta->upÇıkanSonuç);
-        b.tahta->temizle();
+        b.numbers[0]->click();
+        b.operations[2]->click();
+        b.numbers[1]->click();
+        benchmark::DoNotOptimize(b.board->upÇıkanSonuç);
+        b.board->temizle();
         if (++n % 64 == 0) b.rt.frame(0.25);
     }
-    if (b.tahta->upÇıkanSonuç != 56) state.SkipWithError("the move gave a wrong result");
+    if (b.board->upÇıkanSonuç != 56) state.SkipWithError("the move gave a wrong result");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BoardMove);
@@ -102,7 +102,7 @@ BENCHMARK(BM_BoardMove);
 void BM_BoardClear(benchmark::State& state) {
     Board b;
     for (auto _ : state) {
-        b.tahta->temizle();
+        b.board->temizle();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());

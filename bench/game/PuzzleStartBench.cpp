@@ -3,14 +3,14 @@
 // the target and the five solution lines up and make the intro object. Goal: under 50 us.
 #include <benchmark/benchmark.h>
 
-#include "tests/game/fixture/ScreenFixture.hpp"
+#include "tests/support/ScreenFixture.hpp"
 
 namespace {
 
 // The start as the game runs it: SoalBegin, then the frame in which the drawn puzzle appears.
 // The frame also runs every component's update on the screen; BM_FrameOnly measures that alone.
 void BM_PuzzleStartFromLoadedFile(benchmark::State& state) {
-    fixture::Screen s;
+    support::Screen s;
     s.putPuzzleFile("11");
     s.player->gameType = 1;
     s.soal->levelNo = 11;
@@ -26,7 +26,7 @@ BENCHMARK(BM_PuzzleStartFromLoadedFile);
 // The same with a different file each time (the timed series walks through files 1 to 9), so
 // every start parses and checks its file.
 void BM_PuzzleStartFromAnotherFile(benchmark::State& state) {
-    fixture::Screen s;
+    support::Screen s;
     s.putPuzzleFile("1");
     s.putPuzzleFile("2");
     s.player->gameType = 4;
@@ -43,7 +43,7 @@ void BM_PuzzleStartFromAnotherFile(benchmark::State& state) {
 BENCHMARK(BM_PuzzleStartFromAnotherFile);
 
 void BM_FrameOnly(benchmark::State& state) {
-    fixture::Screen s;
+    support::Screen s;
     for (auto _ : state) s.rt.frame(0.1);
 }
 BENCHMARK(BM_FrameOnly);

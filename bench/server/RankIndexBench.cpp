@@ -14,7 +14,7 @@
 #include <random>
 #include <utility>
 
-#include "server/RankIndex.hpp"
+#include "server/core/RankIndex.hpp"
 
 namespace {
 

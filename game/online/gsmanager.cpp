@@ -6,8 +6,8 @@
 
 namespace {
 
-void düşürüldü(const std::string& ne) {
-    if (engine::Runtime* rt = engine::Runtime::current()) rt->logWarning("No backend client: " + ne + " not sent");
+void logDropped(const std::string& what) {
+    if (engine::Runtime* rt = engine::Runtime::current()) rt->logWarning("No backend client: " + what + " not sent");
 }
 
 }  // namespace
@@ -22,71 +22,71 @@ void gsmanager::awake() {
 }
 
 void gsmanager::onDestroy() {
-    if (pompa_ != 0) runtime().removeMessagePump(pompa_);
-    pompa_ = 0;
+    if (pump_ != 0) runtime().removeMessagePump(pump_);
+    pump_ = 0;
 }
 
-void gsmanager::bağla(std::shared_ptr<backend::Client> yeni) {
-    if (pompa_ != 0) runtime().removeMessagePump(pompa_);
-    client = std::move(yeni);
-    pompa_ = 0;
+void gsmanager::connect(std::shared_ptr<backend::Client> next) {
+    if (pump_ != 0) runtime().removeMessagePump(pump_);
+    client = std::move(next);
+    pump_ = 0;
     if (!client) return;
-    std::weak_ptr<backend::Client> zayıf = client;
-    pompa_ = runtime().addMessagePump([zayıf] {
-        if (auto c = zayıf.lock()) c->deliverPending();
+    std::weak_ptr<backend::Client> weak = client;
+    pump_ = runtime().addMessagePump([weak] {
+        if (auto c = weak.lock()) c->deliverPending();
     });
 }
 
-backend::Client* gsmanager::istemci() {
+backend::Client* gsmanager::liveClient() {
     gsmanager* g = instance.get();
     return g ? g->client.get() : nullptr;
 }
 
-backend::Owner gsmanager::sahibi(const engine::Component* bileşen) {
-    if (bileşen == nullptr) return {};
-    const engine::ComponentId id = engine::ComponentId::of(bileşen);
-    return backend::Owner(bileşen, [id] { return id.alive(); });
+backend::Owner gsmanager::ownerOf(const engine::Component* component) {
+    if (component == nullptr) return {};
+    const engine::ComponentId id = engine::ComponentId::of(component);
+    return backend::Owner(component, [id] { return id.alive(); });
 }
 
-gsmanager::Olay& gsmanager::Olay::intAttr(std::string ad, std::int32_t değer) {
-    istek.setInt(std::move(ad), değer);
+gsmanager::CustomEvent& gsmanager::CustomEvent::intAttr(std::string name, std::int32_t value) {
+    request.setInt(std::move(name), value);
     return *this;
 }
 
-gsmanager::Olay& gsmanager::Olay::longAttr(std::string ad, std::int64_t değer) {
-    istek.setLong(std::move(ad), değer);
+gsmanager::CustomEvent& gsmanager::CustomEvent::longAttr(std::string name, std::int64_t value) {
+    request.setLong(std::move(name), value);
     return *this;
 }
 
-gsmanager::Olay& gsmanager::Olay::stringAttr(std::string ad, std::string değer) {
-    istek.setString(std::move(ad), std::move(değer));
+gsmanager::CustomEvent& gsmanager::CustomEvent::stringAttr(std::string name, std::string value) {
+    request.setString(std::move(name), std::move(value));
     return *this;
 }
 
-void gsmanager::Olay::gönder(std::function<void(const Yanıt&)> yanıt, const engine::Component* sahip) {
-    backend::Client* c = istemci();
+void gsmanager::CustomEvent::send(std::function<void(const Reply&)> reply, const engine::Component* owner) {
+    backend::Client* c = liveClient();
     if (!c) {
-        düşürüldü("event \"" + istek.eventKey + "\"");
+        logDropped("event \"" + request.eventKey + "\"");
         return;
     }
-    backend::Client::Handler<backend::LogEventResponse> işleyici;
-    if (yanıt)
-        işleyici = [yanıt = std::move(yanıt)](const backend::LogEventResponse& r) {
-            yanıt(Yanıt{r.hasErrors, r.scriptData});
+    backend::Client::Handler<backend::LogEventResponse> handler;
+    if (reply)
+        handler = [reply = std::move(reply)](const backend::LogEventResponse& r) {
+            reply(Reply{r.hasErrors, r.scriptData});
         };
-    c->send(std::move(istek), std::move(işleyici), sahibi(sahip));
+    c->send(std::move(request), std::move(handler), ownerOf(owner));
 }
 
-void gsmanager::kayıtlar(std::vector<std::string> tablolar, std::optional<std::string> oyuncu,
-                         std::function<void(const backend::LeaderboardEntriesResponse&)> yanıt,
-                         const engine::Component* sahip) {
-    backend::Client* c = istemci();
+void gsmanager::leaderboardEntries(std::vector<std::string> boards, std::optional<std::string> playerId,
+                                   std::function<void(const backend::LeaderboardEntriesResponse&)> reply,
+                                   const engine::Component* owner) {
+    backend::Client* c = liveClient();
     if (!c) {
-        düşürüldü("leaderboard entries query");
+        logDropped("leaderboard entries query");
         return;
     }
-    backend::LeaderboardEntriesRequest soru;
-    soru.shortCodes = std::move(tablolar);
-    soru.playerId = std::move(oyuncu);
-    c->send(std::move(soru), std::move(yanıt), sahibi(sahip));
+    backend::LeaderboardEntriesRequest query;
+    query.shortCodes = std::move(boards);
+    query.playerId = std::move(playerId);
+    c->send(std::move(query), std::move(reply), ownerOf(owner));
 }

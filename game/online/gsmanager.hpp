@@ -2,8 +2,8 @@
 // The backend-client holder: one live instance that survives screen loads and keeps the one
 // connection to the game backend. Components send through its static helpers:
 //
-//   gsmanager::olay("chalP").intAttr("p", kaçYaklaşık).gönder({}, this);
-//   gsmanager::kayıtlar({"5soru"}, std::nullopt, [this](const auto& r) { ... }, this);
+//   gsmanager::event("chalP").intAttr("p", kaçYaklaşık).send({}, this);
+//   gsmanager::leaderboardEntries({"5soru"}, std::nullopt, [this](const auto& r) { ... }, this);
 //
 // With no live holder or no client, a request is dropped with one log line.
 #include <cstdint>
@@ -25,44 +25,44 @@ public:
     std::shared_ptr<backend::Client> client;
 
     // The reply of a custom event as the game reads it.
-    struct Yanıt {
-        bool hata{false};
+    struct Reply {
+        bool error{false};
         backend::Data scriptData;
     };
 
     // A custom event being built: attributes keep the order they are set in.
-    class Olay {
+    class CustomEvent {
     public:
-        explicit Olay(std::string anahtar) : istek(std::move(anahtar)) {}
-        Olay& intAttr(std::string ad, std::int32_t değer);
-        Olay& longAttr(std::string ad, std::int64_t değer);
-        Olay& stringAttr(std::string ad, std::string değer);
+        explicit CustomEvent(std::string key) : request(std::move(key)) {}
+        CustomEvent& intAttr(std::string name, std::int32_t value);
+        CustomEvent& longAttr(std::string name, std::int64_t value);
+        CustomEvent& stringAttr(std::string name, std::string value);
         // Sends the event; the handler (may be empty) runs on the main thread with the reply. With
-        // a sahip, the handler is dropped unrun once that component is destroyed.
-        void gönder(std::function<void(const Yanıt&)> yanıt = {}, const engine::Component* sahip = nullptr);
+        // an owner, the handler is dropped unrun once that component is destroyed.
+        void send(std::function<void(const Reply&)> reply = {}, const engine::Component* owner = nullptr);
 
-        backend::LogEventRequest istek;
+        backend::LogEventRequest request;
     };
 
-    static Olay olay(std::string anahtar) { return Olay(std::move(anahtar)); }
+    static CustomEvent event(std::string key) { return CustomEvent(std::move(key)); }
 
     // Leaderboard entries of one player (absent: the signed-in player) on the named boards.
-    static void kayıtlar(std::vector<std::string> tablolar, std::optional<std::string> oyuncu,
-                         std::function<void(const backend::LeaderboardEntriesResponse&)> yanıt,
-                         const engine::Component* sahip = nullptr);
+    static void leaderboardEntries(std::vector<std::string> boards, std::optional<std::string> playerId,
+                                   std::function<void(const backend::LeaderboardEntriesResponse&)> reply,
+                                   const engine::Component* owner = nullptr);
 
     // A second holder (another screen's copy) destroys its object; the first one stays.
     void awake() override;
     void onDestroy() override;
 
     // Installs the client and delivers its replies at frame step 2.
-    void bağla(std::shared_ptr<backend::Client> yeni);
+    void connect(std::shared_ptr<backend::Client> next);
 
     // The live instance's client, or null.
-    static backend::Client* istemci();
+    static backend::Client* liveClient();
     // Ties a reply handler to a component: dropped unrun once the component is destroyed.
-    static backend::Owner sahibi(const engine::Component* bileşen);
+    static backend::Owner ownerOf(const engine::Component* component);
 
 private:
-    engine::PumpToken pompa_{0};
+    engine::PumpToken pump_{0};
 };

@@ -6,7 +6,7 @@
 #include "engine/Runtime.hpp"
 #include "game/ads/AdvertSettings.hpp"
 #include "game/online/gsmanager.hpp"
-#include "game/rounds/Soal.hpp"
+#include "game/play/Soal.hpp"
 
 // [SECTION] screen start
 // [SECTION] titles and points
@@ -29,9 +29,9 @@ void RegisterPlayer::start() {
     YeniReklamAl();
     YeniReklamAl2();
     auto& video = ads::client().rewardedVideo();
-    videoKapandı_ = video.addClosedListener([this] { YeniReklamAl2(); });
-    videoÖdülü_ = video.addRewardedListener([this](const ads::Reward&) { OyuncuyuOdullendir(); });
-    videoAbone_ = true;
+    videoClosed_ = video.addClosedListener([this] { YeniReklamAl2(); });
+    videoRewarded_ = video.addRewardedListener([this](const ads::Reward&) { OyuncuyuOdullendir(); });
+    videoSubscribed_ = true;
     LoadOtm();
     LoadReklam();
     müzikAyar();
@@ -39,11 +39,11 @@ void RegisterPlayer::start() {
 
 void RegisterPlayer::onDestroy() {
     // The rewarded video outlives the screen: without this every later screen would add a pair.
-    if (videoAbone_) {
+    if (videoSubscribed_) {
         auto& video = ads::client().rewardedVideo();
-        video.removeListener(videoKapandı_);
-        video.removeListener(videoÖdülü_);
-        videoAbone_ = false;
+        video.removeListener(videoClosed_);
+        video.removeListener(videoRewarded_);
+        videoSubscribed_ = false;
     }
     if (reklamObjesi) reklamObjesi->destroy();
     reklamObjesi.reset();
@@ -53,22 +53,22 @@ void RegisterPlayer::onDestroy() {
 
 void RegisterPlayer::SeviyeKontrol() {
     const int B = BaşarıPuanı;
-    auto bant = [this](const char* ad, int seviye) {
-        seviyeText = ad;
-        Seviye = seviye;
-        SeviyeKatsayısı = seviye + 10;
+    auto band = [this](const char* name, int level) {
+        seviyeText = name;
+        Seviye = level;
+        SeviyeKatsayısı = level + 10;
         SeviyeKatsayısı2 = 10;
     };
     if (B >= 500 && B <= 999) {
-        bant("Varnik", 1);
+        band("Varnik", 1);
     } else if (B >= 1000 && B <= 1999) {
-        bant("Keltro", 2);
+        band("Keltro", 2);
     } else if (B >= 2000 && B <= 5000) {
-        bant("Mosund", 3);
+        band("Mosund", 3);
     } else if (B >= 5001 && B <= 10000) {
-        bant("Pirvale", 4);
+        band("Pirvale", 4);
     } else if (B >= 10001) {
-        bant("Dranum", 5);
+        band("Dranum", 5);
     } else {
         seviyeText = "Sulvek";  // the multiplier keeps its value
     }
@@ -77,14 +77,14 @@ void RegisterPlayer::SeviyeKontrol() {
 
 void RegisterPlayer::başarıPuanıGönder() {
     // A 32-bit sum that wraps like the platform's int, without signed-overflow UB.
-    const std::uint32_t toplam = static_cast<std::uint32_t>(levelPuanı) + static_cast<std::uint32_t>(düelloPuanı) +
-                                 static_cast<std::uint32_t>(beşSoruPuan) + static_cast<std::uint32_t>(üçyüzSnPuan);
-    bp = static_cast<std::int32_t>(toplam);
-    gsmanager::olay("bp").intAttr("p", bp).gönder(
-        [this](const gsmanager::Yanıt& yanıt) { log(yanıt.hata ? "Error Posting Score..." : kPosted); }, this);
+    const std::uint32_t total = static_cast<std::uint32_t>(levelPuanı) + static_cast<std::uint32_t>(düelloPuanı) +
+                                static_cast<std::uint32_t>(beşSoruPuan) + static_cast<std::uint32_t>(üçyüzSnPuan);
+    bp = static_cast<std::int32_t>(total);
+    gsmanager::event("bp").intAttr("p", bp).send(
+        [this](const gsmanager::Reply& reply) { log(reply.error ? "Error Posting Score..." : kPosted); }, this);
 }
 
-int RegisterPlayer::yıldızSırası(int level) {
+int RegisterPlayer::starRank(int level) {
     if (level <= 10) return 1;
     if (level <= 20) return 2;
     if (level <= 30) return 3;
@@ -92,32 +92,32 @@ int RegisterPlayer::yıldızSırası(int level) {
     return 5;
 }
 
-void RegisterPlayer::playerYıldızz() { playerYıldız = yıldızSırası(playerLevel); }
+void RegisterPlayer::playerYıldızz() { playerYıldız = starRank(playerLevel); }
 
-int RegisterPlayer::levelPuanıKuralı(int L, int önceki) {
+int RegisterPlayer::levelPointsFor(int L, int previous) {
     if (L <= 10) return 10 * L - 10;
     if (L <= 20) return 20 * L - 120;
     if (L <= 30) return 30 * L - 330;
     if (L <= 40) return 40 * L - 640;
     if (L <= 50) return 50 * L - 1050;
-    return önceki;
+    return previous;
 }
 
 void RegisterPlayer::levelGönder() {
     if (currentLevel <= playerLevel) return;
     playerLevel = currentLevel;
-    levelPuanı = levelPuanıKuralı(currentLevel, levelPuanı);
+    levelPuanı = levelPointsFor(currentLevel, levelPuanı);
     levelPuanıGönder();
     başarıPuanıGönder();
 }
 
 void RegisterPlayer::levelPuanıGönder() {
-    gsmanager::olay("levelLed")
+    gsmanager::event("levelLed")
         .intAttr("lvl", currentLevel)
         .intAttr("levelPuan", levelPuanı)
-        .gönder(
-            [this](const gsmanager::Yanıt& yanıt) {
-                if (!yanıt.hata) log(kPosted);
+        .send(
+            [this](const gsmanager::Reply& reply) {
+                if (!reply.error) log(kPosted);
             },
             this);
 }
@@ -125,9 +125,9 @@ void RegisterPlayer::levelPuanıGönder() {
 // [SECTION] lives and stars
 
 void RegisterPlayer::haklar() {
-    const std::string yazı = std::to_string(hak);
-    for (auto& etiket : hakPaneller) {
-        if (etiket) etiket->text = yazı;
+    const std::string text = std::to_string(hak);
+    for (auto& label : hakPaneller) {
+        if (label) label->text = text;
     }
 }
 
@@ -153,18 +153,18 @@ void RegisterPlayer::hakGötür() {
 }
 
 void RegisterPlayer::reklamsızOyna() {
-    gsmanager::olay("addPre")
+    gsmanager::event("addPre")
         .intAttr("pre", ekk)
-        .gönder(
-            [this](const gsmanager::Yanıt& yanıt) {
-                if (!yanıt.hata) log(kPosted);
+        .send(
+            [this](const gsmanager::Reply& reply) {
+                if (!reply.error) log(kPosted);
             },
             this);
 }
 
 void RegisterPlayer::star1ekle() {
-    gsmanager::olay("addS1").intAttr("s1", ekk).gönder(
-        [this](const gsmanager::Yanıt& yanıt) { log(yanıt.hata ? "Error..." : kPosted); }, this);
+    gsmanager::event("addS1").intAttr("s1", ekk).send(
+        [this](const gsmanager::Reply& reply) { log(reply.error ? "Error..." : kPosted); }, this);
 }
 
 void RegisterPlayer::binyıldızAl() {

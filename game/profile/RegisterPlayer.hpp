@@ -30,7 +30,7 @@ class Soal;
 
 class RegisterPlayer : public engine::Component {
 public:
-    static constexpr int kÇözümSatırı = 5;  // solution lines, one per move
+    static constexpr int kSolutionLines = 5;  // solution lines, one per move
 
     // [SECTION] account and connection
     engine::Ref<engine::Text> userNameInput;     // sign-up form
@@ -86,15 +86,15 @@ public:
 
     // [SECTION] round and series state
     engine::Ref<Soal> gameController;  // "Core"
-    int gameType{0};                   // 1 level, 2 duel, 3 five-puzzle series, 4 timed series, 5 practice
-    int soruSayıInd{0};                // puzzles left in the level, the current one included
-    int soruSayıIndM{0};               // puzzles in the level
+    int gameType{0};      // a GameType code: 1 level path, 2 duel, 3 five-puzzle series, 4 timed series, 5 practice
+    int soruSayıInd{0};   // puzzles left in the level, the current one included
+    int soruSayıIndM{0};  // puzzles in the level
     float lvlTime{0.0f};
     int kaçıncıSoru{0};
     int kaçYaklaşık{0};
     int kaçSaniye{0};
     int ikinciŞans{0};
-    std::array<engine::ObjectRef, kÇözümSatırı> çözümTexts;  // objects carrying a Text
+    std::array<engine::ObjectRef, kSolutionLines> çözümTexts;  // objects carrying a Text
     bool bonusAçık{false};
     bool yenigiriş{false};
 
@@ -184,11 +184,11 @@ public:
     void LoadSonBaşarı();
 
     // The rules themselves, for the components that show their results.
-    static int yıldızSırası(int level);                  // star rank of a level reached
-    static int levelPuanıKuralı(int level, int önceki);  // level points of a level reached
+    static int starRank(int level);                      // star rank of a level reached
+    static int levelPointsFor(int level, int previous);  // level points of a level reached
 
 private:
-    ads::ListenerId videoKapandı_{0};
-    ads::ListenerId videoÖdülü_{0};
-    bool videoAbone_{false};
+    ads::ListenerId videoClosed_{0};
+    ads::ListenerId videoRewarded_{0};
+    bool videoSubscribed_{false};
 };

@@ -9,14 +9,14 @@ void audioManager::awake() {
     if (audioM == nullptr) audioM = &runtime().audioMixer();
 }
 
-void audioManager::start() { oyuncuyuBul(); }
+void audioManager::start() { findPlayer(); }
 
-void audioManager::oyuncuyuBul() {
+void audioManager::findPlayer() {
     if (!gameController) gameController = findWithTag("GameController")->getComponent<RegisterPlayer>();
 }
 
 void audioManager::sesler(float vSes) {
-    oyuncuyuBul();
+    findPlayer();
     audioM->setFloat("vSes", vSes);
     gameController->ses = vSes;
     gameController->müzikAyar();
@@ -24,7 +24,7 @@ void audioManager::sesler(float vSes) {
 }
 
 void audioManager::müzik(float vMus) {
-    oyuncuyuBul();
+    findPlayer();
     audioM->setFloat("vMus", vMus);
     gameController->mus = vMus;
     gameController->müzikAyar();

@@ -18,5 +18,5 @@ public:
     void müzik(float vMus);   // music slider changed
 
 private:
-    void oyuncuyuBul();
+    void findPlayer();
 };

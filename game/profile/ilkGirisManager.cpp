@@ -2,9 +2,9 @@
 
 #include "engine/Runtime.hpp"
 
-void ilkGirişManager::start() { loadScreen(ekran(runtime().systemLanguage().language())); }
+void ilkGirişManager::start() { loadScreen(screenFor(runtime().systemLanguage().language())); }
 
-std::string ilkGirişManager::ekran(engine::Language system) {
+std::string ilkGirişManager::screenFor(engine::Language system) {
     if (system == engine::Language::Turkish) return "GirişMain";
     // Catalan and Basque systems get the Spanish screen too.
     if (system == engine::Language::Spanish || system == engine::Language::Catalan ||

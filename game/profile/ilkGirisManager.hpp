@@ -13,5 +13,5 @@ public:
     void start() override;
 
     // The screen chosen for a system language.
-    static std::string ekran(engine::Language system);
+    static std::string screenFor(engine::Language system);
 };

@@ -6,10 +6,10 @@
 void languageHolder::awake() {
     dontDestroyOnLoad(gameObject());
     LoadİlkGiriş();
-    loadScreen(ekran(langIndex, runtime().systemLanguage().language()));
+    loadScreen(screenFor(langIndex, runtime().systemLanguage().language()));
 }
 
-std::string languageHolder::ekran(int index, engine::Language system) {
+std::string languageHolder::screenFor(int index, engine::Language system) {
     if (index == 2) return "Giriş 4";
     if (index == 1) return "Giriş 3";
     return system == engine::Language::Turkish ? "Giriş 3" : "Giriş 4";

@@ -18,5 +18,5 @@ public:
     void LoadİlkGiriş();
 
     // The screen chosen for a stored index and a system language.
-    static std::string ekran(int langIndex, engine::Language system);
+    static std::string screenFor(int langIndex, engine::Language system);
 };

@@ -11,14 +11,14 @@ void profilManager::awake() {
 }
 
 void profilManager::başlangıç() {
-    const RegisterPlayer& oyuncu = *gameController;
-    for (auto& yıldız : yıldızlar) yıldız->setActive(false);
-    const int sıra = oyuncu.playerYıldız;
-    if (sıra >= 1 && sıra <= static_cast<int>(yıldızlar.size())) yıldızlar[sıra - 1]->setActive(true);
-    username->text = oyuncu.userNameKayıt;
-    bp->text = std::to_string(oyuncu.bp);
-    lp->text = std::to_string(oyuncu.levelPuanı);
-    dp->text = std::to_string(oyuncu.düelloPuanı);
-    beşp->text = std::to_string(oyuncu.beşSoruPuan);
-    üçp->text = std::to_string(oyuncu.üçyüzSnPuan);
+    const RegisterPlayer& player = *gameController;
+    for (auto& star : yıldızlar) star->setActive(false);
+    const int rank = player.playerYıldız;
+    if (rank >= 1 && rank <= static_cast<int>(yıldızlar.size())) yıldızlar[rank - 1]->setActive(true);
+    username->text = player.userNameKayıt;
+    bp->text = std::to_string(player.bp);
+    lp->text = std::to_string(player.levelPuanı);
+    dp->text = std::to_string(player.düelloPuanı);
+    beşp->text = std::to_string(player.beşSoruPuan);
+    üçp->text = std::to_string(player.üçyüzSnPuan);
 }

@@ -1,252 +1,262 @@
 #pragma once
 // Texts of the layout itself (menu captions, button labels, panel titles) in the three languages
 // of the main screens. Every text the game writes at run time comes from the components.
+//
+// Each language is one table keyed by field name. A Caption has no empty default, so a table that
+// leaves a text out does not build; a new text is a new field and a line in each table.
 #include <string_view>
 
 namespace screens {
 
 enum class Lang { Tr = 0, En = 1, Es = 2 };  // the screen's sceneNo
 
+// One layout text; reads as the string_view it holds.
+struct Caption {
+    constexpr Caption(const char* s) : text(s) {}  // NOLINT: implicit on purpose, tables are literals
+    constexpr operator std::string_view() const { return text; }
+    std::string_view text;
+};
+
 struct Captions {
-    std::string_view title;
-    std::string_view subtitle;
-    std::string_view levels;
-    std::string_view practice;
-    std::string_view fiveSeries;
-    std::string_view timedSeries;
-    std::string_view settings;
-    std::string_view back;
-    std::string_view menu;
+    Caption title;
+    Caption subtitle;
+    Caption levels;
+    Caption practice;
+    Caption fiveSeries;
+    Caption timedSeries;
+    Caption settings;
+    Caption back;
+    Caption menu;
     // Practice
-    std::string_view chooseDifficulty;
-    std::string_view easy, normal, hard;  // shown beside the component's own difficulty names
-    std::string_view getReady;
+    Caption chooseDifficulty;
+    Caption easy, normal, hard;  // shown beside the component's own difficulty names
+    Caption getReady;
     // Board
-    std::string_view clear;
-    std::string_view solution;
-    std::string_view target;
-    std::string_view timeLeft;
+    Caption clear;
+    Caption solution;
+    Caption target;
+    Caption timeLeft;
     // Results
-    std::string_view won;
-    std::string_view wonLine;
-    std::string_view lost;
-    std::string_view lostLine;
-    std::string_view again;
-    std::string_view levelDone;
-    std::string_view levelDoneLine;
-    std::string_view nextLevel;
-    std::string_view levelMap;
-    std::string_view timeUp;
-    std::string_view timeUpLine;
-    std::string_view retry;
-    std::string_view wellDone;
+    Caption won;
+    Caption wonLine;
+    Caption lost;
+    Caption lostLine;
+    Caption again;
+    Caption levelDone;
+    Caption levelDoneLine;
+    Caption nextLevel;
+    Caption levelMap;
+    Caption timeUp;
+    Caption timeUpLine;
+    Caption retry;
+    Caption wellDone;
     // Level map and level panel
-    std::string_view page;
-    std::string_view start;
+    Caption page;
+    Caption start;
     // Five-puzzle series
-    std::string_view seriesPoints;
-    std::string_view seriesTotal;
-    std::string_view seriesDistance;
-    std::string_view seriesEnd;
-    std::string_view rank;
-    std::string_view nextPuzzle;
+    Caption seriesPoints;
+    Caption seriesTotal;
+    Caption seriesDistance;
+    Caption seriesEnd;
+    Caption rank;
+    Caption nextPuzzle;
     // Timed series
-    std::string_view extendTitle;
-    std::string_view extendLine;
-    std::string_view extendYes;
-    std::string_view extendNo;
-    std::string_view solved;
-    std::string_view correct;
+    Caption extendTitle;
+    Caption extendLine;
+    Caption extendYes;
+    Caption extendNo;
+    Caption solved;
+    Caption correct;
     // Lives
-    std::string_view lives;
-    std::string_view noLives;
-    std::string_view noLivesLine;
-    std::string_view ok;
+    Caption lives;
+    Caption noLives;
+    Caption noLivesLine;
+    Caption ok;
     // Settings
-    std::string_view effects;
-    std::string_view music;
-    std::string_view sound;
-    std::string_view soundOn;
-    std::string_view soundOff;
-    std::string_view language;
-    std::string_view close;
+    Caption effects;
+    Caption music;
+    Caption sound;
+    Caption soundOn;
+    Caption soundOff;
+    Caption language;
+    Caption close;
 };
 
 inline constexpr Captions kTurkish{
-    "TEBRUN",
-    "Sayılarla hedefe ulaş!",
-    "Bölümler",
-    "Alıştırma",
-    "5 Soru",
-    "100 Saniye",
-    "Ayarlar",
-    "Geri",
-    "Menü",
-    "Zorluk seç",
-    "Kolay",
-    "Normal",
-    "Zor",
-    "Hazır ol…",
-    "Sil",
-    "Çözüm",
-    "HEDEF",
-    "Süre",
-    "Tebrikler!",
-    "Hedefe ulaştın.",
-    "Süre doldu",
-    "Bir dahaki sefere!",
-    "Yeni soru",
-    "Bölüm tamam!",
-    "+1 hak kazandın.",
-    "Sonraki bölüm",
-    "Bölümler",
-    "Süre doldu",
-    "Bölüm baştan başlayacak.",
-    "Tekrar dene",
-    "Doğru!",
-    "Sayfa",
-    "Başla",
-    "Puan",
-    "Toplam",
-    "Yaklaşık",
-    "Seri bitti",
-    "Sıra",
-    "Sıradaki soru",
-    "Süre doldu",
-    "Bir hak karşılığında +30 saniye?",
-    "+30 sn",
-    "Bitir",
-    "Çözülen",
-    "Doğru!",
-    "Hak",
-    "Hakkın kalmadı",
-    "Yeni hak için bir bölüm bitir.",
-    "Tamam",
-    "Efekt",
-    "Müzik",
-    "Ses",
-    "Açık",
-    "Kapalı",
-    "Dil",
-    "Kapat",
+    .title = "TEBRUN",
+    .subtitle = "Sayılarla hedefe ulaş!",
+    .levels = "Bölümler",
+    .practice = "Alıştırma",
+    .fiveSeries = "5 Soru",
+    .timedSeries = "100 Saniye",
+    .settings = "Ayarlar",
+    .back = "Geri",
+    .menu = "Menü",
+    .chooseDifficulty = "Zorluk seç",
+    .easy = "Kolay",
+    .normal = "Normal",
+    .hard = "Zor",
+    .getReady = "Hazır ol…",
+    .clear = "Sil",
+    .solution = "Çözüm",
+    .target = "HEDEF",
+    .timeLeft = "Süre",
+    .won = "Tebrikler!",
+    .wonLine = "Hedefe ulaştın.",
+    .lost = "Süre doldu",
+    .lostLine = "Bir dahaki sefere!",
+    .again = "Yeni soru",
+    .levelDone = "Bölüm tamam!",
+    .levelDoneLine = "+1 hak kazandın.",
+    .nextLevel = "Sonraki bölüm",
+    .levelMap = "Bölümler",
+    .timeUp = "Süre doldu",
+    .timeUpLine = "Bölüm baştan başlayacak.",
+    .retry = "Tekrar dene",
+    .wellDone = "Doğru!",
+    .page = "Sayfa",
+    .start = "Başla",
+    .seriesPoints = "Puan",
+    .seriesTotal = "Toplam",
+    .seriesDistance = "Yaklaşık",
+    .seriesEnd = "Seri bitti",
+    .rank = "Sıra",
+    .nextPuzzle = "Sıradaki soru",
+    .extendTitle = "Süre doldu",
+    .extendLine = "Bir hak karşılığında +30 saniye?",
+    .extendYes = "+30 sn",
+    .extendNo = "Bitir",
+    .solved = "Çözülen",
+    .correct = "Doğru!",
+    .lives = "Hak",
+    .noLives = "Hakkın kalmadı",
+    .noLivesLine = "Yeni hak için bir bölüm bitir.",
+    .ok = "Tamam",
+    .effects = "Efekt",
+    .music = "Müzik",
+    .sound = "Ses",
+    .soundOn = "Açık",
+    .soundOff = "Kapalı",
+    .language = "Dil",
+    .close = "Kapat",
 };
 
 inline constexpr Captions kEnglish{
-    "TEBRUN",
-    "Reach the target with numbers!",
-    "Levels",
-    "Practice",
-    "5 Puzzles",
-    "100 Seconds",
-    "Settings",
-    "Back",
-    "Menu",
-    "Choose difficulty",
-    "Easy",
-    "Normal",
-    "Hard",
-    "Get ready…",
-    "Clear",
-    "Solution",
-    "TARGET",
-    "Time",
-    "Well done!",
-    "You hit the target.",
-    "Time's up",
-    "Better luck next time!",
-    "New puzzle",
-    "Level complete!",
-    "You earned +1 life.",
-    "Next level",
-    "Levels",
-    "Time's up",
-    "The level starts over.",
-    "Try again",
-    "Correct!",
-    "Page",
-    "Start",
-    "Points",
-    "Total",
-    "Off by",
-    "Series over",
-    "Rank",
-    "Next puzzle",
-    "Time's up",
-    "+30 seconds for one life?",
-    "+30 s",
-    "Finish",
-    "Solved",
-    "Correct!",
-    "Lives",
-    "No lives left",
-    "Finish a level to earn one.",
-    "OK",
-    "Effects",
-    "Music",
-    "Sound",
-    "On",
-    "Off",
-    "Language",
-    "Close",
+    .title = "TEBRUN",
+    .subtitle = "Reach the target with numbers!",
+    .levels = "Levels",
+    .practice = "Practice",
+    .fiveSeries = "5 Puzzles",
+    .timedSeries = "100 Seconds",
+    .settings = "Settings",
+    .back = "Back",
+    .menu = "Menu",
+    .chooseDifficulty = "Choose difficulty",
+    .easy = "Easy",
+    .normal = "Normal",
+    .hard = "Hard",
+    .getReady = "Get ready…",
+    .clear = "Clear",
+    .solution = "Solution",
+    .target = "TARGET",
+    .timeLeft = "Time",
+    .won = "Well done!",
+    .wonLine = "You hit the target.",
+    .lost = "Time's up",
+    .lostLine = "Better luck next time!",
+    .again = "New puzzle",
+    .levelDone = "Level complete!",
+    .levelDoneLine = "You earned +1 life.",
+    .nextLevel = "Next level",
+    .levelMap = "Levels",
+    .timeUp = "Time's up",
+    .timeUpLine = "The level starts over.",
+    .retry = "Try again",
+    .wellDone = "Correct!",
+    .page = "Page",
+    .start = "Start",
+    .seriesPoints = "Points",
+    .seriesTotal = "Total",
+    .seriesDistance = "Off by",
+    .seriesEnd = "Series over",
+    .rank = "Rank",
+    .nextPuzzle = "Next puzzle",
+    .extendTitle = "Time's up",
+    .extendLine = "+30 seconds for one life?",
+    .extendYes = "+30 s",
+    .extendNo = "Finish",
+    .solved = "Solved",
+    .correct = "Correct!",
+    .lives = "Lives",
+    .noLives = "No lives left",
+    .noLivesLine = "Finish a level to earn one.",
+    .ok = "OK",
+    .effects = "Effects",
+    .music = "Music",
+    .sound = "Sound",
+    .soundOn = "On",
+    .soundOff = "Off",
+    .language = "Language",
+    .close = "Close",
 };
 
 inline constexpr Captions kSpanish{
-    "TEBRUN",
-    "¡Llega al objetivo con números!",
-    "Niveles",
-    "Práctica",
-    "5 Preguntas",
-    "100 Segundos",
-    "Ajustes",
-    "Atrás",
-    "Menú",
-    "Elige la dificultad",
-    "Fácil",
-    "Normal",
-    "Difícil",
-    "¡Prepárate!",
-    "Borrar",
-    "Solución",
-    "OBJETIVO",
-    "Tiempo",
-    "¡Muy bien!",
-    "Llegaste al objetivo.",
-    "Se acabó el tiempo",
-    "¡Suerte la próxima vez!",
-    "Nueva pregunta",
-    "¡Nivel superado!",
-    "Ganaste +1 vida.",
-    "Siguiente nivel",
-    "Niveles",
-    "Se acabó el tiempo",
-    "El nivel vuelve a empezar.",
-    "Reintentar",
-    "¡Correcto!",
-    "Página",
-    "Empezar",
-    "Puntos",
-    "Total",
-    "A",
-    "Serie terminada",
-    "Puesto",
-    "Siguiente pregunta",
-    "Se acabó el tiempo",
-    "¿+30 segundos por una vida?",
-    "+30 s",
-    "Terminar",
-    "Resueltas",
-    "¡Correcto!",
-    "Vidas",
-    "No te quedan vidas",
-    "Supera un nivel para ganar una.",
-    "Vale",
-    "Efectos",
-    "Música",
-    "Sonido",
-    "Sí",
-    "No",
-    "Idioma",
-    "Cerrar",
+    .title = "TEBRUN",
+    .subtitle = "¡Llega al objetivo con números!",
+    .levels = "Niveles",
+    .practice = "Práctica",
+    .fiveSeries = "5 Preguntas",
+    .timedSeries = "100 Segundos",
+    .settings = "Ajustes",
+    .back = "Atrás",
+    .menu = "Menú",
+    .chooseDifficulty = "Elige la dificultad",
+    .easy = "Fácil",
+    .normal = "Normal",
+    .hard = "Difícil",
+    .getReady = "¡Prepárate!",
+    .clear = "Borrar",
+    .solution = "Solución",
+    .target = "OBJETIVO",
+    .timeLeft = "Tiempo",
+    .won = "¡Muy bien!",
+    .wonLine = "Llegaste al objetivo.",
+    .lost = "Se acabó el tiempo",
+    .lostLine = "¡Suerte la próxima vez!",
+    .again = "Nueva pregunta",
+    .levelDone = "¡Nivel superado!",
+    .levelDoneLine = "Ganaste +1 vida.",
+    .nextLevel = "Siguiente nivel",
+    .levelMap = "Niveles",
+    .timeUp = "Se acabó el tiempo",
+    .timeUpLine = "El nivel vuelve a empezar.",
+    .retry = "Reintentar",
+    .wellDone = "¡Correcto!",
+    .page = "Página",
+    .start = "Empezar",
+    .seriesPoints = "Puntos",
+    .seriesTotal = "Total",
+    .seriesDistance = "A",
+    .seriesEnd = "Serie terminada",
+    .rank = "Puesto",
+    .nextPuzzle = "Siguiente pregunta",
+    .extendTitle = "Se acabó el tiempo",
+    .extendLine = "¿+30 segundos por una vida?",
+    .extendYes = "+30 s",
+    .extendNo = "Terminar",
+    .solved = "Resueltas",
+    .correct = "¡Correcto!",
+    .lives = "Vidas",
+    .noLives = "No te quedan vidas",
+    .noLivesLine = "Supera un nivel para ganar una.",
+    .ok = "Vale",
+    .effects = "Efectos",
+    .music = "Música",
+    .sound = "Sonido",
+    .soundOn = "Sí",
+    .soundOff = "No",
+    .language = "Idioma",
+    .close = "Cerrar",
 };
 
 inline constexpr const Captions& captions(Lang lang) {

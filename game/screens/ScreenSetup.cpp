@@ -5,9 +5,7 @@
 
 namespace screens {
 
-void ScreenSetup::update() {
-    if (done_) return;
-    done_ = true;
+void ScreenSetup::start() {
     for (auto& o : hideAfterStart)
         if (o) o->setActive(false);
     if (afterStart) afterStart();

@@ -10,16 +10,14 @@
 namespace screens {
 
 // Every object of a screen is built active, so that each component finds its partners by tag
-// when it wakes and starts. After the first frame this hides what the player does not see yet.
+// when it wakes and starts. Added after every other component of its screen, it starts last in
+// the screen's first frame and then hides what the player does not see yet, before any update.
 class ScreenSetup : public engine::Component {
 public:
     std::vector<engine::ObjectRef> hideAfterStart;
     std::function<void()> afterStart;  // more first-frame wiring, after the hiding
 
-    void update() override;
-
-private:
-    bool done_{false};
+    void start() override;
 };
 
 // A locked level cannot be pressed: each level button is pressable only while its lock is hidden.

@@ -46,7 +46,7 @@ void registerScreens(engine::Runtime& rt, Config config) {
         engine::Runtime::BuildScope scope(r);
         engine::GameObject& backendHolder = r.createObject("gsmanager");
         auto& gs = backendHolder.addComponent<gsmanager>();
-        if (shared->client) gs.bağla(shared->client);
+        if (shared->client) gs.connect(shared->client);
         r.createObject("languageHolder").addComponent<languageHolder>();
     });
     rt.screens().add("Giriş 3", [shared](engine::Runtime& r) { buildMainScreen(r, Lang::Tr, *shared); });

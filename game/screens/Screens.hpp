@@ -15,6 +15,7 @@ struct Config {
     LevelTable levels;                        // the 50 levels of the map
     std::string serverUrl;                    // ws://HOST:PORT of the game backend; empty: none given
     std::shared_ptr<backend::Client> client;  // the connection the backend-client holder keeps
+    std::string puzzleFileUrl;                // every puzzle file read from this web address; empty: the shipped files
 };
 
 // The screen the player loads first.

@@ -37,6 +37,17 @@ engine::Button& button(engine::Runtime& rt, engine::GameObject* parent, std::str
     return b;
 }
 
+engine::GameObject& page(engine::Runtime& rt, std::string name) {
+    engine::GameObject& o = object(rt, nullptr, std::move(name), engine::Rect{0, 0, 720, 1280});
+    image(rt, &o, "bg", engine::Rect{0, 0, 720, 1280}, kBackTop, std::string("gradient:") + kBackBottom);
+    return o;
+}
+
+engine::Button& backButton(engine::Runtime& rt, engine::GameObject* page, std::string_view caption) {
+    return button(rt, page, "back", engine::Rect{24, 40, 150, 80}, "‹ " + std::string(caption), kGlass, kOnDark, 30,
+                  "pill");
+}
+
 engine::GameObject& dialog(engine::Runtime& rt, engine::GameObject* parent, std::string name, float cardY, float cardH,
                            engine::GameObject** layer) {
     engine::GameObject& shade = image(rt, parent, std::move(name), engine::Rect{0, 0, 720, 1280}, kShade, "");

@@ -46,6 +46,10 @@ engine::Text& label(engine::Runtime& rt, engine::GameObject* parent, std::string
 engine::Button& button(engine::Runtime& rt, engine::GameObject* parent, std::string name, engine::Rect r,
                        std::string_view caption, engine::Color fill, engine::Color ink = kOnDark, int size = 40,
                        std::string sprite = "round:30 shadow");
+// A full-canvas panel (a root of the screen) on the background gradient; returns the panel.
+engine::GameObject& page(engine::Runtime& rt, std::string name);
+// The "‹ back" pill at the top left of a page.
+engine::Button& backButton(engine::Runtime& rt, engine::GameObject* page, std::string_view caption);
 // A full-canvas dim layer with a white card in the middle; returns the card.
 engine::GameObject& dialog(engine::Runtime& rt, engine::GameObject* parent, std::string name, float cardY, float cardH,
                            engine::GameObject** layer = nullptr);

@@ -91,11 +91,7 @@ public:
     std::size_t pendingCount() const { return pending_.size(); }
 
 private:
-    using AnyHandler =
-        std::variant<Handler<RegistrationResponse>, Handler<AuthenticationResponse>, Handler<AccountDetailsResponse>,
-                     Handler<LogEventResponse>, Handler<LeaderboardDataResponse>, Handler<LeaderboardEntriesResponse>,
-                     Handler<CreateChallengeResponse>, Handler<AcceptChallengeResponse>,
-                     Handler<DeclineChallengeResponse>>;
+    using AnyHandler = Kinds<protocol::RequestBody>::Handlers;
     static_assert(std::variant_size_v<AnyHandler> == std::variant_size_v<AnyRequest>);
 
     struct Pending {

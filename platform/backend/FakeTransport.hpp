@@ -7,7 +7,7 @@
 //   auto fake = std::make_shared<backend::FakeTransport>();
 //   backend::Client client(fake);
 //   ... component sends LogEventRequest("dene") ...
-//   fake->answer(fake->lastEvent("dene")->id, backend::LogEventResponse{{}, {{"g", 20444}}});
+//   fake->answer(fake->lastEvent("dene")->id, backend::LogEventResponse{{}, {backend::Data{{"g", 20444}}}});
 //   client.deliverPending();
 
 #include "platform/backend/Transport.hpp"

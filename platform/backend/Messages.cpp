@@ -1,31 +1,21 @@
 #include "platform/backend/Messages.hpp"
 
-#include <array>
-#include <limits>
+#include <type_traits>
+#include <utility>
 
 namespace backend {
 
-// ---- Data ----
+// ---- Own entries ----
 
-std::optional<std::int32_t> Data::getInt(std::string_view name) const {
-    std::optional<std::int64_t> v = getLong(name);
-    if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(*v);
+const Data* OwnEntries::entry(std::string_view shortCode) const {
+    auto it = entries.find(shortCode);
+    return it == entries.end() ? nullptr : &it->second;
 }
 
-std::optional<std::int64_t> Data::getLong(std::string_view name) const {
-    auto it = values_.find(name);
-    if (it == values_.end()) return std::nullopt;
-    if (const std::int64_t* i = std::get_if<std::int64_t>(&it->second)) return *i;
-    return std::nullopt;
-}
-
-std::optional<std::string> Data::getString(std::string_view name) const {
-    auto it = values_.find(name);
-    if (it == values_.end()) return std::nullopt;
-    if (const std::string* s = std::get_if<std::string>(&it->second)) return *s;
-    return std::nullopt;
+OwnEntries GameReply<protocol::LeaderboardEntriesReply>::from(protocol::LeaderboardEntriesReply reply) {
+    OwnEntries own;
+    for (const auto& [code, e] : reply.entries) own.entries.emplace(code, e.asObject());
+    return own;
 }
 
 // ---- Custom events ----
@@ -59,51 +49,77 @@ const Attribute* LogEventRequest::attribute(std::string_view name) const {
     return nullptr;
 }
 
-// ---- Leaderboards ----
-
-Data LeaderboardEntry::asObject() const {
-    Data all = values;
-    all.set("rank", Value{rank});
-    all.set("userId", Value{userId});
-    all.set("displayName", Value{displayName});
-    return all;
-}
-
-const Data* LeaderboardEntriesResponse::entry(std::string_view shortCode) const {
-    auto it = entries.find(shortCode);
-    return it == entries.end() ? nullptr : &it->second;
+protocol::LogEvent LogEventRequest::toWire() const {
+    protocol::LogEvent wire{eventKey, {}};
+    for (const Attribute& a : attributes) {
+        Value v = std::visit(
+            [](const auto& x) -> Value {
+                if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>)
+                    return x;
+                else
+                    return std::int64_t{x};
+            },
+            a.value);
+        wire.attributes.insert_or_assign(a.name, std::move(v));
+    }
+    return wire;
 }
 
 // ---- Kinds ----
 
-std::string_view toString(RequestKind kind) {
-    static constexpr std::array<std::string_view, 9> kNames = {
-        "registration",       "authentication",  "accountDetails",  "logEvent",        "leaderboardData",
-        "leaderboardEntries", "createChallenge", "acceptChallenge", "declineChallenge"};
-    static_assert(kNames.size() == std::variant_size_v<AnyRequest>);
-    return kNames.at(static_cast<std::size_t>(kind));
+protocol::RequestBody toWire(const AnyRequest& request) {
+    return std::visit([](const auto& r) -> protocol::RequestBody { return r.toWire(); }, request);
 }
 
 namespace {
-template <std::size_t... I>
-AnyResponse defaultResponse(std::size_t index, std::index_sequence<I...>) {
-    AnyResponse out;
-    ((index == I ? (out.emplace<I>(), true) : false) || ...);
-    return out;
+
+template <std::size_t I>
+AnyResponse failedAt(std::string code, std::string message) {
+    AnyResponse r(std::in_place_index<I>);
+    Response& envelope = std::get<I>(r);
+    envelope.hasErrors = true;
+    envelope.errorCode = std::move(code);
+    envelope.errorMessage = std::move(message);
+    return r;
 }
+
+template <std::size_t I>
+AnyResponse responseAt(protocol::ReplyBody body) {
+    using Wire = std::variant_alternative_t<I, protocol::RequestBody>;
+    using Reply = typename Wire::Reply;
+    if (auto* e = std::get_if<protocol::ErrorReply>(&body))
+        return failedAt<I>(std::string(protocol::toString(e->code)), std::move(e->message));
+    auto* reply = std::get_if<Reply>(&body);
+    if (!reply) return failedAt<I>(std::string(kErrorBadReply), "reply of the wrong kind");
+    AnyResponse r(std::in_place_index<I>);
+    static_cast<typename GameReply<Reply>::type&>(std::get<I>(r)) = GameReply<Reply>::from(std::move(*reply));
+    return r;
+}
+
+template <std::size_t... I>
+AnyResponse failedByIndex(std::size_t index, std::string& code, std::string& message, std::index_sequence<I...>) {
+    AnyResponse r;
+    ((index == I ? (r = failedAt<I>(std::move(code), std::move(message)), true) : false) || ...);
+    return r;
+}
+
+template <std::size_t... I>
+AnyResponse responseByIndex(std::size_t index, protocol::ReplyBody& body, std::index_sequence<I...>) {
+    AnyResponse r;
+    ((index == I ? (r = responseAt<I>(std::move(body)), true) : false) || ...);
+    return r;
+}
+
+constexpr auto kKinds = std::make_index_sequence<std::variant_size_v<AnyResponse>>{};
+
 }  // namespace
 
 AnyResponse failedResponse(RequestKind kind, std::string code, std::string message) {
-    AnyResponse r =
-        defaultResponse(static_cast<std::size_t>(kind), std::make_index_sequence<std::variant_size_v<AnyResponse>>{});
-    std::visit(
-        [&](Response& base) {
-            base.hasErrors = true;
-            base.errorCode = std::move(code);
-            base.errorMessage = std::move(message);
-        },
-        r);
-    return r;
+    return failedByIndex(static_cast<std::size_t>(kind), code, message, kKinds);
+}
+
+AnyResponse responseFrom(RequestKind kind, protocol::ReplyBody body) {
+    return responseByIndex(static_cast<std::size_t>(kind), body, kKinds);
 }
 
 }  // namespace backend

@@ -1,10 +1,15 @@
 #pragma once
-// The game's backend exchanges as typed C++: one request struct per operation, each naming its
-// Response, and the pushed challenge messages. Every response carries the error flag.
+// The game's backend exchanges, derived from the wire protocol's one list (protocol/Messages.hpp):
+// every request of the protocol is a request here, with the same fields, and names its
+// Response: the reply's fields plus the error flag every response carries. The client adds
+// only what the game needs on top: typed attributes for custom events, typed readers of named
+// values (`Data`), and own-entry replies read as keyed objects. The pushed challenge messages
+// are the protocol's own.
 
-#include "platform/backend/Data.hpp"
+#include "protocol/Messages.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,57 +20,60 @@ namespace backend {
 
 using RequestId = std::uint64_t;
 
+// Named values with typed readers (script data, a leaderboard entry as a keyed object).
+using Value = protocol::Value;
+using Data = protocol::Values;
+
 // Error codes a response may carry besides the server's own ("invalid_credentials", ...).
 inline constexpr std::string_view kErrorTimeout = "timeout";            // no answer in time
 inline constexpr std::string_view kErrorDisconnected = "disconnected";  // connection lost first
 inline constexpr std::string_view kErrorBadReply = "bad_reply";         // answer unreadable
+inline constexpr std::string_view kEndOfTime = protocol::kEndOfTime;
 
+// The envelope of every response.
 struct Response {
     bool hasErrors = false;
-    std::string errorCode;
+    std::string errorCode;  // the server's code ("bad_attribute", ...) or one of the above
     std::string errorMessage;
 };
 
-// ---- Accounts ---------------------------------------------------------------------------
+// ---- How the game reads a reply ---------------------------------------------------------
 
-struct RegistrationResponse : Response {
-    std::string userId;
-    std::string userName;
-    std::string displayName;
-};
-struct RegistrationRequest {
-    using Response = RegistrationResponse;
-    std::string userName;
-    std::string displayName;
-    std::string password;
-    bool operator==(const RegistrationRequest&) const = default;
+// The reply's fields as the wire has them, except where the game reads another shape.
+template <class Reply>
+struct GameReply {
+    using type = Reply;
+    static type from(Reply reply) { return reply; }
 };
 
-struct AuthenticationResponse : Response {
-    std::string userId;
-    std::string userName;
-    std::string displayName;
+// Own-entry replies: each board's entry as one keyed object holding "rank" and the values, so
+// that a caller tests "rank" before reading values, whatever the board holds.
+struct OwnEntries {
+    std::map<std::string, Data, std::less<>> entries;  // a board where the player has no entry is absent
+    const Data* entry(std::string_view shortCode) const;
 };
-struct AuthenticationRequest {
-    using Response = AuthenticationResponse;
-    std::string userName;
-    std::string password;
-    bool operator==(const AuthenticationRequest&) const = default;
-};
-
-struct AccountDetailsResponse : Response {
-    std::string userId;
-    std::string displayName;
-    std::int64_t currency1 = 0;  // lives
-    std::int64_t currency2 = 0;  // stars
-};
-struct AccountDetailsRequest {
-    using Response = AccountDetailsResponse;
-    bool operator==(const AccountDetailsRequest&) const = default;
+template <>
+struct GameReply<protocol::LeaderboardEntriesReply> {
+    using type = OwnEntries;
+    static OwnEntries from(protocol::LeaderboardEntriesReply reply);
 };
 
-// ---- Custom events ----------------------------------------------------------------------
+// The response to the wire request `Wire`: the envelope and the reply's fields. One type per
+// request kind, even where two kinds share a reply (register, authenticate).
+template <class Wire>
+struct Answer : Response, GameReply<typename Wire::Reply>::type {};
 
+// ---- Requests ---------------------------------------------------------------------------
+
+// A request as the game sends it: the wire request itself, naming its response.
+template <class Wire>
+struct Ask : Wire {
+    using Response = Answer<Wire>;
+    Wire toWire() const { return *this; }
+};
+
+// Custom events keep each attribute's declared type (int: 32-bit, long: 64-bit, string); on
+// the wire both integer types are JSON integers.
 enum class AttributeType { kInt, kLong, kString };
 using AttributeValue = std::variant<std::int32_t, std::int64_t, std::string>;
 
@@ -76,159 +84,81 @@ struct Attribute {
     bool operator==(const Attribute&) const = default;
 };
 
-struct LogEventResponse : Response {
-    Data scriptData;
-};
-struct LogEventRequest {
-    using Response = LogEventResponse;
+template <>
+struct Ask<protocol::LogEvent> {
+    using Response = Answer<protocol::LogEvent>;
     std::string eventKey;
     std::vector<Attribute> attributes;  // in the order set; setting a name again replaces it
 
-    LogEventRequest() = default;
-    explicit LogEventRequest(std::string key) : eventKey(std::move(key)) {}
-    LogEventRequest& setInt(std::string name, std::int32_t value);
-    LogEventRequest& setLong(std::string name, std::int64_t value);
-    LogEventRequest& setString(std::string name, std::string value);
+    Ask() = default;
+    explicit Ask(std::string key) : eventKey(std::move(key)) {}
+    Ask& setInt(std::string name, std::int32_t value);
+    Ask& setLong(std::string name, std::int64_t value);
+    Ask& setString(std::string name, std::string value);
     const Attribute* attribute(std::string_view name) const;
-    bool operator==(const LogEventRequest&) const = default;
+    protocol::LogEvent toWire() const;
+    bool operator==(const Ask&) const = default;
 };
 
-// ---- Leaderboards -----------------------------------------------------------------------
+// ---- Kinds: one per request of the protocol, in its order -------------------------------
 
-struct LeaderboardEntry {
-    std::int64_t rank = 0;  // 1 = best
-    std::string userId;
-    std::string displayName;
-    Data values;  // the board's named values ("p", "lvl", ...)
-
-    // The whole entry as one keyed object: "rank", "userId", "displayName" and the values.
-    Data asObject() const;
-    bool operator==(const LeaderboardEntry&) const = default;
+template <class Body>
+struct Kinds;
+template <class... Wire>
+struct Kinds<std::variant<Wire...>> {
+    using Requests = std::variant<Ask<Wire>...>;
+    using Responses = std::variant<Answer<Wire>...>;
+    using Handlers = std::variant<std::function<void(const Answer<Wire>&)>...>;
 };
 
-struct LeaderboardDataResponse : Response {
-    std::vector<LeaderboardEntry> data;  // rank 1 first
-};
-struct LeaderboardDataRequest {
-    using Response = LeaderboardDataResponse;
-    std::string shortCode;
-    std::int64_t entryCount = 10;
-    bool operator==(const LeaderboardDataRequest&) const = default;
-};
-
-struct LeaderboardEntriesResponse : Response {
-    // Keyed by short code; each object holds "rank" and the board's values for the one player.
-    // A board where the player has no entry is absent.
-    std::map<std::string, Data, std::less<>> entries;
-    const Data* entry(std::string_view shortCode) const;
-};
-struct LeaderboardEntriesRequest {
-    using Response = LeaderboardEntriesResponse;
-    std::vector<std::string> shortCodes;
-    std::optional<std::string> playerId;  // absent: the signed-in player
-    bool operator==(const LeaderboardEntriesRequest&) const = default;
-};
-
-// ---- Challenges -------------------------------------------------------------------------
-
-inline constexpr std::string_view kEndOfTime = "9999-12-31T23:59:59.999Z";  // no expiry
-
-struct CreateChallengeResponse : Response {
-    std::string challengeInstanceId;
-};
-struct CreateChallengeRequest {
-    using Response = CreateChallengeResponse;
-    std::string challengeShortCode;
-    std::string accessType;
-    std::vector<std::string> usersToChallenge;
-    std::int64_t minPlayers = 1;
-    std::int64_t maxPlayers = 1;
-    std::string endTime = std::string(kEndOfTime);  // ISO-8601 UTC
-    bool autoStartJoinedChallengeOnMaxPlayers = false;
-    bool operator==(const CreateChallengeRequest&) const = default;
-};
-
-struct AcceptChallengeResponse : Response {
-    std::string challengeInstanceId;
-};
-struct AcceptChallengeRequest {
-    using Response = AcceptChallengeResponse;
-    std::string challengeInstanceId;
-    bool operator==(const AcceptChallengeRequest&) const = default;
-};
-
-struct DeclineChallengeResponse : Response {};
-struct DeclineChallengeRequest {
-    using Response = DeclineChallengeResponse;
-    std::string challengeInstanceId;
-    bool operator==(const DeclineChallengeRequest&) const = default;
-};
-
-// ---- Kinds ------------------------------------------------------------------------------
-
-// One alternative per request kind; AnyResponse holds the matching responses in the same order.
-using AnyRequest = std::variant<RegistrationRequest, AuthenticationRequest, AccountDetailsRequest, LogEventRequest,
-                                LeaderboardDataRequest, LeaderboardEntriesRequest, CreateChallengeRequest,
-                                AcceptChallengeRequest, DeclineChallengeRequest>;
-using AnyResponse = std::variant<RegistrationResponse, AuthenticationResponse, AccountDetailsResponse, LogEventResponse,
-                                 LeaderboardDataResponse, LeaderboardEntriesResponse, CreateChallengeResponse,
-                                 AcceptChallengeResponse, DeclineChallengeResponse>;
-
-enum class RequestKind {
-    kRegistration,
-    kAuthentication,
-    kAccountDetails,
-    kLogEvent,
-    kLeaderboardData,
-    kLeaderboardEntries,
-    kCreateChallenge,
-    kAcceptChallenge,
-    kDeclineChallenge,
-};
+using AnyRequest = Kinds<protocol::RequestBody>::Requests;
+using AnyResponse = Kinds<protocol::RequestBody>::Responses;
+using RequestKind = protocol::RequestType;
 
 inline RequestKind kindOf(const AnyRequest& r) { return static_cast<RequestKind>(r.index()); }
 inline RequestKind kindOf(const AnyResponse& r) { return static_cast<RequestKind>(r.index()); }
-std::string_view toString(RequestKind kind);
+using protocol::toString;
 
+protocol::RequestBody toWire(const AnyRequest& request);
 // A response of the kind's type with the error flag set.
 AnyResponse failedResponse(RequestKind kind, std::string code, std::string message);
+// The response for a request of `kind` from its reply: an error reply, or a body of another
+// kind, sets the error flag.
+AnyResponse responseFrom(RequestKind kind, protocol::ReplyBody body);
 
-// ---- Pushed messages --------------------------------------------------------------------
+// ---- The game's names -------------------------------------------------------------------
 
-struct ChallengeIssuedMessage {
-    std::string challengeId;
-    std::string who;  // the challenger's display name
-    std::string challengerId;
-    bool operator==(const ChallengeIssuedMessage&) const = default;
-};
-struct ChallengeStartedMessage {
-    std::string challengeId;
-    bool operator==(const ChallengeStartedMessage&) const = default;
-};
-struct ChallengeDeclinedMessage {
-    std::string challengeId;
-    bool operator==(const ChallengeDeclinedMessage&) const = default;
-};
-struct ChallengeWithdrawnMessage {
-    std::string challengeId;
-    bool operator==(const ChallengeWithdrawnMessage&) const = default;
-};
-struct ChallengeWonMessage {
-    std::string challengeId;
-    bool operator==(const ChallengeWonMessage&) const = default;
-};
-struct ChallengeLostMessage {
-    std::string challengeId;
-    Data scriptData;  // "kacY", "kacS"
-    bool operator==(const ChallengeLostMessage&) const = default;
-};
-struct ChallengeDrawnMessage {
-    std::string challengeId;
-    bool operator==(const ChallengeDrawnMessage&) const = default;
-};
+using RegistrationRequest = Ask<protocol::Register>;
+using AuthenticationRequest = Ask<protocol::Authenticate>;
+using AccountDetailsRequest = Ask<protocol::AccountDetails>;
+using LogEventRequest = Ask<protocol::LogEvent>;
+using LeaderboardDataRequest = Ask<protocol::LeaderboardData>;
+using LeaderboardEntriesRequest = Ask<protocol::LeaderboardEntries>;
+using CreateChallengeRequest = Ask<protocol::CreateChallenge>;
+using AcceptChallengeRequest = Ask<protocol::AcceptChallenge>;
+using DeclineChallengeRequest = Ask<protocol::DeclineChallenge>;
 
-using AnyMessage =
-    std::variant<ChallengeIssuedMessage, ChallengeStartedMessage, ChallengeDeclinedMessage, ChallengeWithdrawnMessage,
-                 ChallengeWonMessage, ChallengeLostMessage, ChallengeDrawnMessage>;
+using RegistrationResponse = RegistrationRequest::Response;
+using AuthenticationResponse = AuthenticationRequest::Response;
+using AccountDetailsResponse = AccountDetailsRequest::Response;
+using LogEventResponse = LogEventRequest::Response;
+using LeaderboardDataResponse = LeaderboardDataRequest::Response;
+using LeaderboardEntriesResponse = LeaderboardEntriesRequest::Response;
+using CreateChallengeResponse = CreateChallengeRequest::Response;
+using AcceptChallengeResponse = AcceptChallengeRequest::Response;
+using DeclineChallengeResponse = DeclineChallengeRequest::Response;
+
+using LeaderboardEntry = protocol::Entry;  // asObject(): the entry as one keyed object
+
+// ---- Pushed messages: the protocol's ----------------------------------------------------
+
+using AnyMessage = protocol::Push;
+using ChallengeIssuedMessage = protocol::ChallengeIssued;
+using ChallengeStartedMessage = protocol::ChallengeStarted;
+using ChallengeDeclinedMessage = protocol::ChallengeDeclined;
+using ChallengeWithdrawnMessage = protocol::ChallengeWithdrawn;
+using ChallengeWonMessage = protocol::ChallengeWon;
+using ChallengeLostMessage = protocol::ChallengeLost;
+using ChallengeDrawnMessage = protocol::ChallengeDrawn;
 
 }  // namespace backend

@@ -1,6 +1,5 @@
 #include "platform/backend/WebSocketClient.hpp"
 
-#include "platform/backend/Wire.hpp"
 #include "protocol/Codec.hpp"
 
 #include <boost/asio.hpp>
@@ -151,7 +150,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
         if (session) {
             state = State::kResuming;
             resumeWireId = ++nextWireId;
-            inFlight.emplace(resumeWireId, InFlight{0, RequestKind::kAuthentication});
+            inFlight.emplace(resumeWireId, InFlight{0, RequestKind::kResume});
             write(protocol::encodeRequest({resumeWireId, protocol::Resume{*session}}));
         } else {
             ready();
@@ -212,8 +211,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
             protocol::decodeServerFrame(frame, [this](std::int64_t id) -> std::optional<protocol::RequestType> {
                 auto it = inFlight.find(id);
                 if (it == inFlight.end()) return std::nullopt;
-                if (it->second.clientId == 0) return protocol::RequestType::kResume;
-                return wire::wireType(it->second.kind);
+                return it->second.kind;
             });
         if (!decoded.ok()) {
             const protocol::DecodeError& e = decoded.error();
@@ -229,7 +227,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
             return;
         }
         if (auto* push = std::get_if<protocol::Push>(&decoded.value())) {
-            inbox->post(wire::fromWire(*push));
+            inbox->post(std::move(*push));
             return;
         }
         protocol::Reply& reply = std::get<protocol::Reply>(decoded.value());
@@ -250,7 +248,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
             resumed(true);
             return;
         }
-        inbox->post(ReplyArrived{f.clientId, wire::fromWire(f.kind, reply.body)});
+        inbox->post(ReplyArrived{f.clientId, responseFrom(f.kind, std::move(reply.body))});
     }
 
     void resumed(bool answered) {
@@ -348,7 +346,7 @@ void WebSocketClient::start(std::shared_ptr<Inbox> inbox) {
 }
 
 void WebSocketClient::send(RequestId id, const AnyRequest& request) {
-    asio::post(impl_->io, [impl = impl_, id, kind = kindOf(request), body = wire::toWire(request)]() mutable {
+    asio::post(impl_->io, [impl = impl_, id, kind = kindOf(request), body = toWire(request)]() mutable {
         impl->enqueue(id, kind, std::move(body));
     });
 }

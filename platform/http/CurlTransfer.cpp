@@ -26,6 +26,12 @@ size_t write(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Asked by libcurl during a transfer (about once a second while nothing arrives): a non-zero
+// answer ends it, so a stopping transfer service never waits out a silent server's time limit.
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
 // curl_global_init is not thread-safe; do it once before the first worker starts.
 void initialiseOnce() {
     static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
@@ -44,6 +50,7 @@ CurlTransfer::~CurlTransfer() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         pending_.clear();
+        cancel_ = true;
     }
     wake_.notify_all();
     done_.notify_all();
@@ -61,16 +68,16 @@ CurlTransfer::Id CurlTransfer::start(std::string url) {
     return id;
 }
 
-std::optional<Result> CurlTransfer::take(Id id) {
+std::optional<Fetched> CurlTransfer::take(Id id) {
     std::lock_guard lock(mutex_);
     auto it = finished_.find(id);
     if (it == finished_.end()) return std::nullopt;
-    Result result = std::move(it->second);
+    Fetched result = std::move(it->second);
     finished_.erase(it);
     return result;
 }
 
-std::optional<Result> CurlTransfer::wait(Id id) {
+std::optional<Fetched> CurlTransfer::wait(Id id) {
     std::unique_lock lock(mutex_);
     auto underWay = [&] {
         return running_ == id ||
@@ -79,7 +86,7 @@ std::optional<Result> CurlTransfer::wait(Id id) {
     done_.wait(lock, [&] { return stopping_ || finished_.count(id) != 0 || !underWay(); });
     auto it = finished_.find(id);
     if (it == finished_.end()) return std::nullopt;
-    Result result = std::move(it->second);
+    Fetched result = std::move(it->second);
     finished_.erase(it);
     return result;
 }
@@ -100,7 +107,7 @@ void CurlTransfer::run() {
             pending_.pop_front();
             running_ = job.first;
         }
-        Result result = fetch(job.second);
+        Fetched result = fetch(job.second);
         {
             std::lock_guard lock(mutex_);
             running_ = 0;
@@ -110,9 +117,9 @@ void CurlTransfer::run() {
     }
 }
 
-Result CurlTransfer::fetch(const std::string& url) const {
+Fetched CurlTransfer::fetch(const std::string& url) const {
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl) return {false, {}, "libcurl could not start a transfer"};
+    if (!curl) return base::Error{"libcurl could not start a transfer"};
     Body body;
     body.limit = options_.maxBytes;
     char message[CURL_ERROR_SIZE] = {};
@@ -129,18 +136,21 @@ Result CurlTransfer::fetch(const std::string& url) const {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &write);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancel_));
 
     const CURLcode code = curl_easy_perform(c);
     if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        return {false, {}, "larger than " + std::to_string(options_.maxBytes) + " bytes"};
+        return base::Error{"larger than " + std::to_string(options_.maxBytes) + " bytes"};
     }
     if (code != CURLE_OK) {
-        return {false, {}, message[0] != '\0' ? std::string(message) : curl_easy_strerror(code)};
+        return base::Error{message[0] != '\0' ? std::string(message) : curl_easy_strerror(code)};
     }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400) return {false, {}, "HTTP " + std::to_string(status)};
-    return {true, std::move(body.text), {}};
+    if (status >= 400) return base::Error{"HTTP " + std::to_string(status)};
+    return std::move(body.text);
 }
 
 }  // namespace http

@@ -5,6 +5,7 @@
 // is a failure, so a broken address can never leave its caller waiting or read a local file.
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -14,13 +15,12 @@
 #include <string>
 #include <thread>
 
+#include "base/Result.hpp"
+
 namespace http {
 
-struct Result {
-    bool ok{false};
-    std::string text;
-    std::string error;  // why it failed, e.g. "HTTP 404" or libcurl's message
-};
+// The text fetched, or why not (e.g. "HTTP 404" or libcurl's message).
+using Fetched = base::Result<std::string>;
 
 struct Options {
     long connectTimeoutSeconds{10};
@@ -34,33 +34,34 @@ public:
     using Id = std::uint64_t;
 
     explicit CurlTransfer(Options options = {});
-    ~CurlTransfer();  // waits for the transfer in progress (bounded by its time limit)
+    ~CurlTransfer();  // ends the transfer in progress (libcurl checks about once a second) and waits for it
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
     Id start(std::string url);
     // The result of transfer id once it has ended (then forgotten); nothing while it runs.
-    std::optional<Result> take(Id id);
+    std::optional<Fetched> take(Id id);
     // Like take(), but first waits while transfer id is under way (at most its time limits).
     // Nothing for an id that was never started, was dropped or was taken already.
-    std::optional<Result> wait(Id id);
+    std::optional<Fetched> wait(Id id);
     // Forget a transfer whose result nobody will collect.
     void drop(Id id);
 
 private:
     void run();
-    Result fetch(const std::string& url) const;
+    Fetched fetch(const std::string& url) const;
 
     Options options_;
     std::mutex mutex_;
     std::condition_variable wake_;  // a transfer to start, or stopping
     std::condition_variable done_;  // a transfer ended
     std::deque<std::pair<Id, std::string>> pending_;
-    std::map<Id, Result> finished_;
+    std::map<Id, Fetched> finished_;
     std::map<Id, bool> dropped_;
     Id nextId_{1};
     Id running_{0};  // the transfer the worker is on, 0 when idle
     bool stopping_{false};
+    std::atomic<bool> cancel_{false};  // read by libcurl's progress callback, without the lock
     std::thread worker_;
 };
 

@@ -23,7 +23,8 @@ public:
     std::optional<engine::FetchResult> poll(engine::FetchId id) override {
         auto r = polling_ == Polling::Wait ? transfer_.wait(id) : transfer_.take(id);
         if (!r) return std::nullopt;
-        return engine::FetchResult{r->ok, std::move(r->text), std::move(r->error)};
+        if (!r->ok()) return engine::FetchResult{false, {}, r->error()};
+        return engine::FetchResult{true, std::move(*r).value(), {}};
     }
     void cancel(engine::FetchId id) override { transfer_.drop(id); }
 

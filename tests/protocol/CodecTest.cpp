@@ -1,7 +1,7 @@
 #include "protocol/Codec.hpp"
 
 #include <gtest/gtest.h>
-#include <boost/json.hpp>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 #include <string>
@@ -9,7 +9,7 @@
 namespace protocol {
 namespace {
 
-namespace json = boost::json;
+using Json = nlohmann::json;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -100,16 +100,16 @@ TEST(Codec, EveryPushRoundTrips) {
 // ---- Wire shape: the frames a third-party peer writes and reads -------------------------
 
 TEST(Codec, RequestFramesCarryWireNamesAndJsonIntegers) {
-    const json::value v =
-        json::parse(encodeRequest({7, LogEvent{"levelLed", {{"lvl", Value{12}}, {"ad", Value{std::string("x")}}}}}));
-    EXPECT_EQ(v.at("id").as_int64(), 7);
-    EXPECT_EQ(v.at("type").as_string(), "logEvent");
-    EXPECT_EQ(v.at("eventKey").as_string(), "levelLed");
-    EXPECT_TRUE(v.at("attributes").at("lvl").is_int64());
-    EXPECT_EQ(v.at("attributes").at("ad").as_string(), "x");
+    const Json v =
+        Json::parse(encodeRequest({7, LogEvent{"levelLed", {{"lvl", Value{12}}, {"ad", Value{std::string("x")}}}}}));
+    EXPECT_EQ(v.at("id").get<std::int64_t>(), 7);
+    EXPECT_EQ(v.at("type"), "logEvent");
+    EXPECT_EQ(v.at("eventKey"), "levelLed");
+    EXPECT_TRUE(v.at("attributes").at("lvl").is_number_integer());
+    EXPECT_EQ(v.at("attributes").at("ad"), "x");
 
-    const json::value own = json::parse(encodeRequest({8, LeaderboardEntries{{"bp"}, {}}}));
-    EXPECT_FALSE(own.as_object().contains("playerId"));  // absent means the signed-in player
+    const Json own = Json::parse(encodeRequest({8, LeaderboardEntries{{"bp"}, {}}}));
+    EXPECT_FALSE(own.contains("playerId"));  // absent means the signed-in player
 }
 
 TEST(Codec, DecodesHandWrittenServerFrames) {
@@ -159,8 +159,8 @@ TEST(Codec, ErrorCodesHaveWireSpellings) {
     for (const auto& [code, name] : cases) {
         EXPECT_EQ(toString(code), name);
         EXPECT_EQ(errorCodeFromString(name), code);
-        const json::value v = json::parse(encodeError(5, code, "why"));
-        EXPECT_EQ(v.at("error").at("code").as_string(), name);
+        const Json v = Json::parse(encodeError(5, code, "why"));
+        EXPECT_EQ(v.at("error").at("code").get<std::string>(), name);
     }
     EXPECT_EQ(errorCodeFromString("Bad_Request"), std::nullopt);
 }

@@ -7,9 +7,9 @@
 #include <array>
 #include <thread>
 
-#include "server/Accounts.hpp"
-#include "server/Database.hpp"
-#include "server/Migrations.hpp"
+#include "server/core/Accounts.hpp"
+#include "server/core/storage/Database.hpp"
+#include "server/core/storage/Migrations.hpp"
 #include "tests/server/ServerFixture.hpp"
 
 namespace servertest {

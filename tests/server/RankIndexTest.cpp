@@ -9,8 +9,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "server/Leaderboards.hpp"
-#include "server/RankIndex.hpp"
+#include "server/core/Leaderboards.hpp"
+#include "server/core/RankIndex.hpp"
 
 namespace {
 

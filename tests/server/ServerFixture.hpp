@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "server/Log.hpp"
 #include "server/Server.hpp"
+#include "server/core/Log.hpp"
 #include "tests/server/TestClient.hpp"
 #include "tests/server/TestDatabase.hpp"
 #include "tests/support/TempDir.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/beast/http.hpp>
-#include <boost/json.hpp>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <optional>
@@ -37,10 +37,9 @@ protected:
 
 // Error frame fields of a raw reply.
 std::pair<I, std::string> errorFields(const std::string& frame) {
-    boost::system::error_code ec;
-    auto v = boost::json::parse(frame, ec);
-    if (ec || !v.is_object() || !v.as_object().contains("error")) return {-1, ""};
-    return {v.at("id").as_int64(), std::string(v.at("error").at("code").as_string())};
+    const auto v = nlohmann::json::parse(frame, nullptr, /*allow_exceptions=*/false);
+    if (!v.is_object() || !v.contains("error")) return {-1, ""};
+    return {v.at("id").get<I>(), v.at("error").at("code").get<std::string>()};
 }
 
 TEST_F(Transport, BadFramesGetAnErrorAndTheConnectionStays) {
@@ -107,10 +106,9 @@ TEST_F(Transport, FuzzedFramesNeverHurtTheServer) {
         ASSERT_TRUE(c->sendRaw(f)) << "frame " << i;
         auto reply = c->readRaw();
         ASSERT_TRUE(reply) << "no answer to frame " << i << ": " << f;
-        boost::system::error_code ec;
-        auto v = boost::json::parse(*reply, ec);
-        ASSERT_FALSE(ec) << "the server answered with something that is not JSON: " << *reply;
-        ASSERT_TRUE(v.is_object() && v.as_object().contains("id")) << *reply;
+        const auto v = nlohmann::json::parse(*reply, nullptr, /*allow_exceptions=*/false);
+        ASSERT_FALSE(v.is_discarded()) << "the server answered with something that is not JSON: " << *reply;
+        ASSERT_TRUE(v.is_object() && v.contains("id")) << *reply;
     }
     auto hello = c->call(protocol::Hello{1});
     ASSERT_TRUE(hello);

@@ -12,11 +12,11 @@
 #include "game/profile/audioManager.hpp"
 #include "game/profile/girisYapManager.hpp"
 #include "game/profile/profilManager.hpp"
-#include "tests/game/fixture/ScreenFixture.hpp"
+#include "tests/support/ScreenFixture.hpp"
 
 namespace {
 
-using fixture::Screen;
+using support::Screen;
 using IntEvent = std::pair<std::string, std::vector<std::pair<std::string, int>>>;
 
 // The custom events the backend received, every attribute required to be a 32-bit int.
@@ -111,7 +111,7 @@ TEST(Profile, OverallPointsAreTheSumOfTheFourModesAndTheReplyIsLogged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bp);
-        fixture::Options o;
+        support::ScreenOptions o;
         o.answerBackend = false;
         Screen s(o);
         s.player->levelPuanı = c.level;
@@ -256,7 +256,7 @@ TEST(Profile, AWatchedVideoTopsUpTheLivesThenAddsFiveReportingEachChange) {
 }
 
 TEST(Profile, WithoutALoadedVideoNothingIsShownAndNoLivesAreAdded) {
-    fixture::Options o;
+    support::ScreenOptions o;
     o.advertFill = false;
     Screen s(o);
     s.drive.frames(2);
@@ -321,7 +321,7 @@ TEST(Profile, StarGrantsSendTheirAmountAndLogTheReply) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stars);
-        fixture::Options o;
+        support::ScreenOptions o;
         o.answerBackend = false;
         Screen s(o);
         s.call(s.player, c.op);
@@ -350,19 +350,11 @@ TEST(Profile, TheVolumesAreOnTheSlidersWhenTheScreenStarts) {
         << "the two volumes start apart, so a mixed-up slider shows";
 }
 
-struct Mixer {
-    audioManager* audio;
-};
-
-Mixer wireSliders(Screen& s) {
-    auto& o = s.rt.createObject("audioManager");
-    auto& am = o.addComponent<audioManager>();
-    s.drive.frames(1);
-    s.player->sliderSes->onValueChanged.addListener(&am, [&am](float v) { am.sesler(v); });
-    s.player->sliderSes2->onValueChanged.addListener(&am, [&am](float v) { am.sesler(v); });
-    s.player->sliderMus->onValueChanged.addListener(&am, [&am](float v) { am.müzik(v); });
-    s.player->sliderMus2->onValueChanged.addListener(&am, [&am](float v) { am.müzik(v); });
-    return {&am};
+// Both pairs of volume sliders within reach: the settings and the board's sound panel open, as a
+// player opens them.
+void openVolumes(Screen& s) {
+    s.press(s.panels.menu.openSettings);
+    s.press(s.panels.board.soundButton);
 }
 
 TEST(Profile, MovingAVolumeSliderSetsTheMixerAndTheOtherSliderOfThatVolume) {
@@ -377,8 +369,8 @@ TEST(Profile, MovingAVolumeSliderSetsTheMixerAndTheOtherSliderOfThatVolume) {
                           {"sliderMus2", 0.0f, "vMus"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slider);
-        Screen s;
-        wireSliders(s);
+        Screen s;  // its sliders go through its volume component, as on the main screen
+        openVolumes(s);
         const float ses = s.player->ses, mus = s.player->mus;
         const bool effects = std::string(c.parameter) == "vSes";
         s.rt.findAnywhere(c.slider)->getComponent<engine::Slider>()->drag(c.value);
@@ -395,6 +387,8 @@ TEST(Profile, ASliderChangeBeforeTheVolumeComponentStartedStillReachesTheMixer) 
     Screen s;
     auto& o = s.rt.createObject("audioManager");
     auto& am = o.addComponent<audioManager>();  // no frame yet: its start has not run
+    openVolumes(s);
+    s.player->sliderSes->onValueChanged.removeAllListeners();  // it alone listens
     s.player->sliderSes->onValueChanged.addListener(&am, [&am](float v) { am.sesler(v); });
     s.player->sliderSes->drag(0.3f);
     EXPECT_EQ(s.rt.audioMixer().getFloat("vSes"), 0.3f);
@@ -402,12 +396,12 @@ TEST(Profile, ASliderChangeBeforeTheVolumeComponentStartedStillReachesTheMixer) 
 }
 
 TEST(Profile, AVolumeSetOnOneScreenIsOnTheSlidersOfTheNext) {
-    fixture::TempFolder folder;
-    fixture::Options o;
+    support::TempDir folder;
+    support::ScreenOptions o;
     o.dataFolder = folder.path();
     {
         Screen s(o);
-        wireSliders(s);
+        openVolumes(s);
         s.player->sliderMus2->drag(0.35f);
         s.player->sliderSes->drag(0.6f);
     }

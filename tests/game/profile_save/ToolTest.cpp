@@ -39,15 +39,15 @@ std::optional<std::string> str(std::string s) { return std::optional<std::string
 
 TEST(SaveTool, ShowsEveryMemberOfEachRecordType) {
     TempDir dir;
-    Record kull = save::makeRecord(saves::kLibraryName, saves::kSaveKull, saves::kSaveKullMembers);
-    save::setMember(kull, "sonAds", str("Gülşen Ağaoğlu"));
-    save::setMember(kull, "PuanlaReklamSayaçS", std::int32_t{4});
-    save::setMember(kull, "sess", 0.1f);
-    save::setMember(kull, "otmGirs", true);
+    Record saveKull = save::makeRecord(saves::kLibraryName, saves::kSaveKull, saves::kSaveKullMembers);
+    save::setMember(saveKull, "sonAds", str("Gülşen Ağaoğlu"));
+    save::setMember(saveKull, "PuanlaReklamSayaçS", std::int32_t{4});
+    save::setMember(saveKull, "sess", 0.1f);
+    save::setMember(saveKull, "otmGirs", true);
     Record ses = save::makeRecord(saves::kLibraryName, saves::kSes, saves::kSesMembers);
     save::setMember(ses, "sesss", true);
-    Record giris = save::makeRecord(saves::kLibraryName, saves::kSaveGiris, saves::kSaveGirisMembers);
-    save::setMember(giris, "langIndexS", std::int32_t{2});
+    Record saveGiris = save::makeRecord(saves::kLibraryName, saves::kSaveGiris, saves::kSaveGirisMembers);
+    save::setMember(saveGiris, "langIndexS", std::int32_t{2});
 
     struct Expect {
         std::string member, type;
@@ -58,7 +58,7 @@ TEST(SaveTool, ShowsEveryMemberOfEachRecordType) {
         std::vector<Expect> expect;
     };
     const std::vector<Case> cases = {
-        {kull,
+        {saveKull,
          {{"kullaniciAdi", "String", nullptr},
           {"sonAds", "String", "Gülşen Ağaoğlu"},
           {"PuanlaReklamSayaçS", "Int32", 4},
@@ -66,7 +66,7 @@ TEST(SaveTool, ShowsEveryMemberOfEachRecordType) {
           {"otmGirs", "Boolean", true},
           {"giriş2xpS", "Boolean", false}}},
         {ses, {{"sesss", "Boolean", true}}},
-        {giris, {{"langIndexS", "Int32", 2}}},
+        {saveGiris, {{"langIndexS", "Int32", 2}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record.className);
@@ -91,10 +91,10 @@ TEST(SaveTool, ShowsEveryMemberOfEachRecordType) {
 
 TEST(SaveTool, NeverPrintsAClearPassword) {
     TempDir dir;
-    Record kull = save::makeRecord(saves::kLibraryName, saves::kSaveKull, saves::kSaveKullMembers);
-    save::setMember(kull, "kullaniciAdi", str("ayşe"));
-    save::setMember(kull, "sifre", str("gizli-parola"));
-    const auto result = show(dir, {"show", write(dir, "k.gd", kull)});
+    Record saveKull = save::makeRecord(saves::kLibraryName, saves::kSaveKull, saves::kSaveKullMembers);
+    save::setMember(saveKull, "kullaniciAdi", str("ayşe"));
+    save::setMember(saveKull, "sifre", str("gizli-parola"));
+    const auto result = show(dir, {"show", write(dir, "k.gd", saveKull)});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.find("gizli-parola"), std::string::npos);
     EXPECT_NE(result.out.find("ayşe"), std::string::npos);

@@ -30,12 +30,12 @@ TEST_F(ClientTest, RecordsEveryRequestWithKindKeyAndAttributeTypes) {
     client->send(AuthenticationRequest{"ayse", "pw"});
     client->send(LogEventRequest("setDT").setLong("gy", 20440).setLong("go", 20441));
     client->send(LogEventRequest("msg").setString("ad", "ayse").setString("bas", "x").setInt("led", 4));
-    client->send(LeaderboardEntriesRequest{{"randomNumbers"}, std::string("u_2")});
+    client->send(LeaderboardEntriesRequest{{{"randomNumbers"}, std::string("u_2")}});
     client->send(CreateChallengeRequest{"ch1", "PRIVATE", {"u_2"}, 1, 1, std::string(kEndOfTime), true});
 
     const auto& sent = fake->requests();
     ASSERT_EQ(sent.size(), 5u);
-    EXPECT_EQ(sent[0].kind(), RequestKind::kAuthentication);
+    EXPECT_EQ(sent[0].kind(), RequestKind::kAuthenticate);
     EXPECT_EQ(sent[0].as<AuthenticationRequest>()->userName, "ayse");
     EXPECT_EQ(sent[1].eventKey(), "setDT");
     EXPECT_EQ(sent[1].attribute("gy")->type(), AttributeType::kLong);
@@ -75,7 +75,7 @@ TEST_F(ClientTest, RepliesRunOnlyAtThePumpInArrivalOrder) {
     client->deliverPending();
     EXPECT_EQ(ran, (std::vector<std::string>{"hak 5", "top Ayşe"}));
 
-    fake->answer(dene, LogEventResponse{{}, {{"g", 20444}}});
+    fake->answer(dene, LogEventResponse{{}, {Data{{"g", 20444}}}});
     client->deliverPending();
     client->deliverPending();  // delivered once only
     EXPECT_EQ(ran, (std::vector<std::string>{"hak 5", "top Ayşe", "dene 20444"}));

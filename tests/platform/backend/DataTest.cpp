@@ -79,5 +79,46 @@ TEST(Data, FailedResponseHasTheKindsTypeAndTheErrorFlag) {
     }
 }
 
+TEST(Data, EventAttributesGoOnTheWireAsIntegersAndTexts) {
+    LogEventRequest e("msg");
+    e.setString("ad", "Ayşe").setInt("led", -3).setLong("gy", std::int64_t{1} << 40);
+    const protocol::LogEvent wire = e.toWire();
+    EXPECT_EQ(wire.eventKey, "msg");
+    EXPECT_EQ(wire.attributes, (Data{{"ad", Value{std::string("Ayşe")}},
+                                     {"led", Value{std::int64_t{-3}}},
+                                     {"gy", Value{std::int64_t{1} << 40}}}));
+}
+
+// A reply becomes the response of the kind that was asked; an error reply or a reply of another
+// kind sets the error flag, and own entries read as keyed objects.
+TEST(Data, RepliesBecomeResponsesOfTheirKind) {
+    const AnyResponse script = responseFrom(RequestKind::kLogEvent, protocol::LogEventReply{{{"g", Value{20444}}}});
+    ASSERT_EQ(kindOf(script), RequestKind::kLogEvent);
+    EXPECT_FALSE(std::get<LogEventResponse>(script).hasErrors);
+    EXPECT_EQ(std::get<LogEventResponse>(script).scriptData.getLong("g"), 20444);
+
+    const AnyResponse refused =
+        responseFrom(RequestKind::kLogEvent,
+                     protocol::ErrorReply{protocol::ErrorCode::kBadAttribute, "attribute \"p\" must be an int"});
+    const auto& r = std::get<LogEventResponse>(refused);
+    EXPECT_TRUE(r.hasErrors);
+    EXPECT_EQ(r.errorCode, "bad_attribute");
+    EXPECT_EQ(r.errorMessage, "attribute \"p\" must be an int");
+
+    const AnyResponse mismatched = responseFrom(RequestKind::kAccountDetails, protocol::LogEventReply{});
+    ASSERT_EQ(kindOf(mismatched), RequestKind::kAccountDetails);
+    EXPECT_TRUE(std::get<AccountDetailsResponse>(mismatched).hasErrors);
+    EXPECT_EQ(std::get<AccountDetailsResponse>(mismatched).errorCode, kErrorBadReply);
+
+    protocol::LeaderboardEntriesReply entries;
+    entries.entries["bp"] = LeaderboardEntry{3, "u_1", "Ayşe", {{"p", Value{1200}}}};
+    const AnyResponse own = responseFrom(RequestKind::kLeaderboardEntries, entries);
+    const auto& o = std::get<LeaderboardEntriesResponse>(own);
+    ASSERT_NE(o.entry("bp"), nullptr);
+    EXPECT_EQ(o.entry("bp")->getLong("rank"), 3);
+    EXPECT_EQ(o.entry("bp")->getLong("p"), 1200);
+    EXPECT_EQ(o.entry("dp"), nullptr);
+}
+
 }  // namespace
 }  // namespace backend

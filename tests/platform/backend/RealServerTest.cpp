@@ -4,8 +4,8 @@
 #include "platform/backend/Client.hpp"
 #include "platform/backend/WebSocketClient.hpp"
 
-#include "server/Log.hpp"
 #include "server/Server.hpp"
+#include "server/core/Log.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -104,7 +104,7 @@ TEST_F(RealServerTest, SignUpEventsBoardsAndADuelWonByAHit) {
     EXPECT_EQ(badType.errorCode, "bad_attribute");
 
     ASSERT_FALSE(call(*a, LogEventRequest("bp").setInt("p", 1200)).hasErrors);
-    const auto own = call(*a, LeaderboardEntriesRequest{{"bp", "dp"}, {}});
+    const auto own = call(*a, LeaderboardEntriesRequest{{{"bp", "dp"}, {}}});
     ASSERT_FALSE(own.hasErrors) << own.errorCode;
     ASSERT_NE(own.entry("bp"), nullptr);
     EXPECT_EQ(own.entry("bp")->getLong("rank"), 1);

@@ -84,7 +84,7 @@ TEST_F(WebSocketClientTest, RepliesAndMessagesRunOnTheMainThreadAtThePump) {
         threads.push_back(std::this_thread::get_id());
         event = r;
     });
-    client->send(LeaderboardEntriesRequest{{"bp", "dp"}, {}}, [&](const LeaderboardEntriesResponse& r) {
+    client->send(LeaderboardEntriesRequest{{{"bp", "dp"}, {}}}, [&](const LeaderboardEntriesResponse& r) {
         threads.push_back(std::this_thread::get_id());
         entries = r;
     });

@@ -1,0 +1,109 @@
+#pragma once
+// The round controller on the object tagged "Core": where each puzzle comes from (a numbered puzzle
+// file, the optional web address, a random draw or the duel's numbers) and the entry points of every
+// single-player mode. It also holds the answer-choice round's widgets and the leaderboard screen's.
+//
+// [SECTION] puzzle source
+// [SECTION] answer-choice round
+// [SECTION] leaderboard screen widgets
+// [SECTION] operations
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Audio.hpp"
+#include "engine/Component.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Routine.hpp"
+#include "engine/Screens.hpp"
+#include "engine/Widgets.hpp"
+
+class RegisterPlayer;
+class gameManager;
+
+class Soal : public engine::Component {
+public:
+    static constexpr int kEntries = 10;  // a puzzle is drawn from entries 0 to 9 of a file
+
+    // [SECTION] puzzle source
+    int levelNo{1};          // puzzle file to load next (resource name: the number in decimal);
+                             // the prize-ladder step in the answer-choice round
+    std::string jsonString;  // text of the puzzle file loaded last
+    std::string filePath;    // optional web address of a puzzle file; used only with "://"
+    nlohmann::json soalData;
+    int numberSoal{0};                           // entry of "data" on the board
+    int rnd{0};                                  // entry drawn for the next puzzle
+    int eskiRnd{-1};                             // entry of the previous puzzle; the next draw differs from it
+    bool nextSoal{false};                        // a puzzle start is pending
+    engine::Template soruPanel;                  // intro object, tagged "GirişClone", made at every puzzle start
+    std::string challengeid;                     // challenge instance id of the running duel
+    engine::Ref<RegisterPlayer> gameController;  // "GameController"
+    engine::Ref<gameManager> gameController3;    // "HesapPanel"
+
+    // [SECTION] answer-choice round
+    engine::ObjectRef parentSoru;
+    engine::Template jawabanPrefab;  // one answer button, tagged "Jawaban"
+    bool clickJawaban{false};
+    bool tiklandi{false};
+    std::string y;
+    int score{0};
+    int zamansayaç{0};
+    int zamansayaç2{0};
+    float bölümZamanı{0.0f};
+    float timeLimit{0.0f};
+    engine::ObjectRef zamanSlider;
+    engine::ObjectRef yarışmaPanel;
+    engine::ObjectRef tebrikPanel;
+    engine::ObjectRef tebrikBonusPanel;
+    engine::ObjectRef sonTebrikPanel;
+    engine::ObjectRef doğru;
+    engine::ObjectRef yanlış;
+    engine::ObjectRef ikinciŞansPanel;
+    engine::Ref<engine::Text> ikinciŞansText;
+    engine::ObjectRef ikinciŞansPanel1;
+    engine::ObjectRef oyunBittiPanel;
+    engine::ObjectRef yanlışCevapPanel;
+    engine::ObjectRef zamanDolduPanel;
+    engine::ObjectRef p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, p11, p12, p13, p14, p15, p16;
+    engine::Ref<engine::AudioSource> tık;
+    engine::Ref<engine::AudioSource> yanlışSes;
+    engine::Ref<engine::Text> başarıText;  // the achievement just reached
+
+    // [SECTION] leaderboard screen widgets
+    engine::Ref<engine::Text> başlık;
+    engine::Ref<engine::Text> Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10;
+    engine::Ref<engine::Text> Text11, Text12, Text13, Text14, Text15, Text16, Text17, Text18, Text19, Text20;
+    engine::Ref<engine::Text> Text21;  // own rank and name
+    engine::Ref<engine::Text> Text22;  // own value
+    engine::Ref<engine::Button> levelButon, başarıButon, düelloButon, buton300, buton5s;
+
+    // [SECTION] operations
+    void start() override;
+
+    void SoalBegin();         // loads puzzle file levelNo and starts the next puzzle from it
+    void sadeceJson();        // starts the next puzzle from the file already loaded
+    void rassal();            // draws the entry, then YarısmaBasla 0.1 s later
+    void YarısmaBasla();      // puts the puzzle on the board
+    void düelloBaşla();       // the duel's numbers are on the board: show them, start the clock
+    void beşSoruSoalBaşla();  // five-puzzle series
+    void beşSoruSoal();       // next puzzle of the five-puzzle series
+    void üçyüzSnBaşla();      // timed series
+    void çevrimdışıBaşla();   // practice puzzle
+    void soruDest();          // destroys the intro object
+    void şıkYoket();          // destroys every answer button now
+    void leveliAçText();      // level banner on the board
+    void timerBegin();        // board clock from lvlTime, without starting it
+
+private:
+    void startLoad();             // the web transfer when filePath is a web address, else at once
+    engine::Routine fetchFile();  // web transfer, then parse and draw
+    void parseAndDraw();          // parse jsonString, check it, draw the entry
+    void putFileEntry();          // entry numberSoal onto the board and the solution lines
+    void drawPuzzle();            // a drawn puzzle onto the board
+    static void writeLine(engine::ObjectRef& line, const std::string& text);
+
+    std::string fileName_;      // the file named in log lines: resource name or web address
+    bool fileMissing_{false};   // the text resource was not found
+    bool entriesValid_{false};  // soalData holds ten usable entries
+    std::string parsedText_;    // the text soalData was parsed from, when it was usable
+};

@@ -1,0 +1,66 @@
+#pragma once
+// The main screen of one language as its panels: what buildMainScreen (Screens.hpp) composes and
+// what the component tests' screen fixture builds, so both play on the same objects.
+#include <vector>
+
+#include "game/screens/AudioSources.hpp"
+#include "game/screens/BoardPanel.hpp"
+#include "game/screens/BoardSoundPanel.hpp"
+#include "game/screens/FiveSeriesPanels.hpp"
+#include "game/screens/LevelMapPanel.hpp"
+#include "game/screens/LevelPanel.hpp"
+#include "game/screens/LevelResultPanels.hpp"
+#include "game/screens/MenuPanel.hpp"
+#include "game/screens/NoLivesPanel.hpp"
+#include "game/screens/Panel.hpp"
+#include "game/screens/PracticePanel.hpp"
+#include "game/screens/PracticeResultPanel.hpp"
+#include "game/screens/SettingsPanel.hpp"
+#include "game/screens/SolutionPanel.hpp"
+#include "game/screens/TimedSeriesPanels.hpp"
+
+namespace screens {
+
+// Every panel of a main screen, in the order they are built (and drawn: later is on top).
+struct MainPanels {
+    Partners partners;
+    AudioSources audio;
+    BoardPanel board;
+    PracticeResultPanel practiceResult;
+    LevelResultPanels levelResults;
+    FiveSeriesPanels fiveSeries;
+    TimedSeriesPanels timedSeries;
+    SolutionPanel solution;
+    BoardSoundPanel boardSound;
+    MenuPanel menu;
+    PracticePanel practice;
+    LevelMapPanel levelMap;
+    LevelPanel levelPanel;
+    SettingsPanel settings;
+    NoLivesPanel noLives;
+};
+
+// Builds every panel, each wired to its own components; nothing moves between panels yet. Call
+// inside a build scope: every object of the screen exists before any component wakes.
+MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config);
+
+// What the player does not see when the screen opens. Everything is built shown, so that every
+// component finds its partners by tag when it wakes and starts; once they have started these are
+// hidden: the panels other than the menu, and the parts of a panel that a round shows.
+struct HiddenAtStart {
+    std::vector<engine::ObjectRef> panels;  // board, practice, level map, level panel, settings, no lives
+    std::vector<engine::ObjectRef> parts;   // countdown, banners, barrier, dialogs, spare slots, rows, marks
+};
+HiddenAtStart hiddenAtStart(const MainPanels& p);
+
+// The moves between panels: the controls that open one panel and close another.
+void wireMoves(MainPanels& p);
+
+// The screen's own set-up: once every component has started it hides what hiddenAtStart lists and fills the
+// lives labels; the lock gate keeps a locked level's button from being pressed.
+void addScreenSetup(engine::Runtime& rt, MainPanels& p);
+
+// The moves and the set-up: what buildMainScreen adds to the panels.
+void composeMainScreen(engine::Runtime& rt, MainPanels& p);
+
+}  // namespace screens

@@ -1,0 +1,15 @@
+#pragma once
+// The main menu: title, lives, the four ways to play offline and the settings button.
+#include "game/screens/Panel.hpp"
+
+namespace screens {
+
+struct MenuPanel {
+    engine::ObjectRef root;                                                     // "menu"
+    engine::ObjectRef levels, practice, fiveSeries, timedSeries, openSettings;  // the main screen wires them
+};
+
+// Wires the menu's lives label (hakPaneller[0]).
+MenuPanel buildMenu(PanelContext& ctx);
+
+}  // namespace screens

@@ -1,0 +1,37 @@
+#include "game/screens/Panel.hpp"
+
+#include "game/profile/RegisterPlayer.hpp"
+#include "game/screens/Style.hpp"
+
+namespace screens {
+
+Dialog screenDialog(PanelContext& ctx, std::string name, float cardY, float cardH) {
+    Dialog d;
+    d.card = &style::dialog(ctx.rt, nullptr, std::move(name), cardY, cardH, &d.layer);
+    return d;
+}
+
+std::string indexed(const char* field, int i) { return std::string(field) + "[" + std::to_string(i) + "]"; }
+
+std::string sv(std::string_view s) { return std::string(s); }
+
+engine::Color tint(engine::Color c, float alpha) { return engine::Color{c.r, c.g, c.b, alpha}; }
+
+engine::Ref<engine::Text> textOf(engine::GameObject* o) {
+    return o ? o->getComponent<engine::Text>() : engine::Ref<engine::Text>{};
+}
+
+void onClick(const engine::ObjectRef& button, std::function<void()> fn) {
+    if (button) button->getComponent<engine::Button>()->onClick.addListener(std::move(fn));
+}
+
+void show(const engine::ObjectRef& o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void addLivesLabel(RegisterPlayer& player, std::size_t index, engine::GameObject* label) {
+    if (player.hakPaneller.size() <= index) player.hakPaneller.resize(index + 1);
+    player.hakPaneller[index] = textOf(label);
+}
+
+}  // namespace screens

@@ -1,0 +1,170 @@
+// The custom event handlers: every event the game sends, with its declared attributes, and what
+// each one does to the player's wallet, boards and duels.
+
+#include <algorithm>
+#include <limits>
+
+#include "server/core/GameService.hpp"
+
+namespace server {
+namespace {
+
+// [SECTION] Event declarations
+
+enum class AttrType { Int, Long, String };
+struct AttrDecl {
+    std::string_view name;
+    AttrType type;
+};
+struct EventDecl {
+    std::string_view key;
+    std::vector<AttrDecl> attrs;
+};
+
+const std::vector<EventDecl>& eventDecls() {
+    using enum AttrType;
+    static const std::vector<EventDecl> decls{
+        {"dene", {{"g", Int}}},
+        {"dene2", {{"g", Int}}},
+        {"update", {{"updt", String}}},
+        {"c", {{"p", Int}}},
+        {"bp", {{"p", Int}}},
+        {"dp", {{"p", Int}}},
+        {"levelLed", {{"lvl", Int}, {"levelPuan", Int}}},
+        {"5soru", {{"p", Int}}},
+        {"300sn", {{"p", Int}}},
+        {"addS1", {{"s1", Int}}},
+        {"addGY", {{"gy", Int}}},
+        {"addRY", {{"ry", Int}}},
+        {"addPre", {{"pre", Int}}},
+        {"addSY", {{"sy", Int}}},
+        {"addLY", {{"ly", Int}}},
+        {"setDT", {{"gy", Long}, {"go", Long}, {"sy", Long}, {"gb", Long}}},
+        {"msg", {{"ad", String}, {"bas", String}, {"led", Int}}},
+        {"onlinePlayers", {{"online", Int}, {"dp", Int}}},
+        {"randomNumbers",
+         {{"r1", Int}, {"r2", Int}, {"r3", Int}, {"r4", Int}, {"r5", Int}, {"r6", Int}, {"rMain", Int}}},
+        {"chalP", {{"p", Int}}},
+        {"chalEv", {{"challengeid", String}, {"kacS", Int}, {"kacY", Int}}},
+        {"chalDraw", {{"challengeID", String}}},
+    };
+    return decls;
+}
+
+constexpr std::size_t kMaxStringAttribute = 4096;
+
+const char* typeName(AttrType t) { return t == AttrType::Int ? "an int" : t == AttrType::Long ? "a long" : "a string"; }
+
+// Every attribute declared, present and of its type; nothing else.
+Status validate(const EventDecl& decl, const protocol::Values& attributes) {
+    using protocol::ErrorCode;
+    for (const auto& [name, value] : attributes) {
+        auto declared =
+            std::find_if(decl.attrs.begin(), decl.attrs.end(), [&](const AttrDecl& s) { return s.name == name; });
+        if (declared == decl.attrs.end())
+            return makeError(ErrorCode::kBadAttribute,
+                             "attribute \"" + name + "\" is not one of event \"" + std::string(decl.key) + "\"");
+    }
+    for (const AttrDecl& s : decl.attrs) {
+        std::string name(s.name);
+        auto found = attributes.find(s.name);
+        if (found == attributes.end())
+            return makeError(ErrorCode::kBadAttribute, "attribute \"" + name + "\" is missing");
+        const protocol::Value& v = found->second;
+        bool fits = false;
+        if (s.type == AttrType::String) {
+            fits = std::holds_alternative<std::string>(v) && std::get<std::string>(v).size() <= kMaxStringAttribute;
+        } else if (const auto* n = std::get_if<std::int64_t>(&v)) {
+            fits = s.type == AttrType::Long ||
+                   (*n >= std::numeric_limits<std::int32_t>::min() && *n <= std::numeric_limits<std::int32_t>::max());
+        }
+        if (!fits) return makeError(ErrorCode::kBadAttribute, "attribute \"" + name + "\" must be " + typeName(s.type));
+    }
+    return {};
+}
+
+// Readers of attributes that validate() has checked.
+std::int64_t num(const protocol::Values& a, std::string_view name) { return *a.getLong(name); }
+std::string str(const protocol::Values& a, std::string_view name) { return *a.getString(name); }
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t r;
+    if (__builtin_add_overflow(a, b, &r))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return r;
+}
+
+constexpr std::int64_t kMsPerDay = 24LL * 3600 * 1000;
+std::int64_t dayNumber(std::int64_t ms) { return ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay); }
+
+}  // namespace
+
+// [SECTION] What each event does
+
+void GameService::submitEntry(std::optional<EntryRecord> record, Writes& writes) {
+    if (record) writes.records.push_back(std::move(*record));
+}
+
+Result<protocol::Values> GameService::handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
+                                                  Deliveries& pushes) {
+    const std::string& key = event.eventKey;
+    const protocol::Values& attrs = event.attributes;
+    const auto& decl = eventDecls();
+    auto it = std::find_if(decl.begin(), decl.end(), [&](const EventDecl& s) { return s.key == key; });
+    if (it == decl.end()) return makeError(protocol::ErrorCode::kUnknownEvent, "unknown event \"" + key + "\"");
+    if (auto valid = validate(*it, attrs); !valid.ok()) return valid.error();
+
+    const std::string& userId = account.record.userId;
+    const auto member = account.member;
+    auto wallet = [&](std::int64_t lives, std::int64_t stars) {
+        account.record.currency1 = lives;
+        account.record.currency2 = stars;
+        writes.records.push_back(WalletRecord{userId, lives, stars});
+    };
+    auto board = [&](std::string_view code, Values values) {
+        submitEntry(boards_.submit(code, member, userId, std::move(values)), writes);
+    };
+
+    if (key == "dene" || key == "dene2") return protocol::Values{{"g", dayNumber(now())}};
+    if (key == "update") return protocol::Values{{"updt", config_.versionCode}, {"msg", config_.versionMessage}};
+    if (key == "c") {
+        board("en", {{"p", num(attrs, "p")}});
+        board(dayBoardCode(dayNumber(now())), {{"p", num(attrs, "p")}});
+    } else if (key == "bp") {
+        std::int64_t p = num(attrs, "p");
+        auto [title, band] = titleOf(p);
+        board("bp", {{"p", p}});
+        board("basLed1", {{"bp", p}, {"sev", title}, {"sonUnvan", band}});
+    } else if (key == "dp" || key == "5soru" || key == "300sn" || key == "chalP") {
+        board(key, {{"p", num(attrs, "p")}});
+    } else if (key == "levelLed") {
+        board("levelLed", {{"lvl", num(attrs, "lvl")}, {"levelPuan", num(attrs, "levelPuan")}});
+    } else if (key == "addS1" || key == "addGY" || key == "addRY" || key == "addSY" || key == "addLY") {
+        wallet(account.record.currency1, saturatingAdd(account.record.currency2, num(attrs, it->attrs[0].name)));
+    } else if (key == "addPre") {
+        wallet(std::max<std::int64_t>(0, saturatingAdd(account.record.currency1, num(attrs, "pre"))),
+               account.record.currency2);
+    } else if (key == "setDT") {
+        account.record.dayStamps = {num(attrs, "gy"), num(attrs, "go"), num(attrs, "sy"), num(attrs, "gb")};
+        writes.records.push_back(DayStampsRecord{userId, account.record.dayStamps});
+    } else if (key == "msg") {
+        board("msgled", {{"ad", str(attrs, "ad")}, {"bas", str(attrs, "bas")}, {"led", num(attrs, "led")}});
+    } else if (key == "onlinePlayers") {
+        board("onlinePlayers", {{"online", num(attrs, "online")}, {"dp", num(attrs, "dp")}});
+    } else if (key == "randomNumbers") {
+        Values v;
+        for (const char* n : {"r1", "r2", "r3", "r4", "r5", "r6", "rMain"}) v.push_back({n, num(attrs, n)});
+        board("randomNumbers", std::move(v));
+    } else if (key == "chalEv" || key == "chalDraw") {
+        bool draw = key == "chalDraw";
+        const std::string id = str(attrs, draw ? "challengeID" : "challengeid");
+        auto result =
+            draw ? challenges_.finish(userId, id, Outcome::Draw, 0, 0, now())
+                 : challenges_.finish(userId, id, Outcome::SenderWon, num(attrs, "kacY"), num(attrs, "kacS"), now());
+        if (!result.ok()) return result.error();
+        pushes = std::move(result.value());
+    }
+    return protocol::Values{};
+}
+
+}  // namespace server

@@ -1,0 +1,376 @@
+#include "server/core/GameService.hpp"
+
+#include <boost/asio/post.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <limits>
+
+#include "server/core/Log.hpp"
+
+namespace server {
+namespace {
+
+bool plainText(std::string_view s) {
+    return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+}  // namespace
+
+// [SECTION] Helpers
+
+std::int64_t systemClockMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::pair<std::string, std::int64_t> titleOf(std::int64_t p) {
+    if (p >= 10001) return {"Dranum", 5};
+    if (p >= 5001) return {"Pirvale", 4};
+    if (p >= 2000) return {"Mosund", 3};
+    if (p >= 1000) return {"Keltro", 2};
+    if (p >= 500) return {"Varnik", 1};
+    return {"Sulvek", 0};
+}
+
+std::optional<std::int64_t> parseIsoTime(std::string_view t) {
+    auto digits = [&](std::size_t pos, std::size_t n, int& out) {
+        if (pos + n > t.size()) return false;
+        out = 0;
+        for (std::size_t i = pos; i < pos + n; ++i) {
+            if (t[i] < '0' || t[i] > '9') return false;
+            out = out * 10 + (t[i] - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h, mi, s;
+    if (!digits(0, 4, y) || t.size() < 19 || t[4] != '-' || !digits(5, 2, mo) || t[7] != '-' || !digits(8, 2, d) ||
+        (t[10] != 'T' && t[10] != ' ') || !digits(11, 2, h) || t[13] != ':' || !digits(14, 2, mi) || t[16] != ':' ||
+        !digits(17, 2, s))
+        return std::nullopt;
+    std::size_t pos = 19;
+    if (pos < t.size() && t[pos] == '.') {
+        ++pos;
+        std::size_t start = pos;
+        while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') ++pos;
+        if (pos == start) return std::nullopt;
+    }
+    std::string_view zone = t.substr(pos);
+    if (!(zone.empty() || zone == "Z" || zone == "+00:00")) return std::nullopt;
+    using namespace std::chrono;
+    year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    if (!ymd.ok() || h > 23 || mi > 59 || s > 60) return std::nullopt;
+    auto days = sys_days{ymd}.time_since_epoch().count();
+    return ((static_cast<std::int64_t>(days) * 24 + h) * 60 + mi) * 60000LL + s * 1000LL;
+}
+
+// [SECTION] Durable writes: a reply waits until every record it wrote is committed.
+
+namespace {
+
+// Called with the service's mutex held, so records reach storage in the order they were made.
+template <class T>
+bool submitAll(Storage& storage, std::vector<WriteRecord>& records, Result<T> result, Reply<T> done) {
+    if (records.empty()) return false;
+    storage.submit(std::move(records), [result = std::move(result), done = std::move(done)](bool durable) mutable {
+        if (durable)
+            done(std::move(result));
+        else
+            done(makeError(protocol::ErrorCode::kInternal, "storage failure"));
+    });
+    return true;
+}
+
+}  // namespace
+
+// [SECTION] Life cycle
+
+GameService::GameService(Storage& storage, ServiceConfig config)
+    : storage_(storage), config_(std::move(config)), hasher_(config_.passwordCost), limiter_(config_.loginLimits) {}
+
+GameService::~GameService() { stop(); }
+
+void GameService::stop() { passwordPool_.join(); }
+
+void GameService::setPushSink(PushSink* sink) {
+    std::lock_guard lock(mutex_);
+    sink_ = sink;
+}
+
+base::Status GameService::load() {
+    base::Result<LoadedState> loaded = storage_.load();
+    if (!loaded) return base::Error{loaded.error()};
+    LoadedState& state = loaded.value();
+    std::lock_guard lock(mutex_);
+    for (AccountRecord& a : state.accounts) accounts_.add(std::move(a));
+    for (SessionRecord& s : state.sessions) sessions_.emplace(s.tokenHash, std::move(s));
+    std::size_t skipped = 0;
+    for (const EntryRecord& e : state.entries) {
+        Account* a = accounts_.byUserId(e.userId);
+        if (!a || !boards_.restore(e, a->member)) ++skipped;
+    }
+    if (skipped) logLine("error", {{"what", "stored board entries skipped"}, {"count", std::to_string(skipped)}});
+    logLine("info", {{"what", "storage loaded"},
+                     {"accounts", std::to_string(accounts_.size())},
+                     {"entries", std::to_string(state.entries.size() - skipped)}});
+    return {};
+}
+
+void GameService::deliver(const Deliveries& pushes) {
+    PushSink* sink;
+    {
+        std::lock_guard lock(mutex_);
+        sink = sink_;
+    }
+    if (!sink) return;
+    for (const Delivery& p : pushes) sink->push(p);
+}
+
+// [SECTION] Accounts and sign-in
+
+Result<protocol::SessionReply> GameService::openSession(const Account& account, Writes& writes) {
+    std::string token = randomHex(32);
+    SessionRecord s{tokenHash(token), account.record.userId, now() + config_.sessionLifetimeMs};
+    sessions_[s.tokenHash] = s;
+    writes.records.push_back(std::move(s));
+    return protocol::SessionReply{account.record.userId, account.record.userName, account.record.displayName,
+                                  std::move(token)};
+}
+
+void GameService::registerAccount(protocol::Register request, Reply<protocol::SessionReply> done) {
+    auto& [userName, displayName, password] = request;
+    if (userName.empty() || userName.size() > 64 || !plainText(userName))
+        return done(makeError(protocol::ErrorCode::kBadRequest, "userName must be 1 to 64 bytes of text"));
+    if (displayName.size() > 64 || !plainText(displayName))
+        return done(makeError(protocol::ErrorCode::kBadRequest, "displayName must be at most 64 bytes of text"));
+    if (password.empty() || password.size() > 1024)
+        return done(makeError(protocol::ErrorCode::kBadRequest, "password must be 1 to 1024 bytes"));
+    {
+        std::lock_guard lock(mutex_);
+        if (accounts_.byUserName(userName))
+            return done(makeError(protocol::ErrorCode::kNameTaken, "user name is taken"));
+    }
+    boost::asio::post(passwordPool_, [this, userName = std::move(userName), displayName = std::move(displayName),
+                                      password = std::move(password), done = std::move(done)]() mutable {
+        std::optional<std::string> hash = hasher_.hash(password);
+        if (!hash) {
+            logLine("error", {{"what", "password hashing failed"}});
+            return done(makeError(protocol::ErrorCode::kInternal, "internal error"));
+        }
+        Writes writes;
+        std::unique_lock lock(mutex_);
+        if (accounts_.byUserName(userName)) {
+            lock.unlock();
+            return done(makeError(protocol::ErrorCode::kNameTaken, "user name is taken"));
+        }
+        AccountRecord record;
+        do record.userId = "u_" + randomHex(8);
+        while (accounts_.byUserId(record.userId));
+        record.userName = std::move(userName);
+        record.displayName = std::move(displayName);
+        record.passwordHash = std::move(*hash);
+        record.currency1 = config_.startingLives;
+        record.createdMs = now();
+        writes.records.push_back(record);
+        Account& account = accounts_.add(std::move(record));
+        Result<protocol::SessionReply> signedIn = openSession(account, writes);
+        logLine("info", {{"what", "registered"}, {"userId", account.record.userId}});
+        submitAll(storage_, writes.records, std::move(signedIn), std::move(done));
+    });
+}
+
+void GameService::authenticate(protocol::Authenticate request, std::string address,
+                               Reply<protocol::SessionReply> done) {
+    auto& [userName, password] = request;
+    std::string hash;
+    {
+        std::lock_guard lock(mutex_);
+        if (std::int64_t ms = limiter_.lockedFor(userName, address, now()); ms > 0) {
+            std::int64_t minutes = (ms + 59999) / 60000;
+            return done(makeError(protocol::ErrorCode::kLocked, "too many failed sign-ins; try again in " +
+                                                                    std::to_string(minutes) +
+                                                                    (minutes == 1 ? " minute" : " minutes")));
+        }
+        if (Account* a = accounts_.byUserName(userName)) hash = a->record.passwordHash;
+    }
+    boost::asio::post(
+        passwordPool_, [this, userName = std::move(userName), password = std::move(password),
+                        address = std::move(address), hash = std::move(hash), done = std::move(done)]() mutable {
+            bool ok = false;
+            if (hash.empty())
+                hasher_.verifyDummy(password);
+            else
+                ok = hasher_.verify(hash, password);
+            Writes writes;
+            std::unique_lock lock(mutex_);
+            Account* account = ok ? accounts_.byUserName(userName) : nullptr;
+            if (!account) {
+                limiter_.failed(userName, address, now());
+                lock.unlock();
+                logLine("info", {{"what", "sign-in refused"}, {"address", address}});
+                return done(makeError(protocol::ErrorCode::kInvalidCredentials, "unknown user name or wrong password"));
+            }
+            limiter_.succeeded(userName);
+            Result<protocol::SessionReply> signedIn = openSession(*account, writes);
+            submitAll(storage_, writes.records, std::move(signedIn), std::move(done));
+        });
+}
+
+void GameService::resume(protocol::Resume request, Reply<protocol::SessionReply> done) {
+    const std::string& session = request.session;
+    Result<protocol::SessionReply> result =
+        makeError(protocol::ErrorCode::kInvalidCredentials, "unknown or expired session");
+    {
+        std::lock_guard lock(mutex_);
+        auto it = sessions_.find(tokenHash(session));
+        if (it != sessions_.end() && it->second.expiresMs > now()) {
+            if (Account* a = accounts_.byUserId(it->second.userId))
+                result = protocol::SessionReply{a->record.userId, a->record.userName, a->record.displayName, session};
+        }
+    }
+    done(std::move(result));
+}
+
+Result<protocol::AccountDetailsReply> GameService::accountDetails(const std::string& userId) {
+    std::lock_guard lock(mutex_);
+    Account* a = accounts_.byUserId(userId);
+    if (!a) return makeError(protocol::ErrorCode::kNotFound, "no such player");
+    return protocol::AccountDetailsReply{a->record.userId, a->record.displayName, a->record.currency1,
+                                         a->record.currency2};
+}
+
+// [SECTION] Custom events
+
+void GameService::logEvent(const std::string& userId, const protocol::LogEvent& request,
+                           Reply<protocol::LogEventReply> done) {
+    Writes writes;
+    Deliveries pushes;
+    std::optional<Result<protocol::LogEventReply>> immediate;
+    {
+        std::lock_guard lock(mutex_);
+        Account* account = accounts_.byUserId(userId);
+        Result<protocol::Values> handled = account ? handleEvent(*account, request, writes, pushes)
+                                                   : makeError(protocol::ErrorCode::kNotFound, "no such player");
+        Result<protocol::LogEventReply> result = handled.ok()
+                                                     ? Result<protocol::LogEventReply>({std::move(handled).value()})
+                                                     : Result<protocol::LogEventReply>(handled.error());
+        if (!submitAll(storage_, writes.records, result, done)) immediate = std::move(result);
+    }
+    deliver(pushes);
+    if (immediate) done(std::move(*immediate));
+}
+
+// [SECTION] Leaderboards
+
+protocol::Entry GameService::view(const RankedEntry& e) const {
+    const Account& a = accounts_.byMember(e.member);
+    return protocol::Entry{static_cast<std::int64_t>(e.rank), a.record.userId, a.record.displayName,
+                           toProtocol(*e.values)};
+}
+
+Result<protocol::LeaderboardDataReply> GameService::leaderboardData(const protocol::LeaderboardData& request) {
+    const auto& [shortCode, entryCount] = request;
+    if (entryCount < 1 || entryCount > 100)
+        return makeError(protocol::ErrorCode::kBadRequest, "entryCount must be 1 to 100");
+    if (!Leaderboards::known(shortCode)) return makeError(protocol::ErrorCode::kNotFound, "no such leaderboard");
+    std::lock_guard lock(mutex_);
+    protocol::LeaderboardDataReply reply;
+    for (const RankedEntry& e : boards_.top(shortCode, static_cast<std::size_t>(entryCount)))
+        reply.data.push_back(view(e));
+    return reply;
+}
+
+Result<protocol::LeaderboardEntriesReply> GameService::leaderboardEntries(const std::string& userId,
+                                                                          const protocol::LeaderboardEntries& request) {
+    const auto& [shortCodes, playerId] = request;
+    if (shortCodes.size() > 32) return makeError(protocol::ErrorCode::kBadRequest, "at most 32 short codes");
+    for (const std::string& code : shortCodes)
+        if (!Leaderboards::known(code))
+            return makeError(protocol::ErrorCode::kNotFound, "no such leaderboard \"" + code + "\"");
+    std::lock_guard lock(mutex_);
+    Account* player = accounts_.byUserId(playerId ? *playerId : userId);
+    if (!player) return makeError(protocol::ErrorCode::kNotFound, "no such player");
+    protocol::LeaderboardEntriesReply reply;
+    for (const std::string& code : shortCodes)
+        if (auto e = boards_.entry(code, player->member)) reply.entries.emplace(code, view(*e));
+    return reply;
+}
+
+// [SECTION] Challenges
+
+Result<protocol::CreateChallengeReply> GameService::createChallenge(const std::string& userId,
+                                                                    const protocol::CreateChallenge& r) {
+    using protocol::ErrorCode;
+    if (r.challengeShortCode.empty() || r.challengeShortCode.size() > 64)
+        return makeError(ErrorCode::kBadRequest, "challengeShortCode must be 1 to 64 bytes");
+    if (r.usersToChallenge.size() != 1)
+        return makeError(ErrorCode::kBadRequest, "usersToChallenge must name exactly one player");
+    if (r.minPlayers < 1 || r.maxPlayers < r.minPlayers)
+        return makeError(ErrorCode::kBadRequest, "bad minPlayers/maxPlayers");
+    std::optional<std::int64_t> end = parseIsoTime(r.endTime);
+    if (!end) return makeError(ErrorCode::kBadRequest, "endTime must be an ISO-8601 UTC time");
+    Deliveries pushes;
+    std::string id;
+    {
+        std::lock_guard lock(mutex_);
+        Account* challenger = accounts_.byUserId(userId);
+        Account* invited = accounts_.byUserId(r.usersToChallenge[0]);
+        if (!challenger || !invited) return makeError(ErrorCode::kNotFound, "no such player");
+        if (invited == challenger) return makeError(ErrorCode::kBadRequest, "a player cannot challenge themselves");
+        if (*end <= now()) return makeError(ErrorCode::kBadRequest, "endTime is in the past");
+        Challenge& c = challenges_.create(userId, invited->record.userId, *end, now());
+        id = c.id;
+        pushes.push_back({c.invitedId, protocol::ChallengeIssued{c.id, challenger->record.displayName, userId}});
+    }
+    deliver(pushes);
+    return protocol::CreateChallengeReply{id};
+}
+
+Status GameService::answerChallenge(const std::string& userId, const std::string& challengeId, bool accept) {
+    Result<Deliveries> result = makeError(protocol::ErrorCode::kInternal, "");
+    {
+        std::lock_guard lock(mutex_);
+        result =
+            accept ? challenges_.accept(userId, challengeId, now()) : challenges_.decline(userId, challengeId, now());
+    }
+    if (!result.ok()) return result.error();
+    deliver(result.value());
+    return {};
+}
+
+Result<protocol::AcceptChallengeReply> GameService::acceptChallenge(const std::string& userId,
+                                                                    const protocol::AcceptChallenge& request) {
+    if (auto done = answerChallenge(userId, request.challengeInstanceId, true); !done) return done.error();
+    return protocol::AcceptChallengeReply{request.challengeInstanceId};
+}
+
+Result<protocol::DeclineChallengeReply> GameService::declineChallenge(const std::string& userId,
+                                                                      const protocol::DeclineChallenge& request) {
+    if (auto done = answerChallenge(userId, request.challengeInstanceId, false); !done) return done.error();
+    return protocol::DeclineChallengeReply{};
+}
+
+void GameService::userLeft(const std::string& userId) {
+    Deliveries pushes;
+    {
+        std::lock_guard lock(mutex_);
+        Account* account = accounts_.byUserId(userId);
+        if (!account) return;
+        pushes = challenges_.userLeft(userId, now());
+        if (auto e = boards_.entry("onlinePlayers", account->member)) {
+            const Value* online = findValue(*e->values, "online");
+            const Value* dp = findValue(*e->values, "dp");
+            if (!online || *online != Value{std::int64_t{0}}) {
+                Values v{{"online", std::int64_t{0}}, {"dp", dp ? *dp : Value{std::int64_t{0}}}};
+                if (auto record = boards_.submit("onlinePlayers", account->member, userId, std::move(v)))
+                    storage_.submit({std::move(*record)}, [](bool durable) {
+                        if (!durable) logLine("error", {{"what", "presence write failed"}});
+                    });
+            }
+        }
+    }
+    deliver(pushes);
+}
+
+}  // namespace server

@@ -1,0 +1,113 @@
+#pragma once
+// The game's rules on the server: accounts and sign-in, wallets, the custom event handlers,
+// the leaderboards and the challenges. Transport-free: dispatch decodes a request, calls one of
+// these operations with the signed-in user and encodes the protocol reply that comes back.
+// Thread-safe; operations that write answer through their callback once the write is durable.
+
+#include <boost/asio/thread_pool.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/Messages.hpp"
+#include "server/core/Accounts.hpp"
+#include "server/core/Challenges.hpp"
+#include "server/core/Leaderboards.hpp"
+#include "server/core/Result.hpp"
+#include "server/core/Storage.hpp"
+
+namespace server {
+
+using Clock = std::function<std::int64_t()>;  // ms since epoch, UTC
+std::int64_t systemClockMs();
+
+struct ServiceConfig {
+    std::int64_t versionCode = 0;
+    std::string versionMessage;
+    std::int64_t startingLives = 5;
+    PasswordCost passwordCost = PasswordCost::interactive();
+    LoginLimits loginLimits;
+    std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
+    Clock clock = systemClockMs;
+};
+
+// Where pushed messages go; the session layer delivers them to the user's connection.
+class PushSink {
+public:
+    virtual ~PushSink() = default;
+    virtual void push(const Delivery& delivery) = 0;
+};
+
+template <class T>
+using Reply = std::function<void(Result<T>)>;
+
+class GameService {
+public:
+    GameService(Storage& storage, ServiceConfig config);
+    ~GameService();
+    // Builds the in-memory state from storage; fails with the reason when storage cannot be read.
+    base::Status load();
+    void setPushSink(PushSink* sink);
+    // Waits for password work in flight; afterwards no callback of this service runs from its pool.
+    void stop();
+
+    std::int64_t now() const { return config_.clock(); }
+
+    // One operation per request kind, taking the decoded request and answering its reply.
+    void registerAccount(protocol::Register request, Reply<protocol::SessionReply> done);
+    void authenticate(protocol::Authenticate request, std::string address, Reply<protocol::SessionReply> done);
+    void resume(protocol::Resume request, Reply<protocol::SessionReply> done);
+    Result<protocol::AccountDetailsReply> accountDetails(const std::string& userId);
+    void logEvent(const std::string& userId, const protocol::LogEvent& request, Reply<protocol::LogEventReply> done);
+    Result<protocol::LeaderboardDataReply> leaderboardData(const protocol::LeaderboardData& request);
+    Result<protocol::LeaderboardEntriesReply> leaderboardEntries(const std::string& userId,
+                                                                 const protocol::LeaderboardEntries& request);
+    Result<protocol::CreateChallengeReply> createChallenge(const std::string& userId,
+                                                           const protocol::CreateChallenge& request);
+    Result<protocol::AcceptChallengeReply> acceptChallenge(const std::string& userId,
+                                                           const protocol::AcceptChallenge& request);
+    Result<protocol::DeclineChallengeReply> declineChallenge(const std::string& userId,
+                                                             const protocol::DeclineChallenge& request);
+    // The user's connection is gone: withdraw its unanswered challenges, mark it offline.
+    void userLeft(const std::string& userId);
+
+private:
+    // The records one operation writes; its reply waits until all of them are durable.
+    struct Writes {
+        std::vector<WriteRecord> records;
+    };
+    Result<protocol::SessionReply> openSession(const Account& account, Writes& writes);
+    protocol::Entry view(const RankedEntry& entry) const;
+    void deliver(const Deliveries& pushes);
+    // The invited player's answer to a challenge; the pushes it causes are delivered.
+    Status answerChallenge(const std::string& userId, const std::string& challengeId, bool accept);
+    void submitEntry(std::optional<EntryRecord> record, Writes& writes);
+    Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
+                                         Deliveries& pushes);
+
+    Storage& storage_;
+    ServiceConfig config_;
+    PasswordHasher hasher_;
+    boost::asio::thread_pool passwordPool_{2};
+
+    mutable std::mutex mutex_;
+    Accounts accounts_;
+    std::unordered_map<std::string, SessionRecord> sessions_;  // by token hash
+    LoginLimiter limiter_;
+    Leaderboards boards_;
+    Challenges challenges_;
+    PushSink* sink_ = nullptr;
+};
+
+// Title name and band number of overall points by the game's title bands.
+std::pair<std::string, std::int64_t> titleOf(std::int64_t points);
+// Milliseconds since epoch of an ISO-8601 UTC time ("2030-01-31T12:00:00Z", fraction allowed).
+std::optional<std::int64_t> parseIsoTime(std::string_view text);
+
+}  // namespace server

@@ -1,0 +1,72 @@
+#pragma once
+// The leaderboards: one ordered index per short code (and per daily partition), entries with
+// named values, kept in memory and written through to storage as records.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "protocol/Messages.hpp"
+#include "server/core/RankIndex.hpp"
+#include "server/core/Storage.hpp"
+
+namespace server {
+
+using Value = protocol::Value;
+
+struct NamedValue {
+    std::string name;
+    Value value;
+    bool operator==(const NamedValue&) const = default;
+};
+using Values = std::vector<NamedValue>;
+
+const Value* findValue(const Values& values, std::string_view name);
+
+// "day.day." followed by yyyyMMdd of the UTC day `dayNumber` (days since 1970-01-01).
+std::string dayBoardCode(std::int64_t dayNumber);
+
+struct RankedEntry {
+    std::uint64_t rank = 0;
+    RankIndex::Member member = 0;
+    const Values* values = nullptr;
+};
+
+class Leaderboards {
+public:
+    // A short code the service keeps: one of the fixed boards or a well-formed daily partition.
+    static bool known(std::string_view shortCode);
+
+    // Puts the member's values on the board by the board's rule (best or latest). Returns the
+    // record to write through when the entry changed, nothing when the board kept the old one.
+    std::optional<EntryRecord> submit(std::string_view shortCode, RankIndex::Member member, const std::string& userId,
+                                      Values values);
+    // Rebuilds an entry from storage at start-up; false if the record does not fit.
+    bool restore(const EntryRecord& record, RankIndex::Member member);
+
+    std::vector<RankedEntry> top(std::string_view shortCode, std::size_t n) const;
+    std::optional<RankedEntry> entry(std::string_view shortCode, RankIndex::Member member) const;
+    std::size_t size(std::string_view shortCode) const;
+
+private:
+    struct Board {
+        RankIndex index;
+        std::unordered_map<RankIndex::Member, Values> values;
+    };
+    const Board* find(std::string_view shortCode) const;
+
+    std::map<std::string, Board, std::less<>> boards_;
+    std::uint64_t nextSeq_ = 1;
+};
+
+std::string valuesToJson(const Values& values);
+// The values as the wire carries them.
+protocol::Values toProtocol(const Values& values);
+bool valuesFromJson(std::string_view json, Values& out);
+
+}  // namespace server

@@ -1,0 +1,94 @@
+#pragma once
+// Durable storage of the service. The services above keep their state in memory and write it
+// through as records; a write is acknowledged (its callback runs) only once the transaction
+// that holds it is durable. The engines are in storage/: `SqliteStorage` the local one,
+// `PostgresStorage` the shared one, `openDatabase` (storage/Database.hpp) picks one.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/Result.hpp"
+
+namespace server {
+
+struct AccountRecord {
+    std::string userId;
+    std::string userName;
+    std::string displayName;
+    std::string passwordHash;
+    std::int64_t currency1 = 0;               // lives
+    std::int64_t currency2 = 0;               // stars
+    std::array<std::int64_t, 4> dayStamps{};  // "gy", "go", "sy", "gb"
+    std::int64_t createdMs = 0;
+};
+
+struct WalletRecord {
+    std::string userId;
+    std::int64_t currency1 = 0;
+    std::int64_t currency2 = 0;
+};
+
+struct DayStampsRecord {
+    std::string userId;
+    std::array<std::int64_t, 4> dayStamps{};
+};
+
+struct EntryRecord {
+    std::string board;
+    std::string userId;
+    std::int64_t key1 = 0;
+    std::int64_t key2 = 0;
+    std::int64_t seq = 0;
+    std::string values;  // JSON object of the entry's named values
+};
+
+struct SessionRecord {
+    std::string tokenHash;  // hash of the token; the token itself is never stored
+    std::string userId;
+    std::int64_t expiresMs = 0;
+};
+
+using WriteRecord = std::variant<AccountRecord, WalletRecord, DayStampsRecord, EntryRecord, SessionRecord>;
+using WriteDone = std::function<void(bool durable)>;
+
+struct LoadedState {
+    std::vector<AccountRecord> accounts;
+    std::vector<EntryRecord> entries;
+    std::vector<SessionRecord> sessions;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+    // Everything stored, for building the in-memory state at start-up.
+    virtual base::Result<LoadedState> load() = 0;
+    // Queues the writes of one operation; `done` runs once on the storage thread when all of them
+    // are committed (true), or when any of them failed (false). Groups reach the database in the
+    // order they were submitted.
+    virtual void submit(std::vector<WriteRecord> records, WriteDone done) = 0;
+    // Commits what is queued, answers every callback and closes the database.
+    virtual void close() = 0;
+};
+
+struct StorageStats {
+    std::uint64_t commits = 0;
+    std::uint64_t writes = 0;       // records in committed transactions
+    std::uint64_t checkpoints = 0;  // write-ahead log copied back into the database file
+};
+
+// A storage engine as the server runs it: the writes, its counters and a scope around the
+// callbacks of each commit.
+class EngineStorage : public Storage {
+public:
+    virtual StorageStats stats() const = 0;
+    // Runs `enter` and `leave` on the storage thread around the callbacks of each transaction, so
+    // that the owner can pass what they produce on in one piece. Set before the first submit.
+    virtual void setCallbackScope(std::function<void()> enter, std::function<void()> leave) = 0;
+};
+
+}  // namespace server

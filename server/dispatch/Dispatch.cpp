@@ -1,0 +1,187 @@
+#include "server/dispatch/Dispatch.hpp"
+
+#include "server/core/Log.hpp"
+
+namespace server {
+
+namespace {
+
+// What may be asked before a session is open: the greeting and the three ways to open one.
+bool needsSignIn(const protocol::RequestBody& body) {
+    return !std::holds_alternative<protocol::Hello>(body) && !std::holds_alternative<protocol::Register>(body) &&
+           !std::holds_alternative<protocol::Authenticate>(body) && !std::holds_alternative<protocol::Resume>(body);
+}
+
+}  // namespace
+
+// [SECTION] Decode, admit, authorise
+
+void Dispatcher::handle(const std::shared_ptr<Peer>& peer, const std::string& frame) {
+    ++peer->requests;
+    auto decoded = protocol::decodeRequest(frame);
+    if (!peer->budget.take(rateNow()))
+        return refuseOverBudget(*peer, decoded.ok() ? decoded.value().id : decoded.error().id);
+    if (peer->limited > 0) {
+        logLine("info", {{"what", "rate limit lifted"},
+                         {"conn", std::to_string(peer->id)},
+                         {"refused", std::to_string(peer->limited)}});
+        peer->limited = 0;
+    }
+    if (!decoded.ok()) return refuse(*peer, decoded.error().id, decoded.error().code, decoded.error().message);
+    protocol::Request& request = decoded.value();
+    if (needsSignIn(request.body) && peer->userId.empty())
+        return refuse(*peer, request.id, protocol::ErrorCode::kUnauthenticated,
+                      "sign in first (register, authenticate or resume)");
+    std::visit([&](auto& body) { serve(peer, request.id, body); }, request.body);
+}
+
+std::int64_t steadyClockMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t Dispatcher::rateNow() const { return limits_.rateClock ? limits_.rateClock() : steadyClockMs(); }
+
+// Over its budget the connection stays open and every request is answered; the log gets one
+// line when refusing starts and one when it ends, not one per request.
+void Dispatcher::refuseOverBudget(Peer& peer, std::int64_t id) {
+    if (peer.limited++ == 0)
+        logLine("info", {{"what", "rate limited"}, {"conn", std::to_string(peer.id)}, {"userId", peer.userId}});
+    peer.reply(protocol::encodeError(id, protocol::ErrorCode::kRateLimited, "too many requests; slow down"));
+}
+
+void Dispatcher::refuse(Peer& peer, std::int64_t id, protocol::ErrorCode code, const std::string& message) {
+    logLine("error", {{"what", "request refused"},
+                      {"conn", std::to_string(peer.id)},
+                      {"id", std::to_string(id)},
+                      {"code", std::string(protocol::toString(code))},
+                      {"message", message}});
+    peer.reply(protocol::encodeError(id, code, message));
+}
+
+// [SECTION] Answers
+
+template <class Body>
+void Dispatcher::answer(Peer& peer, std::int64_t id, Result<Body> result) {
+    answered_.fetch_add(1, std::memory_order_relaxed);
+    if (!result.ok()) return refuse(peer, id, result.error().code, result.error().message);
+    peer.reply(protocol::encodeReply(protocol::Reply{id, std::move(result).value()}));
+}
+
+// The core may answer from the storage thread: the result is only handed over there, the
+// reply is built on the connection's own loop.
+template <class Body>
+std::function<void(Result<Body>)> Dispatcher::answerLater(const std::shared_ptr<Peer>& peer, std::int64_t id) {
+    inFlight_.begin();
+    return [this, peer, id](Result<Body> result) {
+        peer->post([this, peer, id, result = std::move(result)]() mutable {
+            inFlight_.end();
+            answer(*peer, id, std::move(result));
+        });
+    };
+}
+
+void Dispatcher::signIn(const std::shared_ptr<Peer>& peer, std::int64_t id, Result<protocol::SessionReply> result) {
+    if (!result.ok()) return answer(*peer, id, std::move(result));
+    if (peer->closed()) return;
+    const protocol::SessionReply& s = result.value();
+    if (!peer->userId.empty() && peer->userId != s.userId && unbind(peer->userId, peer.get()))
+        service_.userLeft(peer->userId);
+    peer->userId = s.userId;
+    bind(s.userId, peer);
+    logLine("info", {{"what", "signed in"}, {"conn", std::to_string(peer->id)}, {"userId", s.userId}});
+    answer(*peer, id, std::move(result));
+}
+
+// [SECTION] Handlers, one per request kind
+
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::Hello& request) {
+    if (request.version != protocol::kVersion)
+        return refuse(*peer, id, protocol::ErrorCode::kBadRequest, "unsupported protocol version");
+    answer(*peer, id, Result<protocol::HelloReply>(protocol::HelloReply{protocol::kVersion, service_.now()}));
+}
+
+// Opening a session answers like any reply, and binds the connection to the player first.
+std::function<void(Result<protocol::SessionReply>)> Dispatcher::signInLater(const std::shared_ptr<Peer>& peer,
+                                                                            std::int64_t id) {
+    inFlight_.begin();
+    return [this, peer, id](Result<protocol::SessionReply> result) {
+        peer->post([this, peer, id, result = std::move(result)]() mutable {
+            inFlight_.end();
+            signIn(peer, id, std::move(result));
+        });
+    };
+}
+
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::Register& request) {
+    service_.registerAccount(std::move(request), signInLater(peer, id));
+}
+
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::Authenticate& request) {
+    service_.authenticate(std::move(request), peer->address, signInLater(peer, id));
+}
+
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::Resume& request) {
+    service_.resume(std::move(request), signInLater(peer, id));
+}
+
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::AccountDetails&) {
+    answer(*peer, id, service_.accountDetails(peer->userId));
+}
+
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::LogEvent& request) {
+    service_.logEvent(peer->userId, request, answerLater<protocol::LogEventReply>(peer, id));
+}
+
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::LeaderboardData& request) {
+    answer(*peer, id, service_.leaderboardData(request));
+}
+
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::LeaderboardEntries& request) {
+    answer(*peer, id, service_.leaderboardEntries(peer->userId, request));
+}
+
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::CreateChallenge& request) {
+    answer(*peer, id, service_.createChallenge(peer->userId, request));
+}
+
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::AcceptChallenge& request) {
+    answer(*peer, id, service_.acceptChallenge(peer->userId, request));
+}
+
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::DeclineChallenge& request) {
+    answer(*peer, id, service_.declineChallenge(peer->userId, request));
+}
+
+// [SECTION] Signed-in users and pushes
+
+void Dispatcher::bind(const std::string& userId, const std::shared_ptr<Peer>& peer) {
+    std::lock_guard lock(usersMutex_);
+    byUser_[userId] = peer;
+}
+
+bool Dispatcher::unbind(const std::string& userId, const Peer* peer) {
+    std::lock_guard lock(usersMutex_);
+    auto it = byUser_.find(userId);
+    if (it == byUser_.end()) return false;
+    auto current = it->second.lock();
+    if (current && current.get() != peer) return false;  // the user is connected elsewhere
+    byUser_.erase(it);
+    return true;
+}
+
+void Dispatcher::left(Peer& peer) {
+    if (!peer.userId.empty() && unbind(peer.userId, &peer)) service_.userLeft(peer.userId);
+}
+
+void Dispatcher::push(const Delivery& delivery) {
+    std::shared_ptr<Peer> peer;
+    {
+        std::lock_guard lock(usersMutex_);
+        auto it = byUser_.find(delivery.toUserId);
+        if (it != byUser_.end()) peer = it->second.lock();
+    }
+    if (peer) peer->deliver(protocol::encodePush(delivery.message));
+}
+
+}  // namespace server

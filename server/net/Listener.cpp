@@ -1,0 +1,128 @@
+#include "server/net/Listener.hpp"
+
+#include <optional>
+
+#include "server/core/Log.hpp"
+
+namespace server {
+
+using namespace netio;
+
+namespace {
+
+// [SECTION] HTTP connection: health check, or the upgrade to a WebSocket session.
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(SessionHost& host, tcp::socket socket, std::size_t home)
+        : host_(host), stream_(std::move(socket)), home_(home) {
+        beast::error_code ec;
+        auto ep = stream_.socket().remote_endpoint(ec);
+        address_ = ec ? "unknown" : ep.address().to_string();
+    }
+
+    void run() { read(); }
+
+private:
+    void read() {
+        parser_.emplace();
+        parser_->header_limit(8192);
+        parser_->body_limit(8192);
+        stream_.expires_after(host_.limits().handshakeTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         beast::bind_front_handler(&HttpSession::onRead, shared_from_this()));
+    }
+
+    void onRead(beast::error_code ec, std::size_t) {
+        if (ec) return;  // closed, timed out or not HTTP: nothing to answer
+        auto req = parser_->release();
+        if (websocket::is_upgrade(req)) {
+            if (req.target() != "/ws") return respond(req, http::status::not_found, "not found\n");
+            const std::uint64_t id = host_.nextConnectionId();
+            logLine("info", {{"what", "connection opened"}, {"conn", std::to_string(id)}, {"address", address_}});
+            auto session = std::make_shared<WsSession>(host_, std::move(stream_), home_, address_, id);
+            host_.opened(session);
+            session->run(std::move(req));
+            return;
+        }
+        if (req.method() == http::verb::get && req.target() == "/healthz") return respond(req, http::status::ok, "ok");
+        respond(req, http::status::not_found, "not found\n");
+    }
+
+    void respond(const http::request<http::string_body>& req, http::status status, std::string body) {
+        auto res = std::make_shared<http::response<http::string_body>>(status, req.version());
+        res->set(http::field::content_type, "text/plain");
+        res->keep_alive(req.keep_alive());
+        res->body() = std::move(body);
+        res->prepare_payload();
+        http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+            if (ec || !res->keep_alive()) {
+                beast::error_code ignored;
+                self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                return;
+            }
+            self->read();
+        });
+    }
+
+    SessionHost& host_;
+    beast::tcp_stream stream_;
+    std::size_t home_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::string address_;
+};
+
+}  // namespace
+
+// [SECTION] Listener
+
+Listener::Listener(SessionHost& host, std::vector<asio::io_context*> loops)
+    : host_(host), loops_(std::move(loops)), acceptor_(*loops_.front()) {}
+
+Result<std::uint16_t> Listener::listen(const std::string& address, std::uint16_t port) {
+    beast::error_code ec;
+    auto ip = asio::ip::make_address(address, ec);
+    if (ec) return makeError(protocol::ErrorCode::kBadRequest, "bad listen address " + address);
+    tcp::endpoint endpoint{ip, port};
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec)
+        return makeError(protocol::ErrorCode::kInternal,
+                         "cannot listen on " + address + ":" + std::to_string(port) + ": " + ec.message());
+    return acceptor_.local_endpoint().port();
+}
+
+void Listener::accept() {
+    std::size_t home = nextLoop_++ % loops_.size();
+    acceptor_.async_accept(loops_[home]->get_executor(), [this, home](beast::error_code ec, tcp::socket socket) {
+        if (ec) {
+            if (ec == asio::error::operation_aborted || host_.stopping()) return;
+            logLine("error", {{"what", "accept failed"}, {"error", ec.message()}});
+            if (ec == asio::error::no_descriptors) {
+                // out of file descriptors: back off briefly instead of spinning
+                auto timer = std::make_shared<asio::steady_timer>(*loops_.front(), std::chrono::milliseconds(50));
+                timer->async_wait([this, timer](beast::error_code) {
+                    if (!host_.stopping()) accept();
+                });
+                return;
+            }
+        } else {
+            // Replies and pushes are small frames that must leave at once, not wait for the
+            // peer's delayed acknowledgement of the previous one.
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            std::make_shared<HttpSession>(host_, std::move(socket), home)->run();
+        }
+        accept();
+    });
+}
+
+void Listener::close() {
+    beast::error_code ignored;
+    acceptor_.close(ignored);
+}
+
+}  // namespace server

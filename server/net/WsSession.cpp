@@ -1,0 +1,130 @@
+#include "server/net/WsSession.hpp"
+
+#include "server/core/Log.hpp"
+
+namespace server {
+
+using namespace netio;
+
+WsSession::WsSession(SessionHost& host, beast::tcp_stream stream, std::size_t home, std::string address,
+                     std::uint64_t id)
+    : Peer(id, std::move(address), host.dispatcher().newBudget()), host_(host), ws_(std::move(stream)), home_(home) {}
+
+void WsSession::run(http::request<http::string_body> upgrade) {
+    websocket::stream_base::timeout timeouts{};
+    timeouts.handshake_timeout = host_.limits().handshakeTimeout;
+    timeouts.idle_timeout = host_.limits().idleTimeout;
+    timeouts.keep_alive_pings = true;
+    beast::get_lowest_layer(ws_).expires_never();  // the websocket timeouts take over
+    ws_.set_option(timeouts);
+    ws_.read_message_max(kDiscardLimit);
+    ws_.auto_fragment(false);
+    started_ = std::chrono::steady_clock::now();
+    ws_.async_accept(upgrade, beast::bind_front_handler(&WsSession::onAccept, self()));
+}
+
+void WsSession::deliver(std::string frame) {
+    asio::post(ws_.get_executor(),
+               [self = self(), frame = std::move(frame)]() mutable { self->enqueue(std::move(frame)); });
+}
+
+void WsSession::shutdown() {
+    asio::post(ws_.get_executor(), [self = self()] {
+        if (self->closed_) return;
+        if (self->writing_) {
+            self->drop("server stopping");
+            return;
+        }
+        self->closing_ = true;
+        self->ws_.async_close(websocket::close_code::going_away,
+                              [self](beast::error_code) { self->drop("server stopping"); });
+    });
+}
+
+void WsSession::cutAfterStop() {
+    drop("server stopping: the close did not finish in time");
+    finish("server stopping");
+}
+
+void WsSession::onAccept(beast::error_code ec) {
+    if (ec) return finish("handshake failed: " + ec.message());
+    read();
+}
+
+void WsSession::read() { ws_.async_read_some(buffer_, 4096, beast::bind_front_handler(&WsSession::onRead, self())); }
+
+void WsSession::onRead(beast::error_code ec, std::size_t) {
+    if (ec) return finish(ec == websocket::error::closed ? "closed by peer" : ec.message());
+    // A frame beyond the limit is read and thrown away, then answered too_large.
+    if (!oversized_) {
+        if (frame_.size() + buffer_.size() > protocol::kMaxFrameBytes) {
+            oversized_ = true;
+            frame_.clear();
+            frame_.shrink_to_fit();
+        } else {
+            frame_.append(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        }
+    }
+    buffer_.consume(buffer_.size());
+    if (ws_.is_message_done()) {
+        Dispatcher& dispatch = host_.dispatcher();
+        if (oversized_) {
+            dispatch.refuse(*this, 0, protocol::ErrorCode::kTooLarge,
+                            "frame exceeds " + std::to_string(protocol::kMaxFrameBytes) + " bytes");
+        } else if (!ws_.got_text()) {
+            dispatch.refuse(*this, 0, protocol::ErrorCode::kBadRequest, "frames must be text");
+        } else if (!host_.stopping()) {
+            dispatch.handle(shared_from_this(), frame_);
+        }
+        oversized_ = false;
+        frame_.clear();
+        if (frame_.capacity() > 8192) frame_.shrink_to_fit();
+    }
+    if (!closed_) read();
+}
+
+void WsSession::enqueue(std::string frame) {
+    if (closed_) return;
+    if (outbox_.size() >= host_.limits().maxQueuedFrames) return drop("fell behind: too many unsent frames");
+    outbox_.push_back(std::move(frame));
+    if (!writing_ && !closing_) write();
+}
+
+void WsSession::write() {
+    writing_ = true;
+    ws_.text(true);
+    ws_.async_write(asio::buffer(outbox_.front()), beast::bind_front_handler(&WsSession::onWrite, self()));
+}
+
+void WsSession::onWrite(beast::error_code ec, std::size_t) {
+    writing_ = false;
+    if (ec) return drop("write failed: " + ec.message());
+    outbox_.pop_front();
+    if (!outbox_.empty() && !closing_) write();
+}
+
+void WsSession::drop(const std::string& reason) {
+    if (closeReason_.empty()) closeReason_ = reason;
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).close();
+}
+
+void WsSession::finish(const std::string& reason) {
+    if (closed_) return;
+    closed_ = true;
+    if (closeReason_.empty()) closeReason_ = reason;
+    host_.dispatcher().left(*this);
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+    logLine("info", {{"what", "connection closed"},
+                     {"conn", std::to_string(id)},
+                     {"address", address},
+                     {"userId", userId},
+                     {"requests", std::to_string(requests)},
+                     {"ms", std::to_string(ms)},
+                     {"reason", closeReason_}});
+    host_.closed(this);
+}
+
+}  // namespace server
