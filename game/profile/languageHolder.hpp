@@ -10,7 +10,15 @@
 
 class languageHolder : public engine::Component {
 public:
-    int langIndex{0};  // 1 "Giriş 3", 2 "Giriş 4", anything else: none chosen
+    // The stored choices. 1 and 2 are the start screens a reader of the language file knows;
+    // 3 and 4 keep an English or a Spanish choice whatever the system language, and read as
+    // "none chosen" (the system language) wherever only 1 and 2 are known.
+    static constexpr int kTurkishChosen = 1;   // "Giriş 3", the Turkish main screen
+    static constexpr int kBySystem = 2;        // "Giriş 4", the router by system language
+    static constexpr int kEnglishChosen = 3;   // "GirişMainEN"
+    static constexpr int kSpanishChosen = 4;   // "GirişMainES"
+
+    int langIndex{0};  // one of the above; anything else: none chosen
 
     void awake() override;
 

@@ -107,6 +107,34 @@ INSTANTIATE_TEST_SUITE_P(Closest, FiveSeriesTimeUp,
                                            FiveTimeUp{9, "10", 110, {false, false, true}, "9"},
                                            FiveTimeUp{0, "0", 100, {false, true, false}, "-"}));
 
+TEST(FiveSeriesPanel, TheDistanceRowShowsOnlyAfterACloseResult) {
+    Screen s(onBoard(GameType::kFiveSeries));
+    s.player->kaçıncıSoru = 2;
+    auto distanceShown = [&] { return s.visible("beşSoruTexts[3]") && s.visible("distanceCaption"); };
+    // A close result: its distance on the panel.
+    begin(s, 1.0f);
+    s.player->kaçYaklaşık = 3;
+    s.drive.advance(1.1);
+    ASSERT_TRUE(s.visible("beşSoruDevam"));
+    EXPECT_TRUE(distanceShown());
+    EXPECT_EQ(s.text("beşSoruTexts[3]"), "3");
+    s.drive.advance(5.6);
+    // An exact hit: no distance, not the one before.
+    hitPuzzle(s);
+    begin(s, 30.0f);
+    hit(s);
+    ASSERT_TRUE(s.visible("beşSoruDevam"));
+    EXPECT_FALSE(distanceShown()) << s.text("beşSoruTexts[3]");
+    s.drive.advance(5.6);
+    // No result at all: no distance either.
+    s.call(s.board, &gameManager::timerStop);
+    begin(s, 1.0f);
+    s.player->kaçYaklaşık = 0;
+    s.drive.advance(1.1);
+    ASSERT_TRUE(s.visible("beşSoruDevam"));
+    EXPECT_FALSE(distanceShown()) << s.text("beşSoruTexts[3]");
+}
+
 struct FiveEnd {
     const char* name;
     bool byHit;
