@@ -163,13 +163,15 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     gm.leveller = ctx.partners.levelsObject;
     gm.besDone = audio.besDone;
     gm.besFail = audio.besFail;
+    gm.refusedSound = audio.refused;
     gm.üçyüzSnDogru = correct;
 
     // The board's partners: the level selection opens it; the round controller makes its intro
-    // strip on it at every puzzle start.
+    // strip at every puzzle start, on a layer of the board made before any of its dialogs, so the
+    // dialogs (the solution card, the result panels) are drawn over the strip and not under it.
     ctx.partners.levels->hesapPanel = root;
     std::string go = sv(cap.start) + "!";
-    ObjectRef board = root;
+    ObjectRef board = object(rt, &root, "introLayer", Rect{0, 0, 720, 1280});
     ctx.partners.soal->soruPanel = engine::Template("soruPanel", [go, board](GameObject& intro) {
         intro.setTag("GirişClone");
         // On the board, so panels above the board cover it and it hides with the board.

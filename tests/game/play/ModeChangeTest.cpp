@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct Leave {
     float nextClock;  // the next mode's clock 8 s after its start
 };
 
+void PrintTo(const Leave& c, std::ostream* os) { *os << c.name; }
+
 class LeavingAMode : public ::testing::TestWithParam<Leave> {};
 
 TEST_P(LeavingAMode, EndsItsPendingStepsSoTheNextModeRunsUntouched) {
@@ -62,48 +65,48 @@ TEST_P(LeavingAMode, EndsItsPendingStepsSoTheNextModeRunsUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pending, LeavingAMode,
-    ::testing::Values(
-        Leave{"FiveSeriesTimeUpThenPractice",
-              [](Screen& s) {
-                  s.press(s.panels.menu.fiveSeries);
-                  s.drive.advance(30.3);  // the first puzzle times out: the next one is 5.5 s away
-                  ASSERT_TRUE(s.visible("beşSoruDevam"));
-                  toMenu(s);
-              },
-              [](Screen& s) {
-                  s.press(s.panels.menu.practice);
-                  s.press(s.practiceButton("kolay"));
-              },
-              GameType::kPractice, 65.0f - 7.9f},
-        Leave{"FiveSeriesHitThenTimedSeries",
-              [](Screen& s) {
-                  s.press(s.panels.menu.fiveSeries);
-                  s.drive.advance(0.2);
-                  ASSERT_TRUE(s.playMove(98, 0, 9));
-                  ASSERT_TRUE(s.playMove(107, 0, 3));  // a hit: the next puzzle is 5.5 s away
-                  ASSERT_TRUE(s.visible("beşSoruDevam"));
-                  toMenu(s);
-              },
-              [](Screen& s) { s.press(s.panels.menu.timedSeries); }, GameType::kTimedSeries, 100.0f - 7.9f},
-        Leave{"LevelHitThenPractice",
-              [](Screen& s) {
-                  s.player->hak = 3;
-                  s.player->playerLevel = 12;
-                  s.player->playerYıldız = 2;
-                  s.press(s.panels.menu.levels);
-                  s.press(s.levelButton(12));
-                  s.press(s.panels.levelPanel.start);
-                  s.drive.advance(0.2);
-                  ASSERT_TRUE(s.solve());  // the level goes on 5.5 s later
-                  ASSERT_TRUE(s.visible("tebrikDevamPanel"));
-                  toMenu(s);
-                  s.drive.advance(1.0);
-              },
-              [](Screen& s) {
-                  s.press(s.panels.menu.practice);
-                  s.press(s.practiceButton("zor"));
-              },
-              GameType::kPractice, 25.0f - 7.9f}),
+    ::testing::Values(Leave{"FiveSeriesTimeUpThenPractice",
+                            [](Screen& s) {
+                                s.press(s.panels.menu.fiveSeries);
+                                s.drive.advance(30.3);  // the first puzzle times out: the next one is 5.5 s away
+                                ASSERT_TRUE(s.visible("beşSoruDevam"));
+                                toMenu(s);
+                            },
+                            [](Screen& s) {
+                                s.press(s.panels.menu.practice);
+                                s.press(s.practiceButton("kolay"));
+                            },
+                            GameType::kPractice, 65.0f - 7.9f},
+                      Leave{"FiveSeriesHitThenTimedSeries",
+                            [](Screen& s) {
+                                s.press(s.panels.menu.fiveSeries);
+                                s.drive.advance(0.2);
+                                ASSERT_TRUE(s.playMove(98, 0, 9));
+                                ASSERT_TRUE(s.playMove(107, 0, 3));  // a hit: the next puzzle is 5.5 s away
+                                ASSERT_TRUE(s.visible("beşSoruDevam"));
+                                toMenu(s);
+                            },
+                            [](Screen& s) { s.press(s.panels.menu.timedSeries); }, GameType::kTimedSeries,
+                            100.0f - 7.9f},
+                      Leave{"LevelHitThenPractice",
+                            [](Screen& s) {
+                                s.player->hak = 3;
+                                s.player->playerLevel = 12;
+                                s.player->playerYıldız = 2;
+                                s.press(s.panels.menu.levels);
+                                s.press(s.levelButton(12));
+                                s.press(s.panels.levelPanel.start);
+                                s.drive.advance(0.2);
+                                ASSERT_TRUE(s.solve());  // the level goes on 5.5 s later
+                                ASSERT_TRUE(s.visible("tebrikDevamPanel"));
+                                toMenu(s);
+                                s.drive.advance(1.0);
+                            },
+                            [](Screen& s) {
+                                s.press(s.panels.menu.practice);
+                                s.press(s.practiceButton("zor"));
+                            },
+                            GameType::kPractice, 25.0f - 7.9f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // [SECTION] labels of the mode before
@@ -114,6 +117,8 @@ struct After {
     bool banner1;
     const char* banner1Text;  // when shown
 };
+
+void PrintTo(const After& c, std::ostream* os) { *os << c.name; }
 
 class LabelsAfterASeries : public ::testing::TestWithParam<After> {};
 

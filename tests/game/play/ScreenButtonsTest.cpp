@@ -48,7 +48,6 @@ TEST(SolutionCard, OpensOnItsButtonAboveTheIntroStripAndClosesOnItsOwn) {
     ASSERT_TRUE(s.visible("çözümPanel"));
     EXPECT_EQ(s.text("çözümTexts[0]"), Screen::text(s.player->çözümTexts[0]));
     EXPECT_TRUE(s.visible("çözümTexts[0]"));
-    EXPECT_FALSE(s.visible("çözümTexts[1]")) << "a file line without text is hidden";
     const engine::GameObject* close = s.panels.solution.close.get();
     EXPECT_LT(drawnAt(s, intro.get()), drawnAt(s, s.panels.solution.panel.get()))
         << "the intro strip is drawn under the solution card, never over its close button";

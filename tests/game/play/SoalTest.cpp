@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <functional>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -213,7 +213,8 @@ TEST(Soal, ABrokenPuzzleFileIsLoggedOnceAndTheRoundGoesOnWithADrawnPuzzle) {
         const int target = std::stoi(Screen::text(s.board->mainNumber));
         EXPECT_TRUE(target >= 110 && target <= 999) << target;
         const auto solution = replayLines(s);
-        ASSERT_TRUE(solution) << "the solver's solution of the drawn puzzle: " << ::testing::PrintToString(solutionLines(s));
+        ASSERT_TRUE(solution) << "the solver's solution of the drawn puzzle: "
+                              << ::testing::PrintToString(solutionLines(s));
         EXPECT_EQ(std::abs(solution->value - target), solution->distance);
         const float left = s.board->timeLimit;
         s.drive.advance(1.0);

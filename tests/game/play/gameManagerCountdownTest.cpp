@@ -103,6 +103,8 @@ struct LevelLabel {
     const char* third;
 };
 
+void PrintTo(const LevelLabel& c, std::ostream* os) { *os << "sceneNo " << c.sceneNo; }
+
 class LevelHits : public ::testing::TestWithParam<LevelLabel> {};
 
 TEST_P(LevelHits, EachHitShowsTheNextPuzzleAndTheLastFinishesTheLevel) {
@@ -147,7 +149,8 @@ TEST_P(LevelHits, EachHitShowsTheNextPuzzleAndTheLastFinishesTheLevel) {
 INSTANTIATE_TEST_SUITE_P(ByLanguage, LevelHits,
                          ::testing::Values(LevelLabel{0, "2. soru", "3. soru"},
                                            LevelLabel{1, "Question 2", "Question 3"},
-                                           LevelLabel{2, "Pregunta 2", "Pregunta 3"}));
+                                           LevelLabel{2, "Pregunta 2", "Pregunta 3"}),
+                         [](const auto& info) { return "SceneNo" + std::to_string(info.param.sceneNo); });
 
 TEST(LevelPath, TheTimeLeftCarriesOverThePanelBetweenPuzzles) {
     Screen s(onBoard(GameType::kLevelPath));
@@ -293,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, DuelTimeUps,
     ::testing::Values(
         DuelTimeUp{"OwnCloser", 3, Reply::kEntry, 5, {"chalEv challengeid=string:ch-9 kacY=int:3 kacS=int:0"}, true},
-        DuelTimeUp{"OnlyOwnResult", 2, Reply::kEntry, 0, {"chalEv challengeid=string:ch-9 kacY=int:2 kacS=int:0"}, true},
+        DuelTimeUp{
+            "OnlyOwnResult", 2, Reply::kEntry, 0, {"chalEv challengeid=string:ch-9 kacY=int:2 kacS=int:0"}, true},
         DuelTimeUp{"OnlyOpponentResult", 0, Reply::kEntry, 2, {}, true},
         DuelTimeUp{"OpponentCloser", 5, Reply::kEntry, 3, {}, true},
         DuelTimeUp{"Equal", 4, Reply::kEntry, 4, {"chalDraw challengeID=string:ch-9"}, false},

@@ -27,6 +27,8 @@ struct MoveCase {
     int result;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 class BoardMove : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(BoardMove, RowAndSpareSlotShowTheResult) {
@@ -97,6 +99,8 @@ struct RefusedCase {
     std::string other;  // the second number picked instead
     std::string expected;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedMove : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -275,6 +279,8 @@ struct CloseCase {
     bool tracked;
     bool reported;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << "game type " << c.gameType; }
 
 class CloseResults : public ::testing::TestWithParam<CloseCase> {};
 
