@@ -63,8 +63,8 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     GameObject& banner1 = image(rt, &root, "Açıl1", Rect{150, 156, 420, 62}, kViolet, "pill shadow");
     GameObject& banner1Text = label(rt, &banner1, "açılT1", Rect{0, 0, 420, 62}, "", 32, kOnDark, true).gameObject();
     GameObject& target = image(rt, &root, "target", Rect{110, 232, 500, 178}, kGold, "round:46 shadow");
-    label(rt, &target, "caption", Rect{0, 10, 500, 36}, cap.target, 24, tint(kInk, 0.7f), true);
-    GameObject& mainNumber = label(rt, &target, "mainNumber", Rect{0, 36, 500, 140}, "", 118, kInk, true).gameObject();
+    label(rt, &target, "caption", Rect{0, 6, 500, 34}, cap.target, 24, tint(kInk, 0.7f), true);
+    GameObject& mainNumber = label(rt, &target, "mainNumber", Rect{0, 40, 500, 138}, "", 118, kInk, true).gameObject();
     GameObject& banner2 = image(rt, &root, "Açıl2", Rect{230, 422, 260, 56}, kSecondary, "pill shadow");
     GameObject& banner2Text = label(rt, &banner2, "açılT2", Rect{0, 0, 260, 56}, "", 30, kOnDark, true).gameObject();
     GameObject& correct = image(rt, &root, "üçyüzSnDogru", Rect{230, 422, 260, 56}, kGood, "pill shadow");
