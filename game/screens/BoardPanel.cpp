@@ -75,6 +75,10 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     std::array<std::array<GameObject*, gameManager::kCells>, gameManager::kRows> cells{};
     std::array<GameObject*, gameManager::kRows> spares{};
     const float rowY = 494, rowH = 70, rowStep = 82;
+    // Faint slots where the moves will go, so the middle of the board is not empty before the first.
+    for (int i = 0; i < gameManager::kRows; ++i)
+        image(rt, &root, indexed("rowSlot", i), Rect{24, rowY + i * rowStep, 672, rowH}, tint(kOnDark, 0.10f),
+              "round:24 ring:2");
     for (int i = 0; i < gameManager::kRows; ++i) {
         GameObject& row =
             image(rt, &root, indexed("satırlar", i), Rect{24, rowY + i * rowStep, 672, rowH}, kGlass, "round:24");
@@ -120,9 +124,11 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
         button(rt, &root, "temizleButton", Rect{576, 1084, 120, 116}, cap.clear, kBad, kOnDark, 30, "round:30 shadow")
             .gameObject();
 
-    // The barrier over every number tile while an operation is awaited.
+    // The barrier over every number tile while an operation is awaited: a dim over the six
+    // numbers; over the spare slots it only takes the touch, so the rows not played yet show no
+    // dark block.
     GameObject& barrier = object(rt, &root, "tahtaEngel", Rect{0, 0, 0, 0});
-    image(rt, &barrier, "spares", Rect{440, rowY - 6, 264, 5 * rowStep + 4}, kBarrier, "round:24");
+    image(rt, &barrier, "spares", Rect{440, rowY - 6, 264, 5 * rowStep + 4}, tint(kBarrier, 0.0f), "round:24");
     image(rt, &barrier, "numbers", Rect{16, numY - 8, 688, 132}, kBarrier, "round:28");
 
     // ---- the board component and its widgets
@@ -159,7 +165,11 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     gm.levelText = textOf(&levelText);
     onClick(solutionButton, [G] { G->çözümPanelAç(); });
     gm.timer = timer;
-    timer.addComponent<timerControl>().timer = textOf(&timer);
+    auto& countdown = timer.addComponent<timerControl>();
+    countdown.timer = textOf(&timer);
+    countdown.normalColor = kInk;
+    countdown.warningColor = kBad;
+    countdown.tick = audio.tick;
     gm.leveller = ctx.partners.levelsObject;
     gm.besDone = audio.besDone;
     gm.besFail = audio.besFail;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/play/GameType.hpp"
+#include "game/screens/Style.hpp"
 #include "tests/support/ScreenFixture.hpp"
 
 namespace {
@@ -190,6 +191,58 @@ TEST(Retry, TheLevelStartsAgainFromItsFirstPuzzleWithItsWholeTime) {
     s.drive.advance(0.2);
     EXPECT_EQ(s.text("timer"), "20");
     EXPECT_EQ(Screen::text(s.board->mainNumber).substr(0, 2), "13");
+}
+
+}  // namespace
+
+namespace {
+
+using support::Screen;
+
+// [SECTION] looks a player notices
+
+TEST(Looks, TheCountdownWarnsInItsLastFiveSeconds) {
+    Screen s(support::onBoard(GameType::kPractice));
+    s.board->timeLimit = 7.0f;
+    s.board->timerStop();
+    s.board->timerBegin();
+    s.drive.advance(1.3);  // 6 shown
+    auto label = s.obj("timer")->getComponent<engine::Text>();
+    EXPECT_EQ(label->text, "6");
+    EXPECT_EQ(label->color, screens::style::kInk);
+    EXPECT_FALSE(s.playing("tick"));
+    s.drive.advance(1.0);  // 5 shown
+    EXPECT_EQ(label->text, "5");
+    EXPECT_EQ(label->color, screens::style::kBad);
+    EXPECT_EQ(s.clip("timer"), "TimerWarn");
+    EXPECT_TRUE(s.playing("tick"));
+    s.drive.advance(6.0);  // timed out: 0 is not a warning
+    EXPECT_EQ(label->text, "0");
+    EXPECT_EQ(label->color, screens::style::kInk);
+}
+
+TEST(Looks, ALockedLevelShakesItsLockWhenPressed) {
+    Screen s;
+    s.player->playerLevel = 1;
+    s.openMapAt(1);
+    ASSERT_TRUE(s.visible("kilitler[4]"));
+    s.press("kilitler[4]");
+    EXPECT_EQ(s.clip("kilitler[4]"), "KilitSalla");
+    EXPECT_FALSE(Screen::shown(s.levels->levelPanel));
+}
+
+TEST(Looks, TheLevelPanelShowsEarnedStarsOnlyForAFinishedLevel) {
+    Screen s;
+    for (int level = 1; level <= 50; ++level) s.putPuzzleFile(std::to_string(10 + level));
+    s.player->playerLevel = 3;
+    s.openMapAt(1);
+    s.press(s.levelButton(3));
+    s.drive.frames(1);
+    EXPECT_EQ(s.text("levelPanel/card/stars"), "☆ ☆ ☆") << "level 3 is not played yet";
+    s.press(s.panels.levelPanel.back);
+    s.press(s.levelButton(2));
+    s.drive.frames(1);
+    EXPECT_EQ(s.text("levelPanel/card/stars"), "★ ★ ★");
 }
 
 }  // namespace
