@@ -74,7 +74,11 @@ TEST(LabelCheck, ReportsWhatDoesNotFitAndOnlyThat) {
          "Se acabó el tiempo",
          58,
          {"card/title \"Se acabó el tiempo\": its text takes", "card/title \"Se acabó el tiempo\" overlaps card/line"}},
-        {"AWordWiderThanItsRectangle", {200, 100, 120, 70}, {0, 240, 620, 50}, "Reintentar", 40,
+        {"AWordWiderThanItsRectangle",
+         {200, 100, 120, 70},
+         {0, 240, 620, 50},
+         "Reintentar",
+         40,
          {"card/title \"Reintentar\": its text takes"}},
         {"RectanglesApartTextsApart", {0, 170, 620, 70}, {0, 236, 620, 50}, "Tebrikler!", 50, {}},
     };
