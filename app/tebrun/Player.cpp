@@ -376,7 +376,11 @@ void Player::windowEvent(const SDL_Event& e, bool& quit) {
 
 int Player::runScript() {
     ScriptRunner runner(*rt_, *log_, kFixedFrame,
-                        {[this] { step(kFixedFrame); }, [this](const std::string& path) { return screenshot(path); }});
+                        {[this] { step(kFixedFrame); }, [this](const std::string& path) { return screenshot(path); },
+                         [this] {
+                             if (!drawnSinceStep_) render();
+                             return drawer_->labelFaults();
+                         }});
     return runner.run(opt_.script);
 }
 

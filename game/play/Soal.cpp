@@ -1,5 +1,6 @@
 #include "game/play/Soal.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -7,9 +8,11 @@
 
 #include "engine/Runtime.hpp"
 #include "game/play/GameType.hpp"
+#include "game/play/ModeSteps.hpp"
 #include "game/play/PuzzleFile.hpp"
 #include "game/play/gameManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
+#include "solver/Solver.hpp"
 
 // [SECTION] screen start
 // [SECTION] loading a puzzle file
@@ -23,6 +26,9 @@ const std::string kDash = "-";  // no close result yet
 }  // namespace
 
 // [SECTION] screen start
+
+Soal::Soal() = default;
+Soal::~Soal() = default;
 
 void Soal::start() {
     gameController = findWithTag("GameController")->getComponent<RegisterPlayer>();
@@ -51,7 +57,7 @@ void Soal::startLoad() {
         parseAndDraw();  // no web address: the whole load happens inside this call
         return;
     }
-    startRoutine(fetchFile());
+    modeSteps().startRoutine(fetchFile());
 }
 
 engine::Routine Soal::fetchFile() {
@@ -86,7 +92,7 @@ void Soal::rassal() {
     do {
         rnd = runtime().random().range(0, kEntries);
     } while (rnd == eskiRnd);
-    invoke(&Soal::YarısmaBasla, 0.1);
+    modeSteps().invoke([soal = engine::Ref<Soal>(this)] { soal->YarısmaBasla(); }, 0.1);
 }
 
 // [SECTION] starting a puzzle
@@ -111,15 +117,16 @@ void Soal::YarısmaBasla() {
             if (entriesValid_) {
                 putFileEntry();
             } else {
-                // A broken file: a drawn puzzle keeps the round going; no solution is known for it.
+                // A broken file: a drawn puzzle keeps the round going, with the solver's solution.
                 drawPuzzle();
                 board.numaralarGelsin();
-                for (auto& line : player.çözümTexts) writeLine(line, "");
+                writeDrawnSolution();
             }
             break;
         case GameType::kFiveSeries:
             drawPuzzle();
             board.numaralarGelsin();
+            writeDrawnSolution();
             break;
         default:  // a duel: its numbers are on the board already
             board.numaralarGelsin();
@@ -156,6 +163,28 @@ void Soal::drawPuzzle() {
     board.r5 = random.range(1, 10);
     board.r6 = random.range(20, 99);
     board.rMain = random.range(110, 1000);
+}
+
+// A drawn puzzle has no lines in a file: the solution card shows the best the solver finds, as
+// move lines like a file's ("98 + 9 = 107"), the last one followed by the distance when the target
+// cannot be reached (" (3 y.)", as the board's close-result banner writes it).
+void Soal::writeDrawnSolution() {
+    if (!solver_) solver_ = std::make_unique<solver::Solver>();
+    const gameManager& board = *gameController3;
+    const std::array<std::int32_t, 6> numbers{board.r1, board.r2, board.r3, board.r4, board.r5, board.r6};
+    solver::Options options;
+    options.reachable = false;
+    const auto best = solver_->solve(numbers, board.rMain, options);
+    std::array<std::string, RegisterPlayer::kSolutionLines> lines{};
+    if (best) {
+        const std::size_t n = std::min(best->moves.size(), lines.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const solver::Move& m = best->moves[i];
+            lines[i] = solver::moveText(m.a, m.op, m.b, m.result);
+        }
+        if (!best->exact && n > 0) lines[n - 1] += " (" + std::to_string(best->distance) + " y.)";
+    }
+    for (int i = 0; i < RegisterPlayer::kSolutionLines; ++i) writeLine(gameController->çözümTexts[i], lines[i]);
 }
 
 void Soal::writeLine(engine::ObjectRef& line, const std::string& text) {
@@ -205,6 +234,7 @@ void Soal::üçyüzSnBaşla() {
     player.kaçıncıSoru = 1;
     board.üçyüzSnSayaç = 1;
     board.açılT1->text = "1. soru";
+    board.levelText->text.clear();  // the five-puzzle series' number is not this series'
     board.timeLimit = 100;
     levelNo = 1;
     SoalBegin();
@@ -214,6 +244,10 @@ void Soal::üçyüzSnBaşla() {
 
 void Soal::çevrimdışıBaşla() {
     gameController->gameType = GameType::kPractice;
+    // Practice shows no banner and no puzzle number: hide what a level or a series left.
+    gameController3->Açıl1->setActive(false);
+    gameController3->Açıl2->setActive(false);
+    gameController3->levelText->text.clear();
     SoalBegin();
     gameController3->timerStop();
     gameController3->timerBegin();
@@ -230,6 +264,21 @@ void Soal::şıkYoket() {
 }
 
 void Soal::leveliAçText() { gameController3->levelAçılText(); }
+
+ModeSteps& Soal::modeSteps() {
+    if (!modeSteps_) {
+        engine::GameObject& holder = runtime().createObject("modeSteps", &gameObject());
+        modeSteps_ = &holder.addComponent<ModeSteps>();
+    }
+    return *modeSteps_;
+}
+
+void Soal::leaveMode() {
+    if (modeSteps_) destroyImmediate(modeSteps_->gameObject().ref());
+    modeSteps_ = {};
+    nextSoal = false;
+    if (gameController3) gameController3->timerStop();
+}
 
 void Soal::timerBegin() {
     const float seconds = gameController->lvlTime;

@@ -7,6 +7,7 @@
 // [SECTION] answer-choice round
 // [SECTION] leaderboard screen widgets
 // [SECTION] operations
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,8 +19,12 @@
 #include "engine/Screens.hpp"
 #include "engine/Widgets.hpp"
 
+class ModeSteps;
 class RegisterPlayer;
 class gameManager;
+namespace solver {
+class Solver;
+}
 
 class Soal : public engine::Component {
 public:
@@ -78,6 +83,8 @@ public:
     engine::Ref<engine::Button> levelButon, başarıButon, düelloButon, buton300, buton5s;
 
     // [SECTION] operations
+    Soal();
+    ~Soal() override;
     void start() override;
 
     void SoalBegin();         // loads puzzle file levelNo and starts the next puzzle from it
@@ -94,16 +101,26 @@ public:
     void leveliAçText();      // level banner on the board
     void timerBegin();        // board clock from lvlTime, without starting it
 
+    // The running mode's timed steps (delayed calls, the puzzle-file transfer) go on this
+    // component, made when first asked for; leaveMode destroys it with everything pending on it,
+    // drops a puzzle start not yet made and stops the board's countdown. The screen calls it when
+    // the player leaves a mode.
+    ModeSteps& modeSteps();
+    void leaveMode();
+
 private:
     void startLoad();             // the web transfer when filePath is a web address, else at once
     engine::Routine fetchFile();  // web transfer, then parse and draw
     void parseAndDraw();          // parse jsonString, check it, draw the entry
     void putFileEntry();          // entry numberSoal onto the board and the solution lines
     void drawPuzzle();            // a drawn puzzle onto the board
+    void writeDrawnSolution();    // the solver's best solution of the drawn puzzle as solution lines
     static void writeLine(engine::ObjectRef& line, const std::string& text);
 
     std::string fileName_;      // the file named in log lines: resource name or web address
     bool fileMissing_{false};   // the text resource was not found
     bool entriesValid_{false};  // soalData holds ten usable entries
     std::string parsedText_;    // the text soalData was parsed from, when it was usable
+    engine::Ref<ModeSteps> modeSteps_;
+    std::unique_ptr<solver::Solver> solver_;  // keeps its work buffers between drawn puzzles
 };

@@ -117,6 +117,7 @@ void wireMoves(MainPanels& p) {
 
     // Level map and level panel.
     onClick(p.levelMap.back, [=] {
+        S->leaveMode();
         show(map, false);
         show(levelPanel, false);
         show(board, false);
@@ -160,11 +161,13 @@ void wireMoves(MainPanels& p) {
         S->üçyüzSnBaşla();
     });
 
-    // Back to the menu from anywhere on the board: the countdown stops, every panel closes.
+    // Back to the menu from anywhere on the board: the mode ends (its countdown and every step it
+    // left pending), every panel closes.
     std::vector<ObjectRef> dialogs = p.board.dialogs;
     dialogs.push_back(p.practiceResult.starting);
+    dialogs.push_back(p.noLives.root);
     auto toMenu = [=] {
-        G->timerStop();
+        S->leaveMode();
         for (const auto& d : dialogs) show(d, false);
         show(board, false);
         show(map, false);
@@ -176,8 +179,15 @@ void wireMoves(MainPanels& p) {
          {p.board.menuButton, p.practiceResult.toMenu, p.fiveSeries.toMenu, p.timedSeries.toMenu})
         onClick(control, toMenu);
     onClick(p.practiceResult.again, [=, result = p.practiceResult.result] {
+        S->leaveMode();
         show(result, false);
         show(board, false);
+        show(practice, true);
+    });
+    // Without lives: practice, which needs none, from wherever the panel came up.
+    onClick(p.noLives.practice, [=] {
+        toMenu();
+        show(menu, false);
         show(practice, true);
     });
 }

@@ -85,9 +85,11 @@ SettingsPanel buildSettings(PanelContext& ctx) {
     for (const auto& l : langs) {
         engine::Runtime* rtp = &rt;
         onClick(*l.handle, [rtp, chosen = l.lang, current = ctx.lang] {
-            // The stored start screen: 1 the Turkish one, 2 the router by system language.
+            // The stored choice, whatever the system language (see languageHolder).
             if (auto holder = rtp->findObjectOfType<languageHolder>(true)) {
-                holder->langIndex = chosen == Lang::Tr ? 1 : 2;
+                holder->langIndex = chosen == Lang::Tr   ? languageHolder::kTurkishChosen
+                                    : chosen == Lang::En ? languageHolder::kEnglishChosen
+                                                         : languageHolder::kSpanishChosen;
                 holder->SaveİlkGiriş();
             }
             if (chosen != current) rtp->loadScreen(mainScreenName(chosen));
