@@ -77,6 +77,7 @@ AnswerDialogs buildAnswerDialogs(PanelContext& ctx, const AnswerCaptions& ac) {
     summary.rek5 = slots[4];
     summary.rek6 = slots[5];
     summary.s1 = &loadingBar;
+    d.advertSlots.assign(slots.begin(), slots.end());
 
     // The final congratulation after the sixteenth step.
     Dialog finale = screenDialog(ctx, "sonTebrikPanel", 260, 720);

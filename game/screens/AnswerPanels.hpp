@@ -4,6 +4,7 @@
 // objects, wires its own components and returns the handles the screen's moves need; AnswerScreen
 // composes them.
 #include <array>
+#include <vector>
 
 #include "game/play/gameManager.hpp"
 #include "game/screens/AnswerCaptions.hpp"
@@ -54,7 +55,8 @@ struct AnswerDialogs {
     engine::ObjectRef gameOver;               // "oyunBittiPanel"
     engine::ObjectRef wrongAnswer, timeOver;  // "yanlışCevapPanel", "zamanDolduPanel": why it ended
     engine::ObjectRef gameOverAgain, gameOverMenu;
-    engine::ObjectRef finale;  // "sonTebrikPanel"
+    std::vector<engine::ObjectRef> advertSlots;  // rek1 ... rek6 of the points panel
+    engine::ObjectRef finale;                    // "sonTebrikPanel"
     engine::ObjectRef finaleAgain, finaleMenu, finaleRate;
     engine::ObjectRef pausePanel;
     engine::Ref<buttons> clock;  // stops and runs the game clock

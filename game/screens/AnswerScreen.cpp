@@ -169,6 +169,7 @@ void composeAnswerScreen(engine::Runtime& rt, AnswerScreenPanels& p, Lang lang, 
     setup.hideAfterStart = {q.root,     q.correct, q.wrong,      q.timeBar, d.offer,    d.taken,
                             d.gameOver, d.finale,  d.pausePanel, l.info,    l.playMark, l.backMark};
     for (const ObjectRef& m : l.markers) setup.hideAfterStart.push_back(m);
+    for (const ObjectRef& r : d.advertSlots) setup.hideAfterStart.push_back(r);
     engine::Ref<yarışPanelManager> opener = l.root->getComponent<yarışPanelManager>();
     engine::Ref<oyunTebrikBaşla> firstClips = l.root->getComponent<oyunTebrikBaşla>();
     setup.afterStart = [opener, firstClips] {
