@@ -249,6 +249,13 @@ bool Player::setUp() {
         rt.logWarning("level table: " + config.levels.error + "; using the built-in table");
         config.levels = screens::builtInLevelTable();
     }
+    // The store pages of the link buttons are settings, kept beside the other assets.
+    std::string links = readFile(assets_ + "/links.json", ok);
+    std::string linksError;
+    if (ok) config.links = screens::parseStoreLinks(links, &linksError);
+    if (!ok || !linksError.empty())
+        rt.logWarning("store links: " + (ok ? linksError : "cannot read " + assets_ + "/links.json") +
+                      "; the link buttons open nothing");
     connectBackend(config);
     if (!opt_.puzzleUrl.empty()) {
         config.puzzleFileUrl = opt_.puzzleUrl;

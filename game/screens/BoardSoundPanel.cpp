@@ -3,6 +3,8 @@
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/profile/audioManager.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/PanelKapat.hpp"
+#include "game/ui/goActiveEt.hpp"
 
 namespace screens {
 
@@ -34,8 +36,12 @@ BoardSoundPanel buildBoardSound(PanelContext& ctx, BoardPanel& board) {
     engine::Ref<audioManager> A = ctx.partners.volumes;
     effectsSlider.onValueChanged.addListener(A.get(), [A](float v) { A->sesler(v); });
     musicSlider.onValueChanged.addListener(A.get(), [A](float v) { A->müzik(v); });
-    onClick(board.soundButton, [panel = p.panel] { show(panel, true); });
-    onClick(p.close, [panel = p.panel] { show(panel, false); });
+    engine::Ref<goActiveEt> open = behaviour<goActiveEt>(board.soundButton);
+    open->go = p.panel;
+    onClick(board.soundButton, [open] { open->Click(); });
+    engine::Ref<PanelKapat> close = behaviour<PanelKapat>(p.close);
+    close->pnl = p.panel;
+    onClick(p.close, [close] { close->PanelKapa(); });
     return p;
 }
 

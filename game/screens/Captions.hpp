@@ -31,6 +31,7 @@ struct Captions {
     Caption chooseDifficulty;
     Caption easy, normal, hard;  // shown beside the component's own difficulty names
     Caption getReady;
+    Caption answerRound;  // the answer-choice round's entry
     // Board
     Caption clear;
     Caption solution;
@@ -97,6 +98,7 @@ inline constexpr Captions kTurkish{
     .normal = "Normal",
     .hard = "Zor",
     .getReady = "Hazır ol…",
+    .answerRound = "Dörtlü: 4 şık",
     .clear = "Sil",
     .solution = "Çözüm",
     .target = "HEDEF",
@@ -156,6 +158,7 @@ inline constexpr Captions kEnglish{
     .normal = "Normal",
     .hard = "Hard",
     .getReady = "Get ready…",
+    .answerRound = "Four choices",
     .clear = "Clear",
     .solution = "Solution",
     .target = "TARGET",
@@ -215,6 +218,7 @@ inline constexpr Captions kSpanish{
     .normal = "Normal",
     .hard = "Difícil",
     .getReady = "¡Prepárate!",
+    .answerRound = "Cuatro opciones",
     .clear = "Borrar",
     .solution = "Solución",
     .target = "OBJETIVO",

@@ -4,6 +4,7 @@
 
 #include "game/play/Soal.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/PanelKapat.hpp"
 
 namespace screens {
 
@@ -64,8 +65,10 @@ FiveSeriesPanels buildFiveSeries(PanelContext& ctx, BoardPanel& board) {
     gm.beşSoruSon = p.end;
 
     engine::Ref<Soal> S = ctx.partners.soal;
-    onClick(p.again, [S, end = p.end] {
-        show(end, false);
+    engine::Ref<PanelKapat> close = behaviour<PanelKapat>(p.again);
+    close->pnl = p.end;
+    onClick(p.again, [S, close] {
+        close->PanelKapa();
         S->beşSoruSoalBaşla();
     });
     return p;

@@ -5,6 +5,7 @@
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/screens/ScreenSetup.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/levelSagSol.hpp"
 
 namespace screens {
 
@@ -98,6 +99,9 @@ LevelMapPanel buildLevelMap(PanelContext& ctx) {
     pager.prev = prev.getComponent<engine::Button>();
     pager.next = next.getComponent<engine::Button>();
     pager.pageWord = sv(cap.page);
+    // The arrows carry the map's left-right component, which has no behaviour: the pager turns pages.
+    prev.addComponent<levelSagSol>();
+    next.addComponent<levelSagSol>();
     engine::Ref<LevelPager> P(&pager);
     onClick(prev, [P] { P->previousPage(); });
     onClick(next, [P] { P->nextPage(); });

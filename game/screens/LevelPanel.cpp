@@ -3,6 +3,7 @@
 #include "game/play/levelManager.hpp"
 #include "game/screens/ScreenSetup.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/PanelKapat.hpp"
 
 namespace screens {
 
@@ -32,9 +33,11 @@ LevelPanel buildLevelPanel(PanelContext& ctx) {
     levels.levelText11 = &name2;
     levels.levelText2 = &task;
     engine::Ref<levelManager> L = ctx.partners.levels;
-    onClick(p.back, [L, root = p.root] {
+    engine::Ref<PanelKapat> close = behaviour<PanelKapat>(p.back);
+    close->pnl = p.root;
+    onClick(p.back, [L, close] {
         L->levelGeri();
-        show(root, false);
+        close->PanelKapa();
     });
     return p;
 }

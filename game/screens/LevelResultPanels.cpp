@@ -2,6 +2,7 @@
 
 #include "game/play/levelManager.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/PanelKapat.hpp"
 
 namespace screens {
 
@@ -45,8 +46,10 @@ LevelResultPanels buildLevelResults(PanelContext& ctx, BoardPanel& board) {
     gm.süreDolduPanel = p.timeUp;
 
     engine::Ref<levelManager> L = ctx.partners.levels;
-    onClick(p.retry, [L, timeUp = p.timeUp] {
-        show(timeUp, false);
+    engine::Ref<PanelKapat> close = behaviour<PanelKapat>(p.retry);
+    close->pnl = p.timeUp;
+    onClick(p.retry, [L, close] {
+        close->PanelKapa();
         L->levellerYenidenBaşla();
     });
     return p;

@@ -2,6 +2,7 @@
 
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/PanelKapat.hpp"
 
 namespace screens {
 
@@ -21,7 +22,9 @@ NoLivesPanel buildNoLives(PanelContext& ctx) {
     p.ok = button(rt, d.card, "ok", Rect{50, 426, 520, 84}, cap.ok, kSoft, kInk, 34, "round:26").gameObject();
 
     ctx.partners.player->hakYokPanel = p.root;
-    onClick(p.ok, [root = p.root] { show(root, false); });
+    engine::Ref<PanelKapat> close = behaviour<PanelKapat>(p.ok);
+    close->pnl = p.root;
+    onClick(p.ok, [close] { close->PanelKapa(); });
     return p;
 }
 

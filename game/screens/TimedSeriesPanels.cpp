@@ -5,6 +5,7 @@
 #include "game/play/Soal.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/PanelKapat.hpp"
 
 namespace screens {
 
@@ -53,12 +54,16 @@ TimedSeriesPanels buildTimedSeries(PanelContext& ctx, BoardPanel& board) {
     engine::Ref<gameManager> G = board.board;
     engine::Ref<Soal> S = ctx.partners.soal;
     onClick(p.extend, [G] { G->üçyüzSnDev(); });
-    onClick(p.finish, [G, offer = p.offer] {
-        show(offer, false);
+    engine::Ref<PanelKapat> closeOffer = behaviour<PanelKapat>(p.finish);
+    closeOffer->pnl = p.offer;
+    onClick(p.finish, [G, closeOffer] {
+        closeOffer->PanelKapa();
         G->üçyüzSnSo();
     });
-    onClick(p.again, [S, end = p.end] {
-        show(end, false);
+    engine::Ref<PanelKapat> closeEnd = behaviour<PanelKapat>(p.again);
+    closeEnd->pnl = p.end;
+    onClick(p.again, [S, closeEnd] {
+        closeEnd->PanelKapa();
         S->üçyüzSnBaşla();
     });
     return p;
