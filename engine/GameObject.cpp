@@ -1,5 +1,7 @@
 #include "engine/GameObject.hpp"
 
+#include <algorithm>
+
 #include "engine/Animation.hpp"
 #include "engine/Runtime.hpp"
 
@@ -27,6 +29,22 @@ void GameObject::setActive(bool active) {
 void GameObject::setParent(GameObject* parent) {
     if (runtime_ == nullptr) return;
     runtime_->reparent(*this, parent);
+}
+
+void GameObject::setSiblingIndex(std::size_t index) {
+    if (runtime_ == nullptr || destroyed_) return;
+    std::vector<GameObject*>& siblings = parent_ != nullptr ? parent_->children_ : runtime_->roots_;
+    auto at = std::find(siblings.begin(), siblings.end(), this);
+    if (at == siblings.end()) return;
+    siblings.erase(at);
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), this);
+}
+
+std::size_t GameObject::siblingIndex() const {
+    if (runtime_ == nullptr) return 0;
+    const std::vector<GameObject*>& siblings = parent_ != nullptr ? parent_->children_ : runtime_->roots_;
+    auto at = std::find(siblings.begin(), siblings.end(), this);
+    return static_cast<std::size_t>(at - siblings.begin());
 }
 
 GameObject& GameObject::createChild(std::string name) {

@@ -40,6 +40,10 @@ public:
     [[nodiscard]] GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     // Moves this object (keeping rect as is) under parent, or to the roots for nullptr.
     void setParent(GameObject* parent);
+    // Moves this object to position `index` among its siblings (the last one when beyond them);
+    // siblings are drawn, and laid out by their parent, in this order.
+    void setSiblingIndex(std::size_t index);
+    [[nodiscard]] std::size_t siblingIndex() const;
     GameObject& createChild(std::string name);
     // A descendant by relative path "a/b/c"; sees inactive objects too.
     [[nodiscard]] ObjectRef findChild(std::string_view path) const;

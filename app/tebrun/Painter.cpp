@@ -275,8 +275,7 @@ float Painter::lineWidth(const std::string& plain, float size, bool bold) {
     return w / scale_;
 }
 
-void Painter::drawText(const std::string& source, const FRect& r, const TextStyle& style, float alpha) {
-    if (source.empty() || alpha <= 0.0f) return;
+Painter::Layout Painter::layout(const std::string& source, const FRect& r, const TextStyle& style) {
     // Split runs into words so long labels wrap inside their rectangle.
     std::vector<Piece> pieces;
     for (const TextRun& run : parseRichText(source)) {
@@ -294,38 +293,54 @@ void Painter::drawText(const std::string& source, const FRect& r, const TextStyl
             i = end;
         }
     }
-    struct Placed {
-        Cached* c;
-        Rgba col;
-        int x;
-    };
-    struct Line {
-        std::vector<Placed> items;
-        int w{0}, h{0};
-    };
-    std::vector<Line> lines(1);
-    int maxW = static_cast<int>(r.w * scale_);
+    Layout out;
+    out.lines.emplace_back();
+    const int maxW = static_cast<int>(r.w * scale_);
     for (const Piece& p : pieces) {
         Cached* c = p.text.empty() ? nullptr : glyphs(p.text, p.px, p.bold);
         int w = c ? c->w : 0;
         int h = c ? c->h : TTF_FontLineSkip(font(p.px, p.bold));
-        if (p.breakBefore || (style.wrap && lines.back().w > 0 && lines.back().w + w > maxW)) lines.emplace_back();
-        Line& ln = lines.back();
+        if (p.breakBefore || (style.wrap && out.lines.back().w > 0 && out.lines.back().w + w > maxW))
+            out.lines.emplace_back();
+        Line& ln = out.lines.back();
         if (c) ln.items.push_back(Placed{c, p.color, ln.w});
         ln.w += w;
         ln.h = std::max(ln.h, h);
+        // A line's last space takes no room on screen.
+        ln.inked = ln.w;
+        if (c && p.text.back() == ' ') {
+            const std::string word = p.text.substr(0, p.text.find_last_not_of(' ') + 1);
+            Cached* bare = word.empty() ? nullptr : glyphs(word, p.px, p.bold);
+            ln.inked = ln.w - w + (bare ? bare->w : 0);
+        }
     }
-    int total = 0;
-    for (auto& ln : lines) total += ln.h;
+    for (const Line& ln : out.lines) out.height += ln.h;
+    return out;
+}
+
+FRect Painter::textBox(const std::string& source, const FRect& r, const TextStyle& style) {
+    if (source.empty()) return FRect{r.x + r.w / 2, r.y + r.h / 2, 0, 0};
+    const Layout l = layout(source, r, style);
+    float widest = 0;
+    for (const Line& ln : l.lines) widest = std::max(widest, static_cast<float>(ln.inked));
+    const float w = widest / scale_, h = static_cast<float>(l.height) / scale_;
+    const float x = style.align == Align::Left    ? r.x
+                    : style.align == Align::Right ? r.x + r.w - w
+                                                  : r.x + (r.w - w) / 2;
+    return FRect{x, r.y + (r.h - h) / 2, w, h};
+}
+
+void Painter::drawText(const std::string& source, const FRect& r, const TextStyle& style, float alpha) {
+    if (source.empty() || alpha <= 0.0f) return;
+    const Layout l = layout(source, r, style);
     SDL_Rect box = toPixels(r);
-    int y = box.y + (box.h - total) / 2;
+    int y = box.y + (box.h - l.height) / 2;
     auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
-    for (auto& ln : lines) {
-        // Trailing spaces do not count for centring.
+    for (const Line& ln : l.lines) {
         int x0 = style.align == Align::Left    ? box.x
-                 : style.align == Align::Right ? box.x + box.w - ln.w
-                                               : box.x + (box.w - ln.w) / 2;
-        for (auto& it : ln.items) {
+                 : style.align == Align::Right ? box.x + box.w - ln.inked
+                                               : box.x + (box.w - ln.inked) / 2;
+        for (const Placed& it : ln.items) {
             SDL_SetTextureColorMod(it.c->tex, it.col.r, it.col.g, it.col.b);
             SDL_SetTextureAlphaMod(it.c->tex, static_cast<std::uint8_t>(it.col.a * a / 255));
             SDL_Rect dst{x0 + it.x, y + (ln.h - it.c->h), it.c->w, it.c->h};

@@ -59,6 +59,9 @@ public:
     void text(const std::string& source, const FRect& r, const TextStyle& style, float alpha = 1.0f);
     // Size of a plain single line on the canvas.
     float lineWidth(const std::string& plain, float size, bool bold);
+    // Where text() puts `source` in `r`: the box its lines take on the canvas (each line as high as
+    // its font, its last space not counted), wrapped as text() wraps it.
+    FRect textBox(const std::string& source, const FRect& r, const TextStyle& style);
 
     // Paints what the frame recorded (only the changed area when the output is retained) and
     // drops cached textures not used for a while.
@@ -99,6 +102,22 @@ private:
         int w{0}, h{0};
         std::uint64_t used{0};
     };
+    // Rich text broken into lines of word textures, in output pixels.
+    struct Placed {
+        Cached* c;
+        Rgba col;
+        int x;
+    };
+    struct Line {
+        std::vector<Placed> items;
+        int w{0}, h{0};
+        int inked{0};  // w without the line's last space
+    };
+    struct Layout {
+        std::vector<Line> lines;
+        int height{0};
+    };
+    Layout layout(const std::string& source, const FRect& r, const TextStyle& style);
     TTF_Font* font(int px, bool bold);
     Cached* glyphs(const std::string& s, int px, bool bold);
     SDL_Texture* disc(int radiusPx);

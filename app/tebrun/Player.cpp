@@ -252,6 +252,13 @@ bool Player::setUp() {
         rt.logWarning("level table: " + config.levels.error + "; using the built-in table");
         config.levels = screens::builtInLevelTable();
     }
+    // The store pages of the link buttons are settings, kept beside the other assets.
+    std::string links = readFile(assets_ + "/links.json", ok);
+    std::string linksError;
+    if (ok) config.links = screens::parseStoreLinks(links, &linksError);
+    if (!ok || !linksError.empty())
+        rt.logWarning("store links: " + (ok ? linksError : "cannot read " + assets_ + "/links.json") +
+                      "; the link buttons open nothing");
     connectBackend(config);
     if (!opt_.puzzleUrl.empty()) {
         config.puzzleFileUrl = opt_.puzzleUrl;
@@ -395,6 +402,10 @@ void Player::windowEvent(const SDL_Event& e, bool& quit) {
 int Player::runScript() {
     ScriptRunner runner(*rt_, *log_, kFixedFrame,
                         {[this] { step(kFixedFrame); }, [this](const std::string& path) { return screenshot(path); },
+                         [this] {
+                             if (!drawnSinceStep_) render();
+                             return drawer_->labelFaults();
+                         },
                          [this] { return app_->quitRequested(); }});
     return runner.run(opt_.script);
 }

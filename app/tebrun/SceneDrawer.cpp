@@ -78,6 +78,7 @@ const Look& SceneDrawer::look(const std::string& sprite) {
 void SceneDrawer::draw(engine::Runtime& rt, const PointerState& pointer) {
     hits_.clear();
     drawn_.clear();
+    labels_.clear();
     Xform root;
     for (engine::GameObject* o : rt.roots())
         if (o) drawObject(*o, root, pointer);
@@ -140,7 +141,7 @@ void SceneDrawer::drawObject(engine::GameObject& o, const Xform& parent, const P
         if (auto tg = o.getComponent<engine::Toggle>()) drawToggle(*tg, r, me.alpha, me.disabled || !tg->interactable);
         if (auto in = o.getComponent<engine::InputField>()) drawInput(*in, r, me.alpha, pointer);
         if (auto tx = o.getComponent<engine::Text>(); tx && !o.getComponent<engine::InputField>())
-            drawText(*tx, FRect{r.x, r.y, r.w, r.h}, me.alpha, me.disabled);
+            drawText(o, *tx, FRect{r.x, r.y, r.w, r.h}, me.alpha, me.disabled);
         if (blocksPointer(o)) hits_.push_back(Hit{r, engine::ObjectRef(&o)});
     }
     for (engine::GameObject* ch : o.children())
@@ -244,7 +245,8 @@ void SceneDrawer::drawInput(const engine::InputField& f, const FRect& r, float a
     }
 }
 
-void SceneDrawer::drawText(const engine::Text& t, const FRect& r, float alpha, bool disabled) {
+void SceneDrawer::drawText(const engine::GameObject& o, const engine::Text& t, const FRect& r, float alpha,
+                           bool disabled) {
     TextStyle st;
     st.color = toRgba(t.color, disabled ? alpha * 0.6f : alpha);
     st.size = static_cast<float>(t.fontSize);
@@ -253,6 +255,39 @@ void SceneDrawer::drawText(const engine::Text& t, const FRect& r, float alpha, b
                : t.align == engine::TextAlign::Right ? Align::Right
                                                      : Align::Center;
     painter_.text(t.text, r, st, 1.0f);
+    if (!t.text.empty())
+        labels_.push_back(
+            DrawnLabel{engine::ObjectRef(const_cast<engine::GameObject*>(&o)), o.parent(), t.text, r, st});
+}
+
+std::vector<std::string> SceneDrawer::labelFaults() {
+    constexpr float kSlack = 1.0f;  // canvas units: rounding to output pixels
+    auto describe = [](const DrawnLabel& l) { return (l.object ? l.object->path() : "?") + " \"" + l.text + "\""; };
+    auto size = [](const FRect& r) {
+        return std::to_string(static_cast<int>(std::lround(r.w))) + " x " +
+               std::to_string(static_cast<int>(std::lround(r.h)));
+    };
+    std::vector<std::string> faults;
+    std::vector<FRect> boxes;
+    boxes.reserve(labels_.size());
+    for (const DrawnLabel& l : labels_) {
+        const FRect box = painter_.textBox(l.text, l.rect, l.style);
+        boxes.push_back(box);
+        if (box.w > l.rect.w + kSlack || box.h > l.rect.h + kSlack)
+            faults.push_back(describe(l) + ": its text takes " + size(box) + ", its rectangle is " + size(l.rect));
+    }
+    for (std::size_t i = 0; i < labels_.size(); ++i)
+        for (std::size_t j = i + 1; j < labels_.size(); ++j) {
+            if (labels_[i].parent != labels_[j].parent) continue;
+            const FRect& a = boxes[i];
+            const FRect& b = boxes[j];
+            const float w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+            const float h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+            if (w > kSlack && h > kSlack)
+                faults.push_back(describe(labels_[i]) + " overlaps " + describe(labels_[j]) + " by " +
+                                 size(FRect{0, 0, w, h}));
+        }
+    return faults;
 }
 
 }  // namespace tebrun

@@ -53,6 +53,10 @@ public:
     [[nodiscard]] const std::vector<Hit>& hits() const { return hits_; }
     // Canvas rectangle of an object as drawn last (empty when it was not drawn).
     [[nodiscard]] FRect drawnRect(const engine::GameObject* obj) const;
+    // Every label drawn last whose text does not fit: wider or taller than its rectangle (a word
+    // too long for it, or more lines than it has room for), or overlapping the text of a label
+    // beside it (one with the same parent). One line each, naming the label and its text.
+    [[nodiscard]] std::vector<std::string> labelFaults();
 
 private:
     struct Xform {
@@ -64,12 +68,21 @@ private:
     void drawSlider(const engine::Slider& s, const FRect& r, float alpha, bool disabled);
     void drawToggle(const engine::Toggle& t, const FRect& r, float alpha, bool disabled);
     void drawInput(const engine::InputField& f, const FRect& r, float alpha, const PointerState& pointer);
-    void drawText(const engine::Text& t, const FRect& r, float alpha, bool disabled);
+    void drawText(const engine::GameObject& o, const engine::Text& t, const FRect& r, float alpha, bool disabled);
     void drawIcon(const std::string& icon, const FRect& r, Rgba c);
     const Look& look(const std::string& sprite);
 
+    struct DrawnLabel {
+        engine::ObjectRef object;
+        const engine::GameObject* parent;
+        std::string text;
+        FRect rect;
+        TextStyle style;
+    };
+
     Painter& painter_;
     std::vector<Hit> hits_;
+    std::vector<DrawnLabel> labels_;
     std::unordered_map<const engine::GameObject*, FRect> drawn_;
     std::unordered_map<std::string, Look> looks_;
 };

@@ -75,6 +75,8 @@ std::string_view commandName(CommandKind kind) {
             return "load";
         case CommandKind::Dump:
             return "dump";
+        case CommandKind::CheckLabels:
+            return "check-labels";
     }
     return "?";
 }
@@ -149,6 +151,9 @@ ParsedScript parseScript(std::string_view source) {
         } else if (word == "dump") {
             c.kind = CommandKind::Dump;
             nextToken(rest, c.object);
+        } else if (word == "check-labels") {
+            c.kind = CommandKind::CheckLabels;
+            if (!trim(rest).empty()) fail("check-labels takes nothing");
         } else {
             fail("unknown command \"" + word + "\"");
             continue;

@@ -2,6 +2,7 @@
 // The player's script language: one command a line, '#' starts a comment.
 //   click OBJECT | type OBJECT TEXT | wait SECONDS | frames N | expect-text OBJECT TEXT
 //   expect-active OBJECT true|false | expect-log TEXT | screenshot FILE | load SCREEN | dump [OBJECT]
+//   check-labels (every label on screen fits its rectangle and overlaps no label beside it)
 // OBJECT is a path from the screen root ("menu/practice") or a unique bare name; either may be
 // written in double quotes. TEXT is the rest of the line, quotes around it removed.
 #include <string>
@@ -10,7 +11,19 @@
 
 namespace tebrun {
 
-enum class CommandKind { Click, Type, Wait, Frames, ExpectText, ExpectActive, ExpectLog, Screenshot, Load, Dump };
+enum class CommandKind {
+    Click,
+    Type,
+    Wait,
+    Frames,
+    ExpectText,
+    ExpectActive,
+    ExpectLog,
+    Screenshot,
+    Load,
+    Dump,
+    CheckLabels
+};
 
 struct Command {
     CommandKind kind{};

@@ -172,6 +172,12 @@ bool ScriptRunner::execute(const Command& c) {
             }
             rt.loadScreen(c.text);
             return true;
+        case CommandKind::CheckLabels: {
+            const std::vector<std::string> faults =
+                stage_.labelFaults ? stage_.labelFaults() : std::vector<std::string>{};
+            for (const std::string& f : faults) fail(c.line, "label does not fit: " + f);
+            return faults.empty();
+        }
         case CommandKind::Dump: {
             if (c.object.empty()) {
                 for (engine::GameObject* r : rt.roots())

@@ -4,6 +4,7 @@
 // the run with a message naming the script's line.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/tebrun/Script.hpp"
 #include "engine/Engine.hpp"
@@ -12,10 +13,12 @@ namespace tebrun {
 
 class ScriptRunner {
 public:
-    // What the runner asks of the player: one fixed frame, and a PNG of the current output.
+    // What the runner asks of the player: one fixed frame, a PNG of the current output, and the
+    // labels of the current output whose text does not fit (SceneDrawer::labelFaults).
     struct Stage {
         std::function<void()> frame;
         std::function<bool(const std::string& path)> screenshot;
+        std::function<std::vector<std::string>()> labelFaults;
         std::function<bool()> quitRequested;  // the game asked to quit: the run ends there
     };
 

@@ -35,7 +35,7 @@ public:
     // The reply of a custom event as the game reads it.
     struct Reply {
         bool error{false};
-        std::string errorCode;  // the server's code, or backend::kErrorTimeout / kErrorDisconnected
+        std::string errorCode;  // the server's code or the client's ("timeout", ...); empty on success
         backend::Data scriptData;
     };
 

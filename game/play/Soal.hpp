@@ -7,6 +7,7 @@
 // [SECTION] answer-choice round
 // [SECTION] leaderboard screen widgets
 // [SECTION] operations
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,8 +19,12 @@
 #include "engine/Screens.hpp"
 #include "engine/Widgets.hpp"
 
+class ModeSteps;
 class RegisterPlayer;
 class gameManager;
+namespace solver {
+class Solver;
+}
 
 class Soal : public engine::Component {
 public:
@@ -68,6 +73,7 @@ public:
     engine::Ref<engine::AudioSource> tık;
     engine::Ref<engine::AudioSource> yanlışSes;
     engine::Ref<engine::Text> başarıText;  // the achievement just reached
+    std::string choicesClip;               // the clip of "Şıklar" played as each choice comes in
 
     // [SECTION] leaderboard screen widgets
     engine::Ref<engine::Text> başlık;
@@ -78,6 +84,8 @@ public:
     engine::Ref<engine::Button> levelButon, başarıButon, düelloButon, buton300, buton5s;
 
     // [SECTION] operations
+    Soal();
+    ~Soal() override;
     void start() override;
 
     void SoalBegin();         // loads puzzle file levelNo and starts the next puzzle from it
@@ -94,16 +102,49 @@ public:
     void leveliAçText();      // level banner on the board
     void timerBegin();        // board clock from lvlTime, without starting it
 
+    // The answer-choice round: a question, its choices, the answer, the endings of a series.
+    void soruGelsin();                   // the question comes in; its choices 1 s later
+    void şıklarGelsin();                 // the "jawaban" of the entry as answer buttons
+    void zamanSlid();                    // the time bar, rebuilt
+    void sliderAl();                     // yeniSlider on the "ZamanSlider" object
+    void Jawaban(const std::string& x);  // answer x pressed: "0" the correct one
+    void dogru();                        // correct, 2 s after the press
+    void yanlıs();                       // wrong, 2 s after the press
+    void doğruCevap();                   // 3 s after dogru: congratulation or the final one
+    void yanlışCevap();                  // 3 s after yanlıs: the second chance or game over
+    void yanlışCevap2();                 // game over after a wrong answer
+    void zamanDoldu();                   // game over: the answer time is over
+    void oyunBitti();                    // closes the wrong-answer and time-over panels; new series
+    void YeniOyun();                     // ends the series and resets the round
+    void tebrikAnim();                   // the congratulation clips of the step reached
+    void puanGönder();                   // event "c" with puan, sent again after an error
+    void ikinciŞansP();                  // the second-chance offer with its count
+    void ikinciŞansP1();                 // the second offer panel
+    void soruYıldızEkle();               // event "addSY" with the player's ekk
+    void sıraYıldızEkle();               // event "addLY" with the player's ekk
+
+    // The running mode's timed steps (delayed calls, the puzzle-file transfer) go on this
+    // component, made when first asked for; leaveMode destroys it with everything pending on it,
+    // drops a puzzle start not yet made and stops the board's countdown. The screen calls it when
+    // the player leaves a mode.
+    ModeSteps& modeSteps();
+    void leaveMode();
+
 private:
-    void startLoad();             // the web transfer when filePath is a web address, else at once
-    engine::Routine fetchFile();  // web transfer, then parse and draw
-    void parseAndDraw();          // parse jsonString, check it, draw the entry
-    void putFileEntry();          // entry numberSoal onto the board and the solution lines
-    void drawPuzzle();            // a drawn puzzle onto the board
+    const nlohmann::json* currentChoices() const;  // "jawaban" of entry numberSoal, if it is a list
+    void endSeries();                              // submit puan, the title check, the best puan
+    void startLoad();                              // the web transfer when filePath is a web address, else at once
+    engine::Routine fetchFile();                   // web transfer, then parse and draw
+    void parseAndDraw();                           // parse jsonString, check it, draw the entry
+    void putFileEntry();                           // entry numberSoal onto the board and the solution lines
+    void drawPuzzle();                             // a drawn puzzle onto the board
+    void writeDrawnSolution();                     // the solver's best solution of the drawn puzzle as solution lines
     static void writeLine(engine::ObjectRef& line, const std::string& text);
 
     std::string fileName_;      // the file named in log lines: resource name or web address
     bool fileMissing_{false};   // the text resource was not found
     bool entriesValid_{false};  // soalData holds ten usable entries
     std::string parsedText_;    // the text soalData was parsed from, when it was usable
+    engine::Ref<ModeSteps> modeSteps_;
+    std::unique_ptr<solver::Solver> solver_;  // keeps its work buffers between drawn puzzles
 };

@@ -1,6 +1,7 @@
 #include "game/play/cdController.hpp"
 
 #include "engine/Runtime.hpp"
+#include "game/play/ModeSteps.hpp"
 #include "game/play/Soal.hpp"
 #include "game/play/gameManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
@@ -23,7 +24,9 @@ void cdController::begin(float seconds, const char* name, const char* timeText, 
     gameController2->levelNo = runtime().random().range(firstFile, lastFile + 1);
     hesapPanel->setActive(true);
     cdBaşlıyor->setActive(true);
-    invoke(&cdController::basliyorKapat, kOverlaySeconds);
+    // On the mode's steps: a practice left early does not close the next one's overlay.
+    gameController2->modeSteps().invoke([cd = engine::Ref<cdController>(this)] { cd->basliyorKapat(); },
+                                        kOverlaySeconds);
     çdPanel->setActive(false);
     gameController2->çevrimdışıBaşla();
 }

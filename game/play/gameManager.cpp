@@ -10,6 +10,7 @@
 
 #include "game/online/gsmanager.hpp"
 #include "game/play/GameType.hpp"
+#include "game/play/ModeSteps.hpp"
 #include "game/play/Soal.hpp"
 #include "game/play/buttonManager.hpp"
 #include "game/play/levelManager.hpp"
@@ -205,6 +206,9 @@ void gameManager::ikinciRakam() {
         if (!r) {
             log("Board: move " + std::to_string(upRakam1) + " " + std::string(solver::sign(*op)) + " " +
                 std::to_string(satırRakamDeğeri) + " refused");
+            // The player sees and hears it: the row shakes, a short buzz plays.
+            playPart(rowParts_[satırIndex], rowObject(row[0]), "RefusedMove");
+            if (refusedSound) refusedSound->play();
             return;
         }
         result = *r;
@@ -287,7 +291,20 @@ void gameManager::levelAçılText() {
     show(Açıl1, true);
     show(Açıl2, false);
     setText(açılT1, (player->sceneNo == 2 ? "Nivel " : "Level ") + std::to_string(player->currentLevel));
+    setText(levelText, "");  // the five-puzzle series' puzzle number is not the level's
     play(Açıl1, "LevelAçılKapan");
+}
+
+void gameManager::later(void (gameManager::*op)(), double seconds) {
+    if (!gameController2) {
+        invoke(op, seconds);
+        return;
+    }
+    gameController2->modeSteps().invoke(
+        [board = engine::Ref<gameManager>(this), op] {
+            if (board) (board.get()->*op)();
+        },
+        seconds);
 }
 
 // [SECTION] countdown
@@ -297,7 +314,7 @@ void gameManager::timerBegin() {
     if (RegisterPlayer* player = gameController.get())
         if (player->gameType == GameType::kLevelPath || player->gameType == GameType::kDuel)
             timeLimit = player->lvlTime;
-    invoke(&gameManager::timerBegin2, kStartDelay);
+    later(&gameManager::timerBegin2, kStartDelay);
 }
 
 void gameManager::timerBegin2() {
@@ -359,7 +376,7 @@ void gameManager::hit() {
                 setText(tebrikDevamText,
                         nextPuzzleLabel(player->sceneNo, player->soruSayıIndM - player->soruSayıInd + 1, ". soru"));
                 show(tebrikDevamPanel, true);
-                invoke(&gameManager::tebrikDevam, kNextPanelSeconds);
+                later(&gameManager::tebrikDevam, kNextPanelSeconds);
             }
             break;
         case GameType::kDuel: {
@@ -457,10 +474,11 @@ void gameManager::fiveSeriesHit() {
     setText(beşSoruTexts[2], nextPuzzleLabel(player->sceneNo, player->kaçıncıSoru, ". Soru"));
     for (auto& g : beşSoruGos) show(g, false);
     show(beşSoruGos[0], true);
+    showDistanceRow(false);
     show(beşSoruDevam, true);
     if (besDone) besDone->play();
     temizle();
-    invoke(&gameManager::beşSoruDevamm, kNextPanelSeconds);
+    later(&gameManager::beşSoruDevamm, kNextPanelSeconds);
 }
 
 void gameManager::fiveSeriesTimeUp() {
@@ -470,9 +488,11 @@ void gameManager::fiveSeriesTimeUp() {
         const int points = 100 - 10 * player->kaçYaklaşık;
         beşSoruPuan += points;
         setText(beşSoruTexts[3], std::to_string(player->kaçYaklaşık));
+        showDistanceRow(true);
         show(beşSoruGos[2], true);
         setText(beşSoruTexts[0], std::to_string(points));
     } else {
+        showDistanceRow(false);
         show(beşSoruGos[1], true);
         setText(beşSoruTexts[0], "0");
     }
@@ -483,9 +503,15 @@ void gameManager::fiveSeriesTimeUp() {
         setText(beşSoruTexts[2], nextPuzzleLabel(player->sceneNo, player->kaçıncıSoru, ". Soru"));
         show(beşSoruDevam, true);
         temizle();
-        invoke(&gameManager::beşSoruDevamm, kNextPanelSeconds);
+        later(&gameManager::beşSoruDevamm, kNextPanelSeconds);
     }
     if (besFail) besFail->play();
+}
+
+// The distance row (its value label carries its caption) shows only after a close result: an
+// exact hit or no result has no distance, and the one of the puzzle before is not this one's.
+void gameManager::showDistanceRow(bool on) {
+    if (beşSoruTexts[3]) beşSoruTexts[3]->gameObject().setActive(on);
 }
 
 void gameManager::beşSoruSonn() {

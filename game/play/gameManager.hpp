@@ -95,6 +95,7 @@ public:
     engine::ObjectRef beşSoruSon;
     engine::Ref<engine::AudioSource> besDone;
     engine::Ref<engine::AudioSource> besFail;
+    engine::Ref<engine::AudioSource> refusedSound;  // a move the rule refuses
 
     // [SECTION] timed series
     int üçyüzSnPuan{0};
@@ -139,6 +140,10 @@ private:
     void timedSeriesHit();
     void timedSeriesTimeUp();
     void duelTimeUp();
+    void showDistanceRow(bool on);  // the "off by" row of the between-puzzle panel
+    // A step of the running mode `seconds` from now, on the mode's steps (Soal::modeSteps), so
+    // that leaving the mode drops it.
+    void later(void (gameManager::*op)(), double seconds);
 
     engine::RoutineHandle countdown_{};
 

@@ -10,5 +10,15 @@ void timerControl::awake() {
 
 void timerControl::update() {
     gameManager* board = gameController.get();
-    if (board && timer) timer->text = std::to_string(board->zamansayaç);
+    if (!board || !timer) return;
+    const int seconds = board->zamansayaç;
+    timer->text = std::to_string(seconds);
+    const bool warning = seconds > 0 && seconds <= kWarningSeconds;
+    timer->color = warning ? warningColor : normalColor;
+    // A second counted down into the last ones (a stopped or a fresh countdown does not tick).
+    if (warning && shown_ == seconds + 1) {
+        timer->gameObject().play("TimerWarn");
+        if (tick) tick->play();
+    }
+    shown_ = seconds;
 }

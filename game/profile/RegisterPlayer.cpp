@@ -35,6 +35,10 @@ void RegisterPlayer::start() {
     LoadOtm();
     LoadReklam();
     müzikAyar();
+    // A slider already at a loaded volume reports no change, and the mixer has no value until
+    // one is set (full gain): the loaded volumes go onto the mixer here too.
+    runtime().audioMixer().setFloat("vSes", ses);
+    runtime().audioMixer().setFloat("vMus", mus);
 }
 
 void RegisterPlayer::onDestroy() {

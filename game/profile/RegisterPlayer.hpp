@@ -23,7 +23,6 @@
 #include "engine/Ref.hpp"
 #include "engine/Screens.hpp"
 #include "engine/Widgets.hpp"
-#include "game/online/Backoff.hpp"
 #include "game/profile/ProfileStart.hpp"
 #include "platform/ads/Advertising.hpp"
 
@@ -173,6 +172,9 @@ public:
     // A screen loaded while the connection is signed in (another language) goes on with the
     // session: the profile comes down again and the game panel opens, without a sign-in.
     void continueSession();
+    // A screen without the game panel (the answer round's), opened while signed in: the profile
+    // comes down, so that what the screen shows and submits is the account's.
+    void refreshProfile();
 
     // Titles and points.
     void SeviyeKontrol();      // title from BaşarıPuanı, then başarıPuanıGönder
@@ -220,6 +222,7 @@ private:
     // The account requests' replies and the session start's downloads.
     void signedIn(const std::string& userName, const std::string& password, bool newAccount, bool saveCredentials);
     void signInFailed(const std::string& errorCode, bool automatic);
+    int startDownloads();                  // a new session start's profile requests; its number
     void download(int part, int session);  // one of the six profile requests
     void downloaded(int part, int session, bool error, const std::string& errorCode);
     void profileComplete();
@@ -235,9 +238,10 @@ private:
     } held_;
     int dayAttempt_{0};   // the newest "dene"; only its error schedules the next try
     int duelAttempt_{0};  // the newest "dp"
-    online::Backoff dayBackoff_;
-    online::Backoff duelBackoff_;
-    std::array<online::Backoff, kProfileParts> profileBackoff_;
+    // Resends so far of the server day, the duel points and each download (retry::BackOff spaces them).
+    int dayResends_{0};
+    int duelResends_{0};
+    std::array<int, kProfileParts> profileResends_{};
 
     ads::ListenerId videoClosed_{0};
     ads::ListenerId videoRewarded_{0};

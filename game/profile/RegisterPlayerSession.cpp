@@ -5,7 +5,7 @@
 // and wins over the screen's starting values. While it has not all arrived, nothing that would
 // overwrite a stored value is sent ("bp", "levelLed", "dp"): a level reached meanwhile is kept
 // and submitted once the download is in, if it is above the stored one. A download that fails is
-// asked again with the back-off of online::Backoff, like "dene" and "dp".
+// asked again with the back-off of retry::BackOff, like "dene" and "dp".
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/Runtime.hpp"
+#include "game/online/Retry.hpp"
 #include "game/online/gsmanager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 
@@ -47,18 +48,18 @@ void RegisterPlayer::tarihGün() {
     gsmanager::event("dene").intAttr("g", 0).send(
         [this, attempt](const gsmanager::Reply& reply) {
             if (reply.error) {
-                if (online::permanentError(reply.errorCode)) {
+                if (retry::permanent(reply.errorCode)) {
                     logWarning("Server day refused (" + reply.errorCode + "); not asked again");
                 } else if (attempt == dayAttempt_) {  // an older try's error: a newer one is on its way
                     invoke(
                         [this] {
                             if (tarih == 0) tarihGün();
                         },
-                        dayBackoff_.next());
+                        retry::BackOff{}.delay(++dayResends_));
                 }
                 return;
             }
-            dayBackoff_.reset();
+            dayResends_ = 0;
             log(kReceived);
             tarih = reply.scriptData.getLong("g").value_or(0);
         },
@@ -68,15 +69,8 @@ void RegisterPlayer::tarihGün() {
 // [SECTION] session start
 
 void RegisterPlayer::Yenioyun() {
-    const int session = ++session_;
-    profileArrived_ = 0;
+    const int session = startDownloads();
     gamePanelDue_ = true;
-    profileLoaded = yeniOyuncu;  // a new account holds exactly the starting values
-    if (!yeniOyuncu)
-        for (int part = kAccount; part < kProfileParts; ++part) {
-            profileBackoff_[static_cast<std::size_t>(part)].reset();
-            download(part, session);
-        }
     // The panel opens as soon as the profile is in (profileComplete), at the latest by then.
     invoke(
         [this, session] {
@@ -85,6 +79,19 @@ void RegisterPlayer::Yenioyun() {
         kGamePanelSeconds);
     if (tarih == 0) tarihGün();
     if (profileLoaded) profileComplete();
+}
+
+int RegisterPlayer::startDownloads() {
+    const int session = ++session_;
+    profileArrived_ = 0;
+    gamePanelDue_ = false;
+    profileLoaded = yeniOyuncu;  // a new account holds exactly the starting values
+    if (!yeniOyuncu)
+        for (int part = kAccount; part < kProfileParts; ++part) {
+            profileResends_[static_cast<std::size_t>(part)] = 0;
+            download(part, session);
+        }
+    return session;
 }
 
 void RegisterPlayer::download(int part, int session) {
@@ -149,7 +156,7 @@ void RegisterPlayer::download(int part, int session) {
 void RegisterPlayer::downloaded(int part, int session, bool error, const std::string& errorCode) {
     const auto index = static_cast<std::size_t>(part);
     if (error) {
-        if (online::permanentError(errorCode)) {
+        if (retry::permanent(errorCode)) {
             logWarning("Profile download refused (" + errorCode + "); the stored values stay unsent");
             return;
         }
@@ -157,7 +164,7 @@ void RegisterPlayer::downloaded(int part, int session, bool error, const std::st
             [this, part, session] {
                 if (session == session_) download(part, session);
             },
-            profileBackoff_[index].next());
+            retry::BackOff{}.delay(++profileResends_[index]));
         return;
     }
     profileArrived_ |= 1u << part;
@@ -212,6 +219,14 @@ void RegisterPlayer::continueSession() {
     Yenioyun();
 }
 
+void RegisterPlayer::refreshProfile() {
+    const std::string user = gsmanager::signedIn();
+    if (user.empty()) return;
+    userNameKayıt = user;
+    yeniOyuncu = false;
+    startDownloads();
+}
+
 // [SECTION] duel points
 
 void RegisterPlayer::düelloPuanıGönder() {
@@ -226,14 +241,14 @@ void RegisterPlayer::düelloPuanıGönder() {
         .send(
             [this, attempt](const gsmanager::Reply& reply) {
                 if (!reply.error) {
-                    duelBackoff_.reset();
+                    duelResends_ = 0;
                     başarıPuanıGönder();
                     return;
                 }
-                if (online::permanentError(reply.errorCode)) {
+                if (retry::permanent(reply.errorCode)) {
                     logWarning("Duel points refused (" + reply.errorCode + "); not sent again");
                 } else if (attempt == duelAttempt_) {
-                    invoke(&RegisterPlayer::düelloPuanıGönder, duelBackoff_.next());
+                    invoke(&RegisterPlayer::düelloPuanıGönder, retry::BackOff{}.delay(++duelResends_));
                 }
             },
             this);

@@ -10,8 +10,10 @@ void languageHolder::awake() {
 }
 
 std::string languageHolder::screenFor(int index, engine::Language system) {
-    if (index == 2) return "Giriş 4";
-    if (index == 1) return "Giriş 3";
+    if (index == kBySystem) return "Giriş 4";
+    if (index == kTurkishChosen) return "Giriş 3";
+    if (index == kEnglishChosen) return "GirişMainEN";
+    if (index == kSpanishChosen) return "GirişMainES";
     return system == engine::Language::Turkish ? "Giriş 3" : "Giriş 4";
 }
 

@@ -22,6 +22,8 @@ AudioSources buildAudioSources(PanelContext& ctx) {
     a.music2 = source("music2", "music2", "vMus", true);
     a.besDone = source("besDone", "done", "vSes", false);
     a.besFail = source("besFail", "fail", "vSes", false);
+    a.refused = source("refused", "wrong", "vSes", false);
+    a.tick = source("tick", "tick", "vSes", false);
 
     RegisterPlayer& player = *ctx.partners.player;
     player.music1 = a.music1;

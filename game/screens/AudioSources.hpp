@@ -10,6 +10,8 @@ struct AudioSources {
     engine::Ref<engine::AudioSource> music2;   // replaces music1 on request
     engine::Ref<engine::AudioSource> besDone;  // a five-puzzle series puzzle solved
     engine::Ref<engine::AudioSource> besFail;  // a five-puzzle series puzzle ran out
+    engine::Ref<engine::AudioSource> refused;  // a move the board refuses
+    engine::Ref<engine::AudioSource> tick;     // the countdown's last seconds
 };
 
 // Wires the player's music1 and music2; the board takes the other two.

@@ -63,8 +63,8 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     GameObject& banner1 = image(rt, &root, "Açıl1", Rect{150, 156, 420, 62}, kViolet, "pill shadow");
     GameObject& banner1Text = label(rt, &banner1, "açılT1", Rect{0, 0, 420, 62}, "", 32, kOnDark, true).gameObject();
     GameObject& target = image(rt, &root, "target", Rect{110, 232, 500, 178}, kGold, "round:46 shadow");
-    label(rt, &target, "caption", Rect{0, 10, 500, 36}, cap.target, 24, tint(kInk, 0.7f), true);
-    GameObject& mainNumber = label(rt, &target, "mainNumber", Rect{0, 36, 500, 140}, "", 118, kInk, true).gameObject();
+    label(rt, &target, "caption", Rect{0, 6, 500, 34}, cap.target, 24, tint(kInk, 0.7f), true);
+    GameObject& mainNumber = label(rt, &target, "mainNumber", Rect{0, 40, 500, 138}, "", 118, kInk, true).gameObject();
     GameObject& banner2 = image(rt, &root, "Açıl2", Rect{230, 422, 260, 56}, kSecondary, "pill shadow");
     GameObject& banner2Text = label(rt, &banner2, "açılT2", Rect{0, 0, 260, 56}, "", 30, kOnDark, true).gameObject();
     GameObject& correct = image(rt, &root, "üçyüzSnDogru", Rect{230, 422, 260, 56}, kGood, "pill shadow");
@@ -75,6 +75,10 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     std::array<std::array<GameObject*, gameManager::kCells>, gameManager::kRows> cells{};
     std::array<GameObject*, gameManager::kRows> spares{};
     const float rowY = 494, rowH = 70, rowStep = 82;
+    // Faint slots where the moves will go, so the middle of the board is not empty before the first.
+    for (int i = 0; i < gameManager::kRows; ++i)
+        image(rt, &root, indexed("rowSlot", i), Rect{24, rowY + i * rowStep, 672, rowH}, tint(kOnDark, 0.10f),
+              "round:24 ring:2");
     for (int i = 0; i < gameManager::kRows; ++i) {
         GameObject& row =
             image(rt, &root, indexed("satırlar", i), Rect{24, rowY + i * rowStep, 672, rowH}, kGlass, "round:24");
@@ -120,9 +124,11 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
         button(rt, &root, "temizleButton", Rect{576, 1084, 120, 116}, cap.clear, kBad, kOnDark, 30, "round:30 shadow")
             .gameObject();
 
-    // The barrier over every number tile while an operation is awaited.
+    // The barrier over every number tile while an operation is awaited: a dim over the six
+    // numbers; over the spare slots it only takes the touch, so the rows not played yet show no
+    // dark block.
     GameObject& barrier = object(rt, &root, "tahtaEngel", Rect{0, 0, 0, 0});
-    image(rt, &barrier, "spares", Rect{440, rowY - 6, 264, 5 * rowStep + 4}, kBarrier, "round:24");
+    image(rt, &barrier, "spares", Rect{440, rowY - 6, 264, 5 * rowStep + 4}, tint(kBarrier, 0.0f), "round:24");
     image(rt, &barrier, "numbers", Rect{16, numY - 8, 688, 132}, kBarrier, "round:28");
 
     // ---- the board component and its widgets
@@ -159,17 +165,23 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     gm.levelText = textOf(&levelText);
     onClick(solutionButton, [G] { G->çözümPanelAç(); });
     gm.timer = timer;
-    timer.addComponent<timerControl>().timer = textOf(&timer);
+    auto& countdown = timer.addComponent<timerControl>();
+    countdown.timer = textOf(&timer);
+    countdown.normalColor = kInk;
+    countdown.warningColor = kBad;
+    countdown.tick = audio.tick;
     gm.leveller = ctx.partners.levelsObject;
     gm.besDone = audio.besDone;
     gm.besFail = audio.besFail;
+    gm.refusedSound = audio.refused;
     gm.üçyüzSnDogru = correct;
 
     // The board's partners: the level selection opens it; the round controller makes its intro
-    // strip on it at every puzzle start.
+    // strip at every puzzle start, on a layer of the board made before any of its dialogs, so the
+    // dialogs (the solution card, the result panels) are drawn over the strip and not under it.
     ctx.partners.levels->hesapPanel = root;
     std::string go = sv(cap.start) + "!";
-    ObjectRef board = root;
+    ObjectRef board = object(rt, &root, "introLayer", Rect{0, 0, 720, 1280});
     ctx.partners.soal->soruPanel = engine::Template("soruPanel", [go, board](GameObject& intro) {
         intro.setTag("GirişClone");
         // On the board, so panels above the board cover it and it hides with the board.

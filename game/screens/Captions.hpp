@@ -31,6 +31,7 @@ struct Captions {
     Caption chooseDifficulty;
     Caption easy, normal, hard;  // shown beside the component's own difficulty names
     Caption getReady;
+    Caption answerRound;  // the answer-choice round's entry
     // Board
     Caption clear;
     Caption solution;
@@ -124,6 +125,7 @@ inline constexpr Captions kTurkish{
     .normal = "Normal",
     .hard = "Zor",
     .getReady = "Hazır ol…",
+    .answerRound = "Dörtlü: 4 şık",
     .clear = "Sil",
     .solution = "Çözüm",
     .target = "HEDEF",
@@ -157,7 +159,7 @@ inline constexpr Captions kTurkish{
     .correct = "Doğru!",
     .lives = "Hak",
     .noLives = "Hakkın kalmadı",
-    .noLivesLine = "Yeni hak için bir bölüm bitir.",
+    .noLivesLine = "Alıştırma için hak gerekmez.",
     .ok = "Tamam",
     .effects = "Efekt",
     .music = "Müzik",
@@ -208,6 +210,7 @@ inline constexpr Captions kEnglish{
     .normal = "Normal",
     .hard = "Hard",
     .getReady = "Get ready…",
+    .answerRound = "Four choices",
     .clear = "Clear",
     .solution = "Solution",
     .target = "TARGET",
@@ -241,7 +244,7 @@ inline constexpr Captions kEnglish{
     .correct = "Correct!",
     .lives = "Lives",
     .noLives = "No lives left",
-    .noLivesLine = "Finish a level to earn one.",
+    .noLivesLine = "Practice needs no lives.",
     .ok = "OK",
     .effects = "Effects",
     .music = "Music",
@@ -292,6 +295,7 @@ inline constexpr Captions kSpanish{
     .normal = "Normal",
     .hard = "Difícil",
     .getReady = "¡Prepárate!",
+    .answerRound = "Cuatro opciones",
     .clear = "Borrar",
     .solution = "Solución",
     .target = "OBJETIVO",
@@ -325,7 +329,7 @@ inline constexpr Captions kSpanish{
     .correct = "¡Correcto!",
     .lives = "Vidas",
     .noLives = "No te quedan vidas",
-    .noLivesLine = "Supera un nivel para ganar una.",
+    .noLivesLine = "La práctica no necesita vidas.",
     .ok = "Vale",
     .effects = "Efectos",
     .music = "Música",

@@ -4,6 +4,7 @@
 
 #include "game/play/Soal.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/PanelKapat.hpp"
 
 namespace screens {
 
@@ -33,10 +34,11 @@ FiveSeriesPanels buildFiveSeries(PanelContext& ctx, BoardPanel& board) {
     label(rt, card, "pointsCaption", Rect{40, 180, 300, 50}, cap.seriesPoints, 32, kInkSoft, false, TextAlign::Left);
     texts[0] =
         &label(rt, card, indexed("beşSoruTexts", 0), Rect{340, 170, 240, 70}, "", 52, kPrimary, true, TextAlign::Right);
-    label(rt, card, "distanceCaption", Rect{40, 250, 300, 50}, cap.seriesDistance, 32, kInkSoft, false,
-          TextAlign::Left);
+    // The distance's caption sits on its value label, so the board shows or hides the row as one.
     texts[3] =
         &label(rt, card, indexed("beşSoruTexts", 3), Rect{340, 240, 240, 70}, "", 44, kInk, true, TextAlign::Right);
+    label(rt, &texts[3]->gameObject(), "distanceCaption", Rect{-300, 10, 300, 50}, cap.seriesDistance, 32, kInkSoft,
+          false, TextAlign::Left);
     label(rt, card, "totalCaption", Rect{40, 320, 300, 50}, cap.seriesTotal, 32, kInkSoft, false, TextAlign::Left);
     texts[1] =
         &label(rt, card, indexed("beşSoruTexts", 1), Rect{340, 310, 240, 70}, "", 52, kInk, true, TextAlign::Right);
@@ -63,8 +65,10 @@ FiveSeriesPanels buildFiveSeries(PanelContext& ctx, BoardPanel& board) {
     gm.beşSoruSon = p.end;
 
     engine::Ref<Soal> S = ctx.partners.soal;
-    onClick(p.again, [S, end = p.end] {
-        show(end, false);
+    engine::Ref<PanelKapat> close = behaviour<PanelKapat>(p.again);
+    close->pnl = p.end;
+    onClick(p.again, [S, close] {
+        close->PanelKapa();
         S->beşSoruSoalBaşla();
     });
     return p;

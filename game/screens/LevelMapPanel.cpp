@@ -5,6 +5,7 @@
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/screens/ScreenSetup.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/levelSagSol.hpp"
 
 namespace screens {
 
@@ -23,9 +24,9 @@ LevelMapPanel buildLevelMap(PanelContext& ctx) {
     p.back = backButton(rt, &map, cap.menu).gameObject();
     label(rt, &map, "title", Rect{0, 140, 720, 90}, cap.levels, 70, kGold, true);
     GameObject& lives = image(rt, &map, "lives", Rect{520, 45, 176, 70}, tint(kBad, 0.9f), "pill shadow");
-    label(rt, &lives, "heart", Rect{14, 0, 60, 70}, "♥", 40, kOnDark, true);
+    label(rt, &lives, "heart", Rect{0, 0, 80, 70}, "♥", 40, kOnDark, true, TextAlign::Right);
     engine::Text& count =
-        label(rt, &lives, indexed("hakPaneller", 2), Rect{74, 0, 90, 70}, "", 38, kOnDark, true, TextAlign::Left);
+        label(rt, &lives, indexed("hakPaneller", 2), Rect{94, 0, 82, 70}, "", 38, kOnDark, true, TextAlign::Left);
 
     const int levels = table.empty() ? kMapLevels : static_cast<int>(table.size());
     const int perPage = levelManager::kLevelsPerPage;
@@ -48,6 +49,9 @@ LevelMapPanel buildLevelMap(PanelContext& ctx) {
                                  true);  // child 0; the settings line under it, so the lock covers both
             GameObject& lock = image(rt, &bo, indexed("kilitler", level - 1), Rect{0, 0, 270, 146},
                                      style::rgb(86, 70, 170), "round:40");  // child 1
+            // A locked level answers a press with a shake of its lock.
+            lock.addComponent<engine::Button>();
+            onClick(lock, [l = engine::ObjectRef(lock)] { l->play("KilitSalla"); });
             image(rt, &lock, "icon", Rect{105, 36, 60, 60}, kOnDarkSoft, "icon:lock");
             label(rt, &lock, "number", Rect{0, 96, 270, 40}, std::to_string(level), 28, kOnDarkSoft, true);
             GameObject& done = image(rt, &bo, "tamam", Rect{214, -14, 64, 64}, kGood, "icon:check");  // child 2
@@ -95,6 +99,9 @@ LevelMapPanel buildLevelMap(PanelContext& ctx) {
     pager.prev = prev.getComponent<engine::Button>();
     pager.next = next.getComponent<engine::Button>();
     pager.pageWord = sv(cap.page);
+    // The arrows carry the map's left-right component, which has no behaviour: the pager turns pages.
+    prev.addComponent<levelSagSol>();
+    next.addComponent<levelSagSol>();
     engine::Ref<LevelPager> P(&pager);
     onClick(prev, [P] { P->previousPage(); });
     onClick(next, [P] { P->nextPage(); });

@@ -1,7 +1,9 @@
 #include "game/screens/LevelPanel.hpp"
 
 #include "game/play/levelManager.hpp"
+#include "game/screens/ScreenSetup.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/PanelKapat.hpp"
 
 namespace screens {
 
@@ -17,7 +19,8 @@ LevelPanel buildLevelPanel(PanelContext& ctx) {
     p.root = d.layer;
     GameObject& ribbon = image(rt, d.card, "ribbon", Rect{150, -40, 320, 84}, kPrimary, "pill shadow");
     engine::Text& name2 = label(rt, &ribbon, "levelText11", Rect{0, 0, 320, 84}, "", 40, kOnDark, true);
-    label(rt, d.card, "stars", Rect{0, 70, 620, 90}, "★ ★ ★", 64, kGold, true);
+    auto& stars = label(rt, d.card, "stars", Rect{0, 70, 620, 90}, "", 64, kGold, true);
+    stars.gameObject().addComponent<LevelStars>().levels = ctx.partners.levels;
     engine::Text& name = label(rt, d.card, "levelText1", Rect{0, 160, 620, 80}, "", 60, kInk, true);
     engine::Text& task = label(rt, d.card, "levelText2", Rect{40, 240, 540, 100}, "", 36, kInkSoft);
     p.start =
@@ -30,9 +33,11 @@ LevelPanel buildLevelPanel(PanelContext& ctx) {
     levels.levelText11 = &name2;
     levels.levelText2 = &task;
     engine::Ref<levelManager> L = ctx.partners.levels;
-    onClick(p.back, [L, root = p.root] {
+    engine::Ref<PanelKapat> close = behaviour<PanelKapat>(p.back);
+    close->pnl = p.root;
+    onClick(p.back, [L, close] {
         L->levelGeri();
-        show(root, false);
+        close->PanelKapa();
     });
     return p;
 }

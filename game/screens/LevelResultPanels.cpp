@@ -2,6 +2,7 @@
 
 #include "game/play/levelManager.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/PanelKapat.hpp"
 
 namespace screens {
 
@@ -21,7 +22,7 @@ LevelResultPanels buildLevelResults(PanelContext& ctx, BoardPanel& board) {
 
     Dialog done = boardDialog(ctx, board, "tebrikPanel", 330, 600);
     p.done = done.layer;
-    label(rt, done.card, "stars", Rect{0, 30, 620, 110}, "★★★", 100, kGold, true);
+    label(rt, done.card, "stars", Rect{0, 24, 620, 124}, "★★★", 100, kGold, true);
     label(rt, done.card, "title", Rect{0, 160, 620, 70}, cap.levelDone, 56, kInk, true);
     label(rt, done.card, "line", Rect{0, 236, 620, 50}, cap.levelDoneLine, 32, kInkSoft);
     p.nextLevel = button(rt, done.card, "next", Rect{50, 330, 520, 104}, cap.nextLevel, kPrimary).gameObject();
@@ -32,7 +33,7 @@ LevelResultPanels buildLevelResults(PanelContext& ctx, BoardPanel& board) {
     p.timeUp = over.layer;
     image(rt, over.card, "badge", Rect{250, 36, 120, 120}, kBad, "circle");
     label(rt, over.card, "mark", Rect{250, 36, 120, 120}, "✖", 64, kOnDark, true);
-    label(rt, over.card, "title", Rect{0, 170, 620, 70}, cap.timeUp, 54, kBad, true);
+    label(rt, over.card, "title", Rect{0, 170, 620, 70}, cap.timeUp, 50, kBad, true);
     label(rt, over.card, "line", Rect{0, 240, 620, 50}, cap.timeUpLine, 32, kInkSoft);
     p.retry = button(rt, over.card, "retry", Rect{50, 320, 520, 100}, cap.retry, kPrimary).gameObject();
     p.timeUpMap =
@@ -45,8 +46,10 @@ LevelResultPanels buildLevelResults(PanelContext& ctx, BoardPanel& board) {
     gm.süreDolduPanel = p.timeUp;
 
     engine::Ref<levelManager> L = ctx.partners.levels;
-    onClick(p.retry, [L, timeUp = p.timeUp] {
-        show(timeUp, false);
+    engine::Ref<PanelKapat> close = behaviour<PanelKapat>(p.retry);
+    close->pnl = p.timeUp;
+    onClick(p.retry, [L, close] {
+        close->PanelKapa();
         L->levellerYenidenBaşla();
     });
     return p;

@@ -29,6 +29,9 @@
 #include "game/screens/Partners.hpp"
 #include "game/screens/ScreenSetup.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/geriDon.hpp"
+#include "game/ui/goActiveEt.hpp"
+#include "game/ui/goKapat.hpp"
 
 namespace screens {
 
@@ -120,6 +123,18 @@ void addScreenSetup(engine::Runtime& rt, MainPanels& p) {
     }
 }
 
+namespace {
+
+// A move from one panel to another (geriDön on the control: hide `from`, then show `to`).
+engine::Ref<geriDön> panelMove(const ObjectRef& control, const ObjectRef& from, const ObjectRef& to) {
+    engine::Ref<geriDön> move = behaviour<geriDön>(control);
+    move->p1 = from;
+    move->p2 = to;
+    return move;
+}
+
+}  // namespace
+
 void wireMoves(MainPanels& p) {
     const ObjectRef menu = p.menu.root, board = p.board.root, practice = p.practice.root, map = p.levelMap.root,
                     levelPanel = p.levelPanel.root, settings = p.settings.root;
@@ -128,94 +143,107 @@ void wireMoves(MainPanels& p) {
     engine::Ref<gameManager> G = p.board.board;
 
     engine::Ref<kayıtPanelManager> K = p.start.manager;
-
-    // Where "back to the menu" leads: the game panel in a session; otherwise (offline practice)
-    // the start buttons.
-    auto home = [=] {
-        if (gsmanager::signedIn().empty()) {
-            K->çdGeri();
-        } else {
-            show(practice, false);
-            show(menu, true);
-        }
-    };
+    // Where "back to the menu" leads without a session (offline practice): the start buttons.
+    auto signedIn = [] { return !gsmanager::signedIn().empty(); };
 
     // Menu, practice, settings, profile.
-    onClick(p.menu.practice, [=] {
-        show(menu, false);
-        show(practice, true);
-    });
-    onClick(p.practice.back, home);
-    onClick(p.menu.openSettings, [=] { show(settings, true); });
-    onClick(p.start.openSettings, [=] { show(settings, true); });
-    onClick(p.game.profile, [profile = p.profile] {
-        show(profile.root, true);
-        profile.profile->başlangıç();
+    engine::Ref<geriDön> toPractice = panelMove(p.menu.practice, menu, practice);
+    onClick(p.menu.practice, [toPractice] { toPractice->Kapa(); });
+    engine::Ref<geriDön> practiceBack = panelMove(p.practice.back, practice, menu);
+    onClick(p.practice.back, [=] { signedIn() ? practiceBack->Kapa() : K->çdGeri(); });
+    engine::Ref<goActiveEt> openSettings = behaviour<goActiveEt>(p.menu.openSettings);
+    openSettings->go = settings;
+    onClick(p.menu.openSettings, [openSettings] { openSettings->Click(); });
+    engine::Ref<goActiveEt> openSettingsAtStart = behaviour<goActiveEt>(p.start.openSettings);
+    openSettingsAtStart->go = settings;
+    onClick(p.start.openSettings, [openSettingsAtStart] { openSettingsAtStart->Click(); });
+    engine::Ref<goActiveEt> openProfile = behaviour<goActiveEt>(p.game.profile);
+    openProfile->go = p.profile.root;
+    onClick(p.game.profile, [openProfile, profile = p.profile.profile] {
+        openProfile->Click();
+        profile->başlangıç();
     });
 
     // Level map and level panel.
+    auto mapCloses = closers(p.levelMap.back, {map, levelPanel, board});
+    engine::Ref<goActiveEt> mapToMenu = behaviour<goActiveEt>(p.levelMap.back);
+    mapToMenu->go = menu;
     onClick(p.levelMap.back, [=] {
-        show(map, false);
-        show(levelPanel, false);
-        show(board, false);
-        show(menu, true);
+        S->leaveMode();
+        for (const auto& c : mapCloses) c->Click();
+        mapToMenu->Click();
     });
+    engine::Ref<geriDön> toMap = panelMove(p.menu.levels, menu, map);
     onClick(p.menu.levels, [=] {
-        show(menu, false);
-        show(map, true);
+        toMap->Kapa();
         L->levelPanelAç();
     });
+    auto startCloses = closers(p.levelPanel.start, {levelPanel, map});
     onClick(p.levelPanel.start, [=] {
-        show(levelPanel, false);
-        show(map, false);
+        for (const auto& c : startCloses) c->Click();
         G->timerBegin();
     });
-    onClick(p.levelResults.nextLevel, [=, done = p.levelResults.done] {
-        show(done, false);
-        show(map, true);
+    engine::Ref<geriDön> nextLevel = panelMove(p.levelResults.nextLevel, p.levelResults.done, map);
+    onClick(p.levelResults.nextLevel, [=] {
+        nextLevel->Kapa();
         L->sonrakiLevel();
     });
-    onClick(p.levelResults.doneMap, [=, done = p.levelResults.done] {
-        show(done, false);
-        show(map, true);
+    engine::Ref<geriDön> doneMap = panelMove(p.levelResults.doneMap, p.levelResults.done, map);
+    onClick(p.levelResults.doneMap, [=] {
+        doneMap->Kapa();
         L->levelPanelAç();
     });
-    onClick(p.levelResults.timeUpMap, [=, over = p.levelResults.timeUp] {
-        show(over, false);
-        show(map, true);
+    engine::Ref<geriDön> timeUpMap = panelMove(p.levelResults.timeUpMap, p.levelResults.timeUp, map);
+    onClick(p.levelResults.timeUpMap, [=] {
+        timeUpMap->Kapa();
         L->levelPanelAç();
     });
 
     // The two series.
+    engine::Ref<geriDön> toFive = panelMove(p.menu.fiveSeries, menu, board);
     onClick(p.menu.fiveSeries, [=] {
-        show(menu, false);
-        show(board, true);
+        toFive->Kapa();
         S->beşSoruSoalBaşla();
     });
+    engine::Ref<geriDön> toTimed = panelMove(p.menu.timedSeries, menu, board);
     onClick(p.menu.timedSeries, [=] {
-        show(menu, false);
-        show(board, true);
+        toTimed->Kapa();
         S->üçyüzSnBaşla();
     });
 
-    // Back to the menu from anywhere on the board: the countdown stops, every panel closes.
-    std::vector<ObjectRef> dialogs = p.board.dialogs;
-    dialogs.push_back(p.practiceResult.starting);
-    auto toMenu = [=] {
-        G->timerStop();
-        for (const auto& d : dialogs) show(d, false);
-        show(board, false);
-        show(map, false);
-        show(levelPanel, false);
-        home();
-    };
+    // Back to the menu from anywhere on the board: the mode ends (its countdown and every step it
+    // left pending), every panel closes.
+    std::vector<ObjectRef> closing = p.board.dialogs;
+    closing.push_back(p.practiceResult.starting);
+    closing.push_back(p.noLives.root);
+    for (const ObjectRef& o : {board, map, levelPanel, practice}) closing.push_back(o);
     for (const ObjectRef& control :
-         {p.board.menuButton, p.practiceResult.toMenu, p.fiveSeries.toMenu, p.timedSeries.toMenu})
-        onClick(control, toMenu);
-    onClick(p.practiceResult.again, [=, result = p.practiceResult.result] {
-        show(result, false);
-        show(board, false);
-        show(practice, true);
+         {p.board.menuButton, p.practiceResult.toMenu, p.fiveSeries.toMenu, p.timedSeries.toMenu}) {
+        auto closes = closers(control, closing);
+        engine::Ref<goActiveEt> toMenu = behaviour<goActiveEt>(control);
+        toMenu->go = menu;
+        onClick(control, [=] {
+            S->leaveMode();
+            for (const auto& c : closes) c->Click();
+            signedIn() ? toMenu->Click() : K->çdGeri();
+        });
+    }
+    engine::Ref<goKapat> closeResult = behaviour<goKapat>(p.practiceResult.again);
+    closeResult->go = p.practiceResult.result;
+    engine::Ref<geriDön> again = panelMove(p.practiceResult.again, board, practice);
+    onClick(p.practiceResult.again, [=] {
+        S->leaveMode();
+        closeResult->Click();
+        again->Kapa();
+    });
+    // Without lives: practice, which needs none, from wherever the panel came up.
+    auto practiceCloses = closers(p.noLives.practice, closing);
+    engine::Ref<goActiveEt> toPracticeNoLives = behaviour<goActiveEt>(p.noLives.practice);
+    toPracticeNoLives->go = practice;
+    onClick(p.noLives.practice, [=] {
+        S->leaveMode();
+        for (const auto& c : practiceCloses) c->Click();
+        toPracticeNoLives->Click();
     });
 }
 

@@ -16,13 +16,13 @@ MenuPanel buildMenu(PanelContext& ctx) {
     MenuPanel p;
     GameObject& menu = page(rt, "menu");
     p.root = menu;
-    // Decoration: a few soft number bubbles behind the title, clear of the game panel's header
-    // (GamePanel) along the top.
+    // Decoration: a few soft number bubbles around the title, clear of its text and the subtitle's,
+    // and of the game panel's header along the top (GamePanel).
     const struct {
         float x, y, s;
         const char* t;
     } bubbles[] = {
-        {30, 150, 100, "7"}, {580, 140, 120, "+"}, {600, 330, 90, "3"}, {60, 310, 80, "×"}, {610, 1125, 80, "9"}};
+        {18, 176, 84, "7"}, {618, 176, 84, "+"}, {600, 356, 90, "3"}, {60, 362, 80, "×"}, {610, 1125, 80, "9"}};
     for (const auto& b : bubbles) {
         GameObject& bb = image(rt, &menu, "bubble", Rect{b.x, b.y, b.s, b.s}, kGlass, "circle");
         label(rt, &bb, "t", Rect{0, 0, b.s, b.s}, b.t, int(b.s * 0.5f), tint(kOnDark, 0.35f), true);
@@ -30,9 +30,10 @@ MenuPanel buildMenu(PanelContext& ctx) {
     label(rt, &menu, "title", Rect{0, 150, 720, 150}, cap.title, 112, kGold, true);
     label(rt, &menu, "subtitle", Rect{0, 290, 720, 60}, cap.subtitle, 34, kOnDarkSoft);
     GameObject& lives = image(rt, &menu, "lives", Rect{250, 370, 220, 70}, tint(kBad, 0.9f), "pill shadow");
-    label(rt, &lives, "heart", Rect{20, 0, 70, 70}, "♥", 44, kOnDark, true);
+    // The heart ends and the count starts at the middle, so "♥ 5" sits centred in the pill.
+    label(rt, &lives, "heart", Rect{0, 0, 102, 70}, "♥", 44, kOnDark, true, TextAlign::Right);
     engine::Text& count =
-        label(rt, &lives, indexed("hakPaneller", 0), Rect{90, 0, 110, 70}, "", 40, kOnDark, true, TextAlign::Left);
+        label(rt, &lives, indexed("hakPaneller", 0), Rect{118, 0, 102, 70}, "", 40, kOnDark, true, TextAlign::Left);
     addLivesLabel(*ctx.partners.player, 0, &count.gameObject());
 
     struct Entry {

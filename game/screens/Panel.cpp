@@ -2,6 +2,7 @@
 
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/goKapat.hpp"
 
 namespace screens {
 
@@ -27,6 +28,16 @@ void onClick(const engine::ObjectRef& button, std::function<void()> fn) {
 
 void show(const engine::ObjectRef& o, bool on) {
     if (o) o->setActive(on);
+}
+
+std::vector<engine::Ref<goKapat>> closers(const engine::ObjectRef& on, const std::vector<engine::ObjectRef>& objects) {
+    std::vector<engine::Ref<goKapat>> out;
+    for (const engine::ObjectRef& o : objects) {
+        engine::Ref<goKapat> c = behaviour<goKapat>(on);
+        c->go = o;
+        out.push_back(c);
+    }
+    return out;
 }
 
 void addLivesLabel(RegisterPlayer& player, std::size_t index, engine::GameObject* label) {

@@ -6,12 +6,14 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Engine.hpp"
 #include "game/screens/Captions.hpp"
 #include "game/screens/Screens.hpp"
 
 class RegisterPlayer;
+class goKapat;
 class Soal;
 class audioManager;
 class levelManager;
@@ -56,6 +58,14 @@ engine::Ref<engine::Text> textOf(engine::GameObject* o);
 void onClick(const engine::ObjectRef& button, std::function<void()> fn);
 // Shows or hides an object that may be gone.
 void show(const engine::ObjectRef& o, bool on);
+// Adds a component of type T to `on` (a small screen behaviour a control calls) and returns it.
+template <class T>
+engine::Ref<T> behaviour(const engine::ObjectRef& on) {
+    return engine::Ref<T>(&on->addComponent<T>());
+}
+// One behaviour per object that hides it at once (goKapat), all on `on`.
+std::vector<engine::Ref<goKapat>> closers(const engine::ObjectRef& on, const std::vector<engine::ObjectRef>& objects);
+
 // Puts `label` in slot `index` of the player's lives labels (hakPaneller), whichever panel
 // is built first: the slot is the number in the label's name.
 void addLivesLabel(RegisterPlayer& player, std::size_t index, engine::GameObject* label);

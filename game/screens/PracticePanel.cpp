@@ -1,7 +1,9 @@
 #include "game/screens/PracticePanel.hpp"
 
 #include "game/play/cdController.hpp"
+#include "game/screens/AnswerScreen.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/LoadScene.hpp"
 
 namespace screens {
 
@@ -37,6 +39,15 @@ PracticePanel buildPractice(PanelContext& ctx, const BoardPanel& board, const Pr
         label(rt, &clock, "t", Rect{0, 0, 150, 80}, std::string(e.time) + " Sn.", 36, kOnDark, true);
         *e.handle = b.gameObject();
     }
+
+    // The answer-choice round: its own screen.
+    auto& answer = button(rt, &root, "answerRound", Rect{90, 1010, 540, 150}, cap.answerRound, kViolet, kOnDark, 48,
+                          "round:44 shadow");
+    p.answerRound = answer.gameObject();
+    auto& load = p.answerRound->addComponent<LoadScene>();
+    load.sceneToLoad = kAnswerScreen;
+    engine::Ref<LoadScene> toRound(&load);
+    onClick(p.answerRound, [toRound] { toRound->click(); });
 
     auto& cd = root.addComponent<cdController>();
     p.practice = &cd;

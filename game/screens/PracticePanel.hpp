@@ -13,6 +13,7 @@ struct PracticePanel {
     engine::Ref<cdController> practice;
     engine::ObjectRef back;                // the main screen wires it
     engine::ObjectRef kolay, normal, zor;  // wired here
+    engine::ObjectRef answerRound;         // loads the answer-choice round's screen
 };
 
 // Wires the cdController with the board and its "starting" overlay.

@@ -24,12 +24,12 @@ PracticeResultPanel buildPracticeResult(PanelContext& ctx, BoardPanel& board) {
     p.result = result.layer;
     GameObject& won = object(rt, result.card, "çdKazan", Rect{0, 0, 620, 300});
     image(rt, &won, "badge", Rect{250, 40, 120, 120}, kGood, "icon:check");
-    label(rt, &won, "title", Rect{0, 170, 620, 70}, cap.won, 58, kGood, true);
+    label(rt, &won, "title", Rect{0, 170, 620, 70}, cap.won, 50, kGood, true);
     label(rt, &won, "line", Rect{0, 240, 620, 50}, cap.wonLine, 32, kInkSoft);
     GameObject& lost = object(rt, result.card, "çdKaybet", Rect{0, 0, 620, 300});
     image(rt, &lost, "badge", Rect{250, 40, 120, 120}, kBad, "circle");
     label(rt, &lost, "mark", Rect{250, 40, 120, 120}, "✖", 64, kOnDark, true);
-    label(rt, &lost, "title", Rect{0, 170, 620, 70}, cap.lost, 58, kBad, true);
+    label(rt, &lost, "title", Rect{0, 170, 620, 70}, cap.lost, 50, kBad, true);
     label(rt, &lost, "line", Rect{0, 240, 620, 50}, cap.lostLine, 32, kInkSoft);
     p.again = button(rt, result.card, "again", Rect{50, 320, 520, 96}, cap.again, kPrimary).gameObject();
     p.toMenu =

@@ -2,6 +2,8 @@
 
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
+#include "game/play/levelManager.hpp"
+#include "game/profile/RegisterPlayer.hpp"
 
 namespace screens {
 
@@ -37,6 +39,14 @@ void LevelPager::update() {
 
 void LevelPager::previousPage() { show(shown() - 1); }
 void LevelPager::nextPage() { show(shown() + 1); }
+
+void LevelStars::update() {
+    auto label = gameObject().getComponent<engine::Text>();
+    const levelManager* l = levels.get();
+    if (!label || !l || !l->gameController2) return;
+    const bool finished = l->LevelIndex < l->gameController2->playerLevel;
+    label->text = finished ? "★ ★ ★" : "☆ ☆ ☆";
+}
 
 void IntroStrip::start() {
     if (auto* strip = gameObject().child(0)) strip->play("SoruGiriş");

@@ -7,6 +7,8 @@
 #include "engine/Ref.hpp"
 #include "engine/Widgets.hpp"
 
+class levelManager;
+
 namespace screens {
 
 // Every object of a screen is built active, so that each component finds its partners by tag
@@ -44,6 +46,14 @@ public:
 private:
     int shown() const;
     void show(int page);
+};
+
+// The level panel's stars: earned (gold) for a level already finished, outlines for one not
+// played yet.
+class LevelStars : public engine::Component {
+public:
+    engine::Ref<levelManager> levels;
+    void update() override;
 };
 
 // The intro strip made at every puzzle start removes itself after a moment.

@@ -3,6 +3,7 @@
 // main screens made by one builder whose parameter is the language.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/Runtime.hpp"
 #include "game/screens/Captions.hpp"
@@ -11,11 +12,23 @@
 
 namespace screens {
 
+// Store pages the link buttons open: settings of the game (assets/links.json), not part of the
+// program. An empty address opens nothing.
+struct StoreLinks {
+    std::string rating;       // this game's page, where a player rates it
+    std::string siblingGame;  // the page of a sibling game
+    std::string update;       // the page the update button opens
+};
+// Reads {"rating": "...", "siblingGame": "...", "update": "..."}; a missing key stays empty, a
+// broken document gives no links and the reason in *error.
+StoreLinks parseStoreLinks(std::string_view json, std::string* error = nullptr);
+
 struct Config {
     LevelTable levels;                        // the 50 levels of the map
     std::string serverUrl;                    // ws://HOST:PORT of the game backend; empty: none given
     std::shared_ptr<backend::Client> client;  // the connection the backend-client holder keeps
     std::string puzzleFileUrl;                // every puzzle file read from this web address; empty: the shipped files
+    StoreLinks links;                         // the store pages of the link buttons
 };
 
 // The screen the player loads first.

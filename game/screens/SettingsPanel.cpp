@@ -5,6 +5,8 @@
 #include "game/profile/audioManager.hpp"
 #include "game/profile/languageHolder.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/LoadScene.hpp"
+#include "game/ui/PanelKapat.hpp"
 
 namespace screens {
 
@@ -84,16 +86,25 @@ SettingsPanel buildSettings(PanelContext& ctx) {
 
     for (const auto& l : langs) {
         engine::Runtime* rtp = &rt;
-        onClick(*l.handle, [rtp, chosen = l.lang, current = ctx.lang] {
-            // The stored start screen: 1 the Turkish one, 2 the router by system language.
+        engine::Ref<LoadScene> load;  // the current language's button loads nothing
+        if (l.lang != ctx.lang) {
+            load = behaviour<LoadScene>(*l.handle);
+            load->sceneToLoad = mainScreenName(l.lang);
+        }
+        onClick(*l.handle, [rtp, chosen = l.lang, load] {
+            // The stored choice, whatever the system language (see languageHolder).
             if (auto holder = rtp->findObjectOfType<languageHolder>(true)) {
-                holder->langIndex = chosen == Lang::Tr ? 1 : 2;
+                holder->langIndex = chosen == Lang::Tr   ? languageHolder::kTurkishChosen
+                                    : chosen == Lang::En ? languageHolder::kEnglishChosen
+                                                         : languageHolder::kSpanishChosen;
                 holder->SaveİlkGiriş();
             }
-            if (chosen != current) rtp->loadScreen(mainScreenName(chosen));
+            if (load) load->click();
         });
     }
-    onClick(p.close, [root = p.root] { show(root, false); });
+    engine::Ref<PanelKapat> close = behaviour<PanelKapat>(p.close);
+    close->pnl = p.root;
+    onClick(p.close, [close] { close->PanelKapa(); });
     return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/PanelKapat.hpp"
 
 namespace screens {
 
@@ -23,7 +24,9 @@ SolutionPanel buildSolution(PanelContext& ctx, BoardPanel& board) {
     p.close = button(rt, d.card, "close", Rect{50, 510, 520, 96}, cap.close, kPrimary).gameObject();
 
     board.board->çözümPanel = p.panel;
-    onClick(p.close, [panel = p.panel] { show(panel, false); });
+    engine::Ref<PanelKapat> close = behaviour<PanelKapat>(p.close);
+    close->pnl = p.panel;
+    onClick(p.close, [close] { close->PanelKapa(); });
     return p;
 }
 

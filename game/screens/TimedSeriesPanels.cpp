@@ -5,6 +5,7 @@
 #include "game/play/Soal.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/screens/Style.hpp"
+#include "game/ui/PanelKapat.hpp"
 
 namespace screens {
 
@@ -24,9 +25,9 @@ TimedSeriesPanels buildTimedSeries(PanelContext& ctx, BoardPanel& board) {
     label(rt, offer.card, "title", Rect{0, 40, 620, 70}, cap.extendTitle, 52, kBad, true);
     label(rt, offer.card, "line", Rect{30, 120, 560, 100}, cap.extendLine, 36, kInk);
     GameObject& chip = image(rt, offer.card, "lives", Rect{210, 230, 200, 70}, kBad, "pill");
-    label(rt, &chip, "heart", Rect{14, 0, 70, 70}, "♥", 44, kOnDark, true);
+    label(rt, &chip, "heart", Rect{0, 0, 92, 70}, "♥", 44, kOnDark, true, TextAlign::Right);
     engine::Text& lives =
-        label(rt, &chip, indexed("hakPaneller", 1), Rect{80, 0, 100, 70}, "", 40, kOnDark, true, TextAlign::Left);
+        label(rt, &chip, indexed("hakPaneller", 1), Rect{108, 0, 92, 70}, "", 40, kOnDark, true, TextAlign::Left);
     p.extend =
         button(rt, offer.card, "extend", Rect{50, 340, 520, 104}, cap.extendYes, kPrimary, kOnDark, 46).gameObject();
     p.finish = button(rt, offer.card, "finish", Rect{50, 464, 520, 84}, cap.extendNo, kSoft, kInk, 34, "round:26")
@@ -53,12 +54,16 @@ TimedSeriesPanels buildTimedSeries(PanelContext& ctx, BoardPanel& board) {
     engine::Ref<gameManager> G = board.board;
     engine::Ref<Soal> S = ctx.partners.soal;
     onClick(p.extend, [G] { G->üçyüzSnDev(); });
-    onClick(p.finish, [G, offer = p.offer] {
-        show(offer, false);
+    engine::Ref<PanelKapat> closeOffer = behaviour<PanelKapat>(p.finish);
+    closeOffer->pnl = p.offer;
+    onClick(p.finish, [G, closeOffer] {
+        closeOffer->PanelKapa();
         G->üçyüzSnSo();
     });
-    onClick(p.again, [S, end = p.end] {
-        show(end, false);
+    engine::Ref<PanelKapat> closeEnd = behaviour<PanelKapat>(p.again);
+    closeEnd->pnl = p.end;
+    onClick(p.again, [S, closeEnd] {
+        closeEnd->PanelKapa();
         S->üçyüzSnBaşla();
     });
     return p;

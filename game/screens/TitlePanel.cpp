@@ -14,10 +14,10 @@ TitlePanel buildTitle(PanelContext& ctx) {
     TitlePanel p;
     Dialog d = screenDialog(ctx, "titlePanel", 420, 420);
     p.root = d.layer;
-    label(rt, d.card, "star", Rect{0, 30, 620, 90}, "★", 80, kGold, true);
-    label(rt, d.card, "title", Rect{0, 120, 620, 70}, cap.noTitle, 44, kInk, true);
-    label(rt, d.card, "line", Rect{40, 190, 540, 100}, cap.noTitleLine, 32, kInkSoft);
-    p.ok = button(rt, d.card, "ok", Rect{50, 300, 520, 96}, cap.ok, kPrimary).gameObject();
+    label(rt, d.card, "star", Rect{0, 14, 620, 104}, "★", 72, kGold, true);
+    label(rt, d.card, "title", Rect{0, 122, 620, 70}, cap.noTitle, 44, kInk, true);
+    label(rt, d.card, "line", Rect{40, 194, 540, 100}, cap.noTitleLine, 32, kInkSoft);
+    p.ok = button(rt, d.card, "ok", Rect{50, 304, 520, 96}, cap.ok, kPrimary).gameObject();
     onClick(p.ok, [root = p.root] { show(root, false); });
     ctx.partners.player->titlePanel = p.root;
     return p;

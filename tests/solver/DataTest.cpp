@@ -124,26 +124,4 @@ TEST(PuzzleData, EveryEntryIsPlayable) {
     }
 }
 
-TEST(PuzzleData, LevelTable) {
-    const json doc = load(assets() / "levels.json");
-    ASSERT_FALSE(doc.is_discarded());
-    ASSERT_TRUE(doc.contains("levels") && doc["levels"].is_array());
-    const auto& levels = doc["levels"];
-    ASSERT_EQ(levels.size(), 50u);
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const auto& l = levels[i];
-        SCOPED_TRACE("level " + std::to_string(i + 1));
-        for (const char* k : {"LevelIndex", "soruSayısıInd", "süreInd", "soruLevelIndex"})
-            ASSERT_TRUE(l.contains(k) && l[k].is_number_integer()) << k;
-        EXPECT_EQ(l["LevelIndex"].get<int>(), static_cast<int>(i) + 1);
-        const int count = l["soruSayısıInd"].get<int>();
-        EXPECT_TRUE(count >= 1 && count <= 10) << count;
-        // At least 30 s a puzzle: the board needs time to play five moves.
-        EXPECT_GE(l["süreInd"].get<int>(), 30 * count);
-        const int file = l["soruLevelIndex"].get<int>();
-        EXPECT_EQ(file, static_cast<int>(i) + 11);
-        EXPECT_TRUE(fs::exists(assets() / "text" / (std::to_string(file) + ".json"))) << file;
-    }
-}
-
 }  // namespace

@@ -138,7 +138,8 @@ public:
                                                                                               : options.dataFolder));
         web = &rt.setWebTransfer(std::make_unique<engine::FakeWebTransfer>());
         random = &rt.setRandom(std::make_unique<ScriptedRandom>());
-        for (const char* clip : {"AçılButon", "AçılButon 1", "KapanButon", "KapanButon 1", "LevelAçılKapan"})
+        for (const char* clip : {"AçılButon", "AçılButon 1", "KapanButon", "KapanButon 1", "LevelAçılKapan",
+                                 "RefusedMove", "TimerWarn", "KilitSalla"})
             rt.clips().add(engine::Clip{clip, 0.2, false, {}, {}});
         backend::ClientSettings settings;
         settings.realClock = [this] { return rt.realTime(); };

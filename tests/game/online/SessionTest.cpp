@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/online/Backoff.hpp"
+#include "game/online/Retry.hpp"
 #include "tests/game/online/OnlineFixture.hpp"
 
 namespace online_test {
@@ -185,7 +185,7 @@ TEST(SessionStart, AFailedDownloadIsAskedAgainAndTheSubmissionsWait) {
     EXPECT_EQ(t.sent("levelLed"), 0u);
     EXPECT_EQ(t.sent("bp"), 0u);
     EXPECT_EQ(t.board("levelLed"), nullptr);
-    t.s.drive.advance(online::Backoff::kFirstSeconds + 0.02);
+    t.s.drive.advance(retry::BackOff{}.first + 0.02);
     ASSERT_NE(t.board("levelLed"), nullptr) << "asked again";
 
     // The stored level is below it: the level reached here stays and goes out now.

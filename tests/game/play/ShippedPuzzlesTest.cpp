@@ -1,4 +1,5 @@
-// The puzzle files and the level table that ship in assets/ as the round controller reads them.
+// The puzzle files that ship in assets/ as the round controller reads them (the level table is
+// checked against its rule in tests/game/screens/LevelTableTest.cpp).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,23 +38,6 @@ TEST(ShippedPuzzles, EveryFileInUseIsPlayedFromTheFileNotDrawn) {
         EXPECT_TRUE(last.size() >= ending.size() &&
                     last.compare(last.size() - ending.size(), ending.size(), ending) == 0)
             << "the solution's last move reaches the target: " << last << " vs " << ending;
-    }
-}
-
-TEST(ShippedPuzzles, TheLevelTableNamesAPuzzleFileForEveryLevelOfTheMap) {
-    std::ifstream in(kAssets + "/levels.json");
-    ASSERT_TRUE(in.good());
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto table = nlohmann::json::parse(text.str(), nullptr, false);
-    ASSERT_TRUE(table.contains("levels"));
-    ASSERT_EQ(table["levels"].size(), 50u);
-    for (std::size_t i = 0; i < 50; ++i) {
-        const auto& l = table["levels"][i];
-        EXPECT_EQ(l["LevelIndex"].get<int>(), static_cast<int>(i) + 1);
-        EXPECT_GE(l["soruSayısıInd"].get<int>(), 1);
-        EXPECT_GT(l["süreInd"].get<int>(), 0);
-        EXPECT_EQ(l["soruLevelIndex"].get<int>(), static_cast<int>(i) + 11);
     }
 }
 

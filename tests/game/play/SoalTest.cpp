@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "game/play/GameType.hpp"
+#include "solver/Solver.hpp"
 #include "tests/support/ScreenFixture.hpp"
 
 namespace {
@@ -25,6 +28,35 @@ std::vector<std::string> solutionLines(const Screen& s) {
     std::vector<std::string> out;
     for (auto& line : s.player->çözümTexts) out.push_back(Screen::text(line));
     return out;
+}
+
+// The solution lines of a drawn puzzle replayed from the board's numbers: the value they reach and
+// the distance the last line names (" (3 y.)" after a close result; 0 for an exact one). None when
+// a line is not a playable move line.
+struct Replayed {
+    std::int32_t value;
+    int distance;
+};
+std::optional<Replayed> replayLines(const Screen& s) {
+    std::vector<solver::Move> moves;
+    int distance = 0;
+    for (std::string line : solutionLines(s)) {
+        if (line.empty()) continue;
+        if (const auto open = line.find(" ("); open != std::string::npos) {
+            if (line.size() < open + 6 || line.compare(line.size() - 4, 4, " y.)") != 0) return std::nullopt;
+            distance = std::stoi(line.substr(open + 2));
+            line = line.substr(0, open);
+        }
+        const auto m = solver::parseMove(line);
+        if (!m) return std::nullopt;
+        moves.push_back(*m);
+    }
+    if (moves.empty()) return std::nullopt;
+    const std::vector<std::int32_t> numbers = {s.board->r1, s.board->r2, s.board->r3,
+                                               s.board->r4, s.board->r5, s.board->r6};
+    const auto v = solver::replayMoves(numbers, moves, solver::Rules::board);
+    if (!v) return std::nullopt;
+    return Replayed{*v, distance};
 }
 
 int introCount(Screen& s) { return static_cast<int>(s.rt.findGameObjectsWithTag("GirişClone").size()); }
@@ -180,7 +212,10 @@ TEST(Soal, ABrokenPuzzleFileIsLoggedOnceAndTheRoundGoesOnWithADrawnPuzzle) {
         EXPECT_TRUE(n[5] >= 20 && n[5] <= 98) << n[5];
         const int target = std::stoi(Screen::text(s.board->mainNumber));
         EXPECT_TRUE(target >= 110 && target <= 999) << target;
-        EXPECT_EQ(solutionLines(s), std::vector<std::string>(5, "")) << "no solution is known for a drawn puzzle";
+        const auto solution = replayLines(s);
+        ASSERT_TRUE(solution) << "the solver's solution of the drawn puzzle: "
+                              << ::testing::PrintToString(solutionLines(s));
+        EXPECT_EQ(std::abs(solution->value - target), solution->distance);
         const float left = s.board->timeLimit;
         s.drive.advance(1.0);
         EXPECT_LT(s.board->timeLimit, left) << "the countdown runs";
@@ -298,8 +333,53 @@ TEST(Soal, FivePuzzleSeriesDrawsEachNumberFromItsOwnRange) {
     EXPECT_EQ(highest[5], 98);
     EXPECT_GE(lowest[6], 110);
     EXPECT_LE(highest[6], 999);
-    EXPECT_EQ(solutionLines(s), std::vector<std::string>(5, "kept")) << "a drawn puzzle leaves the lines";
+    EXPECT_NE(solutionLines(s), std::vector<std::string>(5, "kept")) << "a drawn puzzle writes its own lines";
 }
+
+struct Drawn {
+    const char* name;
+    std::vector<int> small;  // r1 ... r5
+    int large;
+    int target;
+    int distance;  // of the best result the solver finds
+};
+
+class DrawnSolutions : public ::testing::TestWithParam<Drawn> {};
+void PrintTo(const Drawn& c, std::ostream* os) { *os << c.name; }
+
+// A drawn puzzle has no lines in a file: the solution card shows the solver's best, never the
+// lines of the puzzle before it.
+TEST_P(DrawnSolutions, TheSolutionCardShowsTheSolversBestSolution) {
+    const Drawn& c = GetParam();
+    Screen s;
+    s.putPuzzleFile("2");
+    s.player->gameType = GameType::kPractice;
+    s.soal->levelNo = 2;
+    s.call(s.soal, &Soal::SoalBegin);
+    s.drive.advance(0.1);
+    ASSERT_EQ(solutionLines(s)[0].substr(0, 2), "2.");  // the file's own lines
+
+    s.random->script(1, 10, c.small);
+    s.random->script(20, 99, {c.large});
+    s.random->script(110, 1000, {c.target});
+    s.call(s.soal, &Soal::beşSoruSoalBaşla);
+    s.drive.advance(0.2);
+    ASSERT_EQ(Screen::text(s.board->mainNumber), std::to_string(c.target));
+    for (const std::string& line : solutionLines(s)) EXPECT_NE(line.substr(0, 2), "2.") << line;
+    const auto solution = replayLines(s);
+    ASSERT_TRUE(solution) << ::testing::PrintToString(solutionLines(s));
+    EXPECT_EQ(solution->distance, c.distance);
+    EXPECT_EQ(std::abs(solution->value - c.target), c.distance);
+
+    s.press("çözümButton");
+    EXPECT_TRUE(s.visible("çözümPanel"));
+    EXPECT_TRUE(s.visible("çözümTexts[0]"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, DrawnSolutions,
+                         ::testing::Values(Drawn{"Exact", {9, 3, 1, 1, 1}, 98, 110, 0},
+                                           Drawn{"Closest", {1, 1, 1, 1, 1}, 97, 999, 417}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- clean-up ------------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ struct LevelLabel {
     const char* third;
 };
 
+void PrintTo(const LevelLabel& c, std::ostream* os) { *os << "sceneNo " << c.sceneNo; }
+
 class LevelHits : public ::testing::TestWithParam<LevelLabel> {};
 
 TEST_P(LevelHits, EachHitShowsTheNextPuzzleAndTheLastFinishesTheLevel) {
@@ -146,7 +149,8 @@ TEST_P(LevelHits, EachHitShowsTheNextPuzzleAndTheLastFinishesTheLevel) {
 INSTANTIATE_TEST_SUITE_P(ByLanguage, LevelHits,
                          ::testing::Values(LevelLabel{0, "2. soru", "3. soru"},
                                            LevelLabel{1, "Question 2", "Question 3"},
-                                           LevelLabel{2, "Pregunta 2", "Pregunta 3"}));
+                                           LevelLabel{2, "Pregunta 2", "Pregunta 3"}),
+                         [](const auto& info) { return "SceneNo" + std::to_string(info.param.sceneNo); });
 
 TEST(LevelPath, TheTimeLeftCarriesOverThePanelBetweenPuzzles) {
     Screen s(onBoard(GameType::kLevelPath));
@@ -233,13 +237,20 @@ TEST(Duel, AHitReportsTheSecondsUsed) {
     EXPECT_EQ(s.backendFake->requests().size(), 1u);  // no time-up query follows
 }
 
+// How the backend answers the query for the opponent's close result.
+enum class Reply { kEntry, kEntryWithoutRank, kNoEntry, kFailed };
+
 struct DuelTimeUp {
     const char* name;
     int own;
-    std::optional<int> opponent;  // none: no entry for the opponent
+    Reply reply;
+    int opponent;  // the opponent's "p" in an entry
     std::vector<std::string> sent;
     bool flagAfter;
 };
+
+// The case's name in test names and failure messages.
+void PrintTo(const DuelTimeUp& c, std::ostream* os) { *os << c.name; }
 
 class DuelTimeUps : public ::testing::TestWithParam<DuelTimeUp> {};
 
@@ -258,10 +269,23 @@ TEST_P(DuelTimeUps, SendOnlyWhatTheOwnResultJustifies) {
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->shortCodes, std::vector<std::string>{"chalP"});
     EXPECT_EQ(q->playerId, std::optional<std::string>("u_opp"));
-    if (c.opponent)
-        s.answerEntries("chalP", backend::Data{{"rank", std::int64_t{3}}, {"p", std::int64_t{*c.opponent}}});
-    else
-        s.answerEntries("chalP", std::nullopt);
+    switch (c.reply) {
+        case Reply::kEntry:
+            s.answerEntries("chalP", backend::Data{{"rank", std::int64_t{3}}, {"p", std::int64_t{c.opponent}}});
+            break;
+        case Reply::kEntryWithoutRank:
+            s.answerEntries("chalP", backend::Data{{"p", std::int64_t{c.opponent}}});
+            break;
+        case Reply::kNoEntry:
+            s.answerEntries("chalP", std::nullopt);
+            break;
+        case Reply::kFailed: {
+            const auto* r = s.backendFake->last(backend::RequestKind::kLeaderboardEntries);
+            ASSERT_NE(r, nullptr);
+            s.backendFake->fail(r->id, "timeout");
+            break;
+        }
+    }
     s.drive.frames(1);
 
     EXPECT_EQ(s.eventLines(), c.sent);
@@ -270,37 +294,18 @@ TEST_P(DuelTimeUps, SendOnlyWhatTheOwnResultJustifies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, DuelTimeUps,
-    ::testing::Values(DuelTimeUp{"OwnCloser", 3, 5, {"chalEv challengeid=string:ch-9 kacY=int:3 kacS=int:0"}, true},
-                      DuelTimeUp{"OnlyOwnResult", 2, 0, {"chalEv challengeid=string:ch-9 kacY=int:2 kacS=int:0"}, true},
-                      DuelTimeUp{"OnlyOpponentResult", 0, 2, {}, true}, DuelTimeUp{"OpponentCloser", 5, 3, {}, true},
-                      DuelTimeUp{"Equal", 4, 4, {"chalDraw challengeID=string:ch-9"}, false},
-                      DuelTimeUp{"NeitherClose", 0, 0, {"chalDraw challengeID=string:ch-9"}, false},
-                      DuelTimeUp{"OpponentWithoutEntry", 3, std::nullopt, {}, true}),
+    ::testing::Values(
+        DuelTimeUp{"OwnCloser", 3, Reply::kEntry, 5, {"chalEv challengeid=string:ch-9 kacY=int:3 kacS=int:0"}, true},
+        DuelTimeUp{
+            "OnlyOwnResult", 2, Reply::kEntry, 0, {"chalEv challengeid=string:ch-9 kacY=int:2 kacS=int:0"}, true},
+        DuelTimeUp{"OnlyOpponentResult", 0, Reply::kEntry, 2, {}, true},
+        DuelTimeUp{"OpponentCloser", 5, Reply::kEntry, 3, {}, true},
+        DuelTimeUp{"Equal", 4, Reply::kEntry, 4, {"chalDraw challengeID=string:ch-9"}, false},
+        DuelTimeUp{"NeitherClose", 0, Reply::kEntry, 0, {"chalDraw challengeID=string:ch-9"}, false},
+        DuelTimeUp{"OpponentWithoutEntry", 3, Reply::kNoEntry, 0, {}, true},
+        DuelTimeUp{"EntryWithoutRank", 3, Reply::kEntryWithoutRank, 5, {}, true},
+        DuelTimeUp{"FailedQuery", 3, Reply::kFailed, 0, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Duel, AnEntryWithoutRankSendsNothing) {
-    Screen s(onBoard(GameType::kDuel));
-    s.player->lvlTime = 1.0f;
-    begin(s);
-    s.player->kaçYaklaşık = 3;
-    s.drive.advance(1.2);
-    s.answerEntries("chalP", backend::Data{{"p", std::int64_t{5}}});
-    s.drive.frames(1);
-    EXPECT_TRUE(s.eventLines().empty());
-}
-
-TEST(Duel, AFailedQuerySendsNothing) {
-    Screen s(onBoard(GameType::kDuel));
-    s.player->lvlTime = 1.0f;
-    begin(s);
-    s.player->kaçYaklaşık = 3;
-    s.drive.advance(1.2);
-    const auto* q = s.backendFake->last(backend::RequestKind::kLeaderboardEntries);
-    ASSERT_NE(q, nullptr);
-    s.backendFake->fail(q->id, "timeout");
-    s.drive.frames(1);
-    EXPECT_TRUE(s.eventLines().empty());
-}
 
 TEST(Duel, ARoundFromItsStartToTheTimeUpReport) {
     Screen s(onBoard(GameType::kDuel));
@@ -328,7 +333,9 @@ TEST(Duel, ARoundFromItsStartToTheTimeUpReport) {
     s.drive.frames(1);
     EXPECT_EQ(s.eventLines(), (std::vector<std::string>{"chalP p=int:4", "chalP p=int:1",
                                                         "chalEv challengeid=string:ch-3 kacY=int:1 kacS=int:0"}));
-    EXPECT_EQ(s.lastEntriesQuery()->playerId, std::optional<std::string>("u_rival"));
+    const auto* q = s.lastEntriesQuery();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->playerId, std::optional<std::string>("u_rival"));
 }
 
 // [SECTION] practice

@@ -2,6 +2,7 @@
 // results and the solution panel, as the player sees them and as the backend receives them.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct MoveCase {
     const char* sign;
     int result;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class BoardMove : public ::testing::TestWithParam<MoveCase> {};
 
@@ -97,6 +100,8 @@ struct RefusedCase {
     std::string expected;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class RefusedMove : public ::testing::TestWithParam<RefusedCase> {};
 
 // A division by 0 (or a result beyond 32 bits) is refused: the row keeps its first number and
@@ -113,6 +118,9 @@ TEST_P(RefusedMove, KeepsTheBoardWaitingForAnotherSecondNumber) {
     s.press(c.first);
     s.press("işlemButonları[" + std::to_string(c.op) + "]");
     s.press(c.refused);
+    // The player sees and hears the refusal: the row shakes and a sound plays.
+    EXPECT_EQ(s.clip("satırlar[" + std::to_string(row) + "]"), "RefusedMove");
+    EXPECT_TRUE(s.playing("refused"));
     s.drive.advance(0.5);
 
     EXPECT_TRUE(s.pressable(c.refused));
@@ -272,6 +280,8 @@ struct CloseCase {
     bool reported;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << "game type " << c.gameType; }
+
 class CloseResults : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(CloseResults, BestDistanceBannerAndDuelReports) {
@@ -321,6 +331,58 @@ TEST(CloseResults, AHitLeavesTheBannerAndTheBest) {
     EXPECT_EQ(s.text("açılT2"), "-");
     EXPECT_EQ(s.player->kaçYaklaşık, 5);
 }
+
+// The edges of the close-result window, in both game types that keep it: a row ending exactly 1
+// or 9 away counts, one ending 10 away does not.
+struct Edge {
+    const char* name;
+    int gameType;
+    int second;  // numaralar[5] (90) with this number: + for 99 and 91, x for 90
+    int op;
+    int distance;
+    bool counts;
+};
+void PrintTo(const Edge& c, std::ostream* os) { *os << c.name; }
+
+class CloseWindow : public ::testing::TestWithParam<Edge> {};
+
+TEST_P(CloseWindow, OneAndNineAwayCountTenAwayDoesNot) {
+    const Edge& c = GetParam();
+    Screen s(onBoard(c.gameType));
+    s.board->açılT2->text = "-";
+    s.player->kaçıncıSoru = 3;
+    s.board->beşSoruPuan = 0;
+    s.puzzle({9, 1, 2, 2, 2, 90}, 100);
+    s.board->timeLimit = 1.0f;
+    s.board->timerStop();
+    s.board->timerBegin();
+    s.drive.advance(0.1);
+
+    s.move(num(5), c.op, num(c.second));
+    EXPECT_EQ(s.board->yaklaşıkSonuç, c.distance);
+    EXPECT_EQ(s.player->kaçYaklaşık, c.counts ? c.distance : 0);
+    EXPECT_EQ(s.text("açılT2"), c.counts ? std::to_string(c.distance) + " y." : "-");
+    const bool duel = c.gameType == GameType::kDuel;
+    EXPECT_EQ(s.eventLines(), duel && c.counts ? std::vector<std::string>{"chalP p=int:" + std::to_string(c.distance)}
+                                               : std::vector<std::string>{});
+    if (duel) return;
+    s.drive.advance(1.1);  // the five-puzzle series scores the puzzle at its time-up
+    ASSERT_TRUE(s.visible("beşSoruDevam"));
+    const int points = c.counts ? 100 - 10 * c.distance : 0;
+    EXPECT_EQ(s.text("beşSoruTexts[0]"), std::to_string(points));
+    EXPECT_EQ(s.board->beşSoruPuan, points);
+    EXPECT_EQ(s.visible("beşSoruGos[2]"), c.counts);
+    EXPECT_EQ(s.visible("beşSoruGos[1]"), !c.counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, CloseWindow,
+                         ::testing::Values(Edge{"DuelOneAway", GameType::kDuel, 0, 0, 1, true},
+                                           Edge{"DuelNineAway", GameType::kDuel, 1, 0, 9, true},
+                                           Edge{"DuelTenAway", GameType::kDuel, 1, 2, 10, false},
+                                           Edge{"FiveSeriesOneAway", GameType::kFiveSeries, 0, 0, 1, true},
+                                           Edge{"FiveSeriesNineAway", GameType::kFiveSeries, 1, 0, 9, true},
+                                           Edge{"FiveSeriesTenAway", GameType::kFiveSeries, 1, 2, 10, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // [SECTION] solution panel
 

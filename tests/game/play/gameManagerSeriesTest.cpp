@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct FiveHitLabel {
     const char* next;
 };
 
+void PrintTo(const FiveHitLabel& c, std::ostream* os) { *os << "sceneNo " << c.sceneNo; }
+
 class FiveSeriesHit : public ::testing::TestWithParam<FiveHitLabel> {};
 
 TEST_P(FiveSeriesHit, ScoresTheWholeSecondsLeftAndShowsTheNextPuzzle) {
@@ -66,7 +69,8 @@ TEST_P(FiveSeriesHit, ScoresTheWholeSecondsLeftAndShowsTheNextPuzzle) {
 
 INSTANTIATE_TEST_SUITE_P(ByLanguage, FiveSeriesHit,
                          ::testing::Values(FiveHitLabel{0, "2. Soru"}, FiveHitLabel{1, "Question 2"},
-                                           FiveHitLabel{2, "Pregunta 2"}));
+                                           FiveHitLabel{2, "Pregunta 2"}),
+                         [](const auto& info) { return "SceneNo" + std::to_string(info.param.sceneNo); });
 
 struct FiveTimeUp {
     int closest;
@@ -75,6 +79,8 @@ struct FiveTimeUp {
     std::vector<bool> marks;
     const char* distance;
 };
+
+void PrintTo(const FiveTimeUp& c, std::ostream* os) { *os << "closest " << c.closest; }
 
 class FiveSeriesTimeUp : public ::testing::TestWithParam<FiveTimeUp> {};
 
@@ -105,7 +111,36 @@ INSTANTIATE_TEST_SUITE_P(Closest, FiveSeriesTimeUp,
                          ::testing::Values(FiveTimeUp{3, "70", 170, {false, false, true}, "3"},
                                            FiveTimeUp{1, "90", 190, {false, false, true}, "1"},
                                            FiveTimeUp{9, "10", 110, {false, false, true}, "9"},
-                                           FiveTimeUp{0, "0", 100, {false, true, false}, "-"}));
+                                           FiveTimeUp{0, "0", 100, {false, true, false}, "-"}),
+                         [](const auto& info) { return "Closest" + std::to_string(info.param.closest); });
+
+TEST(FiveSeriesPanel, TheDistanceRowShowsOnlyAfterACloseResult) {
+    Screen s(onBoard(GameType::kFiveSeries));
+    s.player->kaçıncıSoru = 2;
+    auto distanceShown = [&] { return s.visible("beşSoruTexts[3]") && s.visible("distanceCaption"); };
+    // A close result: its distance on the panel.
+    begin(s, 1.0f);
+    s.player->kaçYaklaşık = 3;
+    s.drive.advance(1.1);
+    ASSERT_TRUE(s.visible("beşSoruDevam"));
+    EXPECT_TRUE(distanceShown());
+    EXPECT_EQ(s.text("beşSoruTexts[3]"), "3");
+    s.drive.advance(5.6);
+    // An exact hit: no distance, not the one before.
+    hitPuzzle(s);
+    begin(s, 30.0f);
+    hit(s);
+    ASSERT_TRUE(s.visible("beşSoruDevam"));
+    EXPECT_FALSE(distanceShown()) << s.text("beşSoruTexts[3]");
+    s.drive.advance(5.6);
+    // No result at all: no distance either.
+    s.call(s.board, &gameManager::timerStop);
+    begin(s, 1.0f);
+    s.player->kaçYaklaşık = 0;
+    s.drive.advance(1.1);
+    ASSERT_TRUE(s.visible("beşSoruDevam"));
+    EXPECT_FALSE(distanceShown()) << s.text("beşSoruTexts[3]");
+}
 
 struct FiveEnd {
     const char* name;
@@ -115,6 +150,8 @@ struct FiveEnd {
     std::optional<int> rank;
     const char* rankText;
 };
+
+void PrintTo(const FiveEnd& c, std::ostream* os) { *os << c.name; }
 
 class FiveSeriesEnd : public ::testing::TestWithParam<FiveEnd> {};
 
@@ -262,6 +299,8 @@ struct TimedEnd {
     std::optional<int> rank;
     const char* rankText;
 };
+
+void PrintTo(const TimedEnd& c, std::ostream* os) { *os << c.name; }
 
 class TimedSeriesEnd : public ::testing::TestWithParam<TimedEnd> {};
 

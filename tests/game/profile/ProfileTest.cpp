@@ -412,6 +412,25 @@ TEST(Profile, AVolumeSetOnOneScreenIsOnTheSlidersOfTheNext) {
     EXPECT_FLOAT_EQ(next.player->sliderSes2->value(), 0.6f);
 }
 
+// A slider already at a stored volume reports no change, and the mixer without a value plays at
+// full gain: the screen start puts the stored volumes on the mixer itself.
+TEST(Profile, AVolumeTurnedDownToZeroStaysSilentAfterARestart) {
+    support::TempDir folder;
+    support::ScreenOptions o;
+    o.dataFolder = folder.path();
+    {
+        Screen s(o);
+        openVolumes(s);
+        s.player->sliderSes->drag(0.0f);
+        s.player->sliderMus2->drag(0.0f);
+        ASSERT_EQ(s.rt.audioMixer().getFloat("vSes"), 0.0f);
+    }
+    Screen next(o);
+    EXPECT_FLOAT_EQ(next.player->ses, 0.0f);
+    EXPECT_EQ(next.rt.audioMixer().getFloat("vSes"), std::optional<float>(0.0f));
+    EXPECT_EQ(next.rt.audioMixer().getFloat("vMus"), std::optional<float>(0.0f));
+}
+
 TEST(Profile, TheSecondMusicReplacesTheFirstAndStopsOnRequest) {
     Screen s;
     s.player->music1->play();

@@ -52,7 +52,14 @@ TEST_F(Routing, LanguageHolderFollowsTheStoredChoiceThenTheSystem) {
         {1, Language::Spanish, "Giriş 3"},
         {0, Language::Turkish, "Giriş 3"},
         {0, Language::Other, "Giriş 4"},
-        {3, Language::Turkish, "Giriş 3"},
+        // An English or a Spanish choice comes back whatever the system (readers that know only
+        // 1 and 2 take them as none chosen).
+        {3, Language::Turkish, "GirişMainEN"},
+        {3, Language::Spanish, "GirişMainEN"},
+        {4, Language::Turkish, "GirişMainES"},
+        {4, Language::English, "GirişMainES"},
+        {7, Language::Turkish, "Giriş 3"},
+        {7, Language::English, "Giriş 4"},
         {-1, Language::English, "Giriş 4"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -21,14 +23,31 @@ std::string table(int count, const std::string& extra = "") {
 
 }  // namespace
 
-TEST(LevelTable, ShippedTableHasFiftyLevelsInOrder) {
-    std::ifstream in(std::string(TEBRUN_SOURCE_DIR) + "/assets/levels.json");
+// The shipped table against its own rule: level L has 1 + (L - 1) / 10 puzzles, and
+// puzzles x (90 - round(40 (L - 1) / 49)) seconds for all of them (90 s a puzzle at level 1, 50 s
+// at level 50), from puzzle file 10 + L, which ships.
+TEST(LevelTable, TheShippedTableFollowsItsRule) {
+    const std::string assets = std::string(TEBRUN_SOURCE_DIR) + "/assets";
+    std::ifstream in(assets + "/levels.json");
+    ASSERT_TRUE(in.good());
     std::stringstream ss;
     ss << in.rdbuf();
     auto t = parseLevelTable(ss.str());
     ASSERT_TRUE(t.error.empty()) << t.error;
     ASSERT_EQ(t.levels.size(), 50u);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(t.levels[i].LevelIndex, i + 1);
+    for (int L = 1; L <= 50; ++L) {
+        SCOPED_TRACE("level " + std::to_string(L));
+        const screens::LevelRow& row = t.levels[static_cast<std::size_t>(L - 1)];
+        const int puzzles = 1 + (L - 1) / 10;
+        const int perPuzzle = 90 - static_cast<int>(std::lround(40.0 * (L - 1) / 49.0));
+        EXPECT_EQ(row.LevelIndex, L);
+        EXPECT_EQ(row.soruSayısıInd, puzzles);
+        EXPECT_EQ(row.süreInd, puzzles * perPuzzle);
+        EXPECT_EQ(row.soruLevelIndex, 10 + L);
+        EXPECT_TRUE(std::filesystem::exists(assets + "/text/" + std::to_string(row.soruLevelIndex) + ".json"));
+    }
+    EXPECT_EQ(t.levels[0].süreInd, 90);
+    EXPECT_EQ(t.levels[49].süreInd, 5 * 50);
 }
 
 TEST(LevelTable, RowsAreIndexedByLevelWhateverTheOrder) {

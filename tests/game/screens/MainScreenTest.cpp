@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Engine.hpp"
+#include "game/profile/RegisterPlayer.hpp"
 #include "game/profile/languageHolder.hpp"
 #include "game/screens/Screens.hpp"
 #include "tests/support/TempDir.hpp"
@@ -19,16 +20,17 @@ using screens::Lang;
 // The first screen on a Turkish system with a fresh data folder: it routes to the Turkish main
 // screen. Every build of a main screen is counted by language.
 struct FirstScreen {
-    support::TempDir data{"screens"};
+    support::TempDir own{"screens"};
     engine::Runtime rt;
     engine::TestDriver drive{rt, 0.02};
     screens::Config config;
     int builds[3] = {0, 0, 0};
 
-    FirstScreen() {
+    // A fresh data folder, or `folder` (a restart of the game on it), on a system in `system`.
+    explicit FirstScreen(const std::string& folder = {}, engine::Language system = engine::Language::Turkish) {
         rt.setLogSink(std::make_unique<engine::MemoryLogSink>());
-        rt.setDataFolder(std::make_unique<engine::FixedDataFolder>(data.path()));
-        rt.setSystemLanguage(std::make_unique<engine::FixedLanguage>(engine::Language::Turkish));
+        rt.setDataFolder(std::make_unique<engine::FixedDataFolder>(folder.empty() ? own.path() : folder));
+        rt.setSystemLanguage(std::make_unique<engine::FixedLanguage>(system));
         config.levels = screens::builtInLevelTable();
         screens::registerScreens(rt, config);
         for (Lang lang : {Lang::Tr, Lang::En, Lang::Es})
@@ -66,14 +68,14 @@ TEST(MainScreen, ALanguageButtonStoresTheChoiceAndLoadsThatLanguagesScreen) {
     s.press("settings/card/es");
     EXPECT_EQ(s.rt.currentScreen(), screens::mainScreenName(Lang::Es));
     EXPECT_EQ(s.builds[static_cast<int>(Lang::Es)], 1);
-    EXPECT_EQ(s.storedChoice(), 2);
+    EXPECT_EQ(s.storedChoice(), languageHolder::kSpanishChosen);
 
     s.press("mainPanel/anaPanel/openSettings");
     s.press("settings/card/en");
     EXPECT_EQ(s.rt.currentScreen(), screens::mainScreenName(Lang::En));
     EXPECT_EQ(s.builds[static_cast<int>(Lang::En)], 1);
     EXPECT_EQ(s.builds[static_cast<int>(Lang::Es)], 1);
-    EXPECT_EQ(s.storedChoice(), 2);
+    EXPECT_EQ(s.storedChoice(), languageHolder::kEnglishChosen);
 }
 
 TEST(MainScreen, TheCurrentLanguagesButtonStoresTheChoiceAndLoadsNothing) {
@@ -84,6 +86,33 @@ TEST(MainScreen, TheCurrentLanguagesButtonStoresTheChoiceAndLoadsNothing) {
     EXPECT_EQ(s.builds[static_cast<int>(Lang::Tr)], 0);
     EXPECT_EQ(s.storedChoice(), 1);
     EXPECT_TRUE(s.rt.findAnywhere("settings")->activeSelf()) << "the settings stay open";
+}
+
+TEST(MainScreen, EveryLanguageChosenComesBackAfterARestart) {
+    struct Case {
+        engine::Language system;
+        const char* button;
+        Lang chosen;
+    };
+    const Case cases[] = {{engine::Language::Turkish, "settings/card/en", Lang::En},
+                          {engine::Language::Turkish, "settings/card/es", Lang::Es},
+                          {engine::Language::English, "settings/card/es", Lang::Es},
+                          {engine::Language::Spanish, "settings/card/en", Lang::En},
+                          {engine::Language::English, "settings/card/tr", Lang::Tr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        support::TempDir folder{"restart"};
+        {
+            FirstScreen s(folder.path(), c.system);
+            s.press("mainPanel/anaPanel/openSettings");
+            s.press(c.button);
+        }
+        FirstScreen again(folder.path(), c.system);
+        again.drive.frames(3);
+        auto player = again.rt.findObjectOfType<RegisterPlayer>();
+        ASSERT_TRUE(player) << again.rt.currentScreen();
+        EXPECT_EQ(player->sceneNo, static_cast<int>(c.chosen)) << again.rt.currentScreen();
+    }
 }
 
 // A control wired by its panel and again by the screen does its work twice (a language button
