@@ -114,11 +114,11 @@ std::function<void(Result<protocol::SessionReply>)> Dispatcher::signInLater(cons
 }
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::Register& request) {
-    service_.registerAccount(std::move(request), signInLater(peer, id));
+    service_.registerAccount(std::move(request), Caller{peer->id, peer->addressKey}, signInLater(peer, id));
 }
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::Authenticate& request) {
-    service_.authenticate(std::move(request), peer->address, signInLater(peer, id));
+    service_.authenticate(std::move(request), Caller{peer->id, peer->addressKey}, signInLater(peer, id));
 }
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::Resume& request) {
