@@ -16,6 +16,23 @@ bool plainText(std::string_view s) {
 
 }  // namespace
 
+std::size_t encodedLength(std::string_view text) {
+    return text.size() + static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
+                                                                [](char c) { return c == '"' || c == '\\'; }));
+}
+
+bool shownText(std::string_view s) {
+    if (!plainText(s)) return false;
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(s[i]), b1 = static_cast<unsigned char>(s[i + 1]);
+        if (b0 == 0xC2 && b1 >= 0x80 && b1 <= 0x9F) return false;  // U+0080..U+009F
+        if (b0 == 0xE2 && i + 2 < s.size() && b1 == 0x80 &&
+            (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9))
+            return false;  // U+2028, U+2029
+    }
+    return true;
+}
+
 // [SECTION] Helpers
 
 std::int64_t systemClockMs() {
@@ -109,7 +126,13 @@ base::Status GameService::load() {
     LoadedState& state = loaded.value();
     std::lock_guard lock(mutex_);
     for (AccountRecord& a : state.accounts) accounts_.add(std::move(a));
-    for (SessionRecord& s : state.sessions) sessions_.emplace(s.tokenHash, std::move(s));
+    std::sort(state.sessions.begin(), state.sessions.end(),
+              [](const SessionRecord& a, const SessionRecord& b) { return a.expiresMs < b.expiresMs; });
+    for (SessionRecord& s : state.sessions) {
+        if (s.expiresMs <= now()) continue;
+        sessionsOf_[s.userId].push_back(s.tokenHash);
+        sessions_.emplace(s.tokenHash, std::move(s));
+    }
     std::size_t skipped = 0;
     for (const EntryRecord& e : state.entries) {
         Account* a = accounts_.byUserId(e.userId);
@@ -138,7 +161,18 @@ Result<protocol::SessionReply> GameService::openSession(const Account& account, 
     std::string token = randomHex(32);
     SessionRecord s{tokenHash(token), account.record.userId, now() + config_.sessionLifetimeMs};
     sessions_[s.tokenHash] = s;
+    std::deque<std::string>& mine = sessionsOf_[s.userId];
+    mine.push_back(s.tokenHash);
     writes.records.push_back(std::move(s));
+    // The oldest sessions end; stored as expired, so they do not come back after a restart.
+    while (config_.sessionsPerAccount && mine.size() > config_.sessionsPerAccount) {
+        auto old = sessions_.find(mine.front());
+        if (old != sessions_.end()) {
+            writes.records.push_back(SessionRecord{old->first, old->second.userId, 0});
+            sessions_.erase(old);
+        }
+        mine.pop_front();
+    }
     return protocol::SessionReply{account.record.userId, account.record.userName, account.record.displayName,
                                   std::move(token)};
 }
@@ -172,8 +206,10 @@ void GameService::registerAccount(protocol::Register request, const Caller& call
     auto& [userName, displayName, password] = request;
     if (userName.empty() || userName.size() > 64 || !plainText(userName))
         return done(makeError(protocol::ErrorCode::kBadRequest, "userName must be 1 to 64 bytes of text"));
-    if (displayName.size() > 64 || !plainText(displayName))
-        return done(makeError(protocol::ErrorCode::kBadRequest, "displayName must be at most 64 bytes of text"));
+    if (encodedLength(displayName) > kMaxShownName || !shownText(displayName))
+        return done(makeError(protocol::ErrorCode::kBadRequest,
+                              "displayName must be at most " + std::to_string(kMaxShownName) +
+                                  " bytes of text without control characters"));
     if (password.empty() || password.size() > 1024)
         return done(makeError(protocol::ErrorCode::kBadRequest, "password must be 1 to 1024 bytes"));
     std::lock_guard lock(mutex_);

@@ -5,6 +5,7 @@
 // Thread-safe; operations that write answer through their callback once the write is durable.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +36,7 @@ struct ServiceConfig {
     HashLimits hashLimits;
     ChallengeLimits challengeLimits;
     std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
+    std::size_t sessionsPerAccount = 10;  // opening one more ends the oldest
     Clock clock = systemClockMs;
 };
 
@@ -109,13 +111,26 @@ private:
 
     mutable std::mutex mutex_;
     Accounts accounts_;
-    std::unordered_map<std::string, SessionRecord> sessions_;  // by token hash
+    std::unordered_map<std::string, SessionRecord> sessions_;              // by token hash
+    std::unordered_map<std::string, std::deque<std::string>> sessionsOf_;  // user -> token hashes, oldest first
     LoginLimiter limiter_;
     Leaderboards boards_;
     Challenges challenges_;
     PushSink* sink_ = nullptr;
     PasswordQueue passwords_;  // last: its threads stop before the state they use goes
 };
+
+// Texts other players see: a display name and the "ad" of a ticker message at most
+// kMaxShownName bytes, its "bas" at most kMaxShownText, as written in a frame (a quote or a
+// backslash counts two), so that a full board of 100 such entries fits one 65,536-byte frame.
+// Other string attributes are capped at kMaxStringAttribute.
+inline constexpr std::size_t kMaxShownName = 64;
+inline constexpr std::size_t kMaxShownText = 320;
+inline constexpr std::size_t kMaxStringAttribute = 4096;
+std::size_t encodedLength(std::string_view text);
+// No control characters (C0, DEL, C1) nor line or paragraph separators; the game's own colour
+// and size tags are ordinary text.
+bool shownText(std::string_view text);
 
 // Title name and band number of overall points by the game's title bands.
 std::pair<std::string, std::int64_t> titleOf(std::int64_t points);
