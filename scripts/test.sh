@@ -6,4 +6,25 @@ scripts/deps.sh
 jobs=${TEBRUN_JOBS:-$(nproc)}
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs" --timeout 300 "$@"
+
+# The server tests' PostgreSQL run has a cluster of its own, which ctest starts and stops
+# (tests/server/CMakeLists.txt); should this script be stopped first, the trap stops it.
+ctest_pid=""
+stop_cluster() {
+  if [ -n "$ctest_pid" ]; then
+    kill -TERM "$ctest_pid" 2>/dev/null || true
+    wait "$ctest_pid" 2>/dev/null || true
+  fi
+  scripts/pg-cluster.sh stop --record build/asan/tests/server/postgresql-cluster || true
+}
+trap stop_cluster EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+# In the background, so that a signal to this script is handled at once rather than after the
+# last test.
+ctest --preset asan -j "$jobs" --timeout 300 "$@" &
+ctest_pid=$!
+status=0
+wait "$ctest_pid" || status=$?
+ctest_pid=""
+exit "$status"

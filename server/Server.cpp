@@ -13,6 +13,7 @@
 
 #include "server/core/Log.hpp"
 #include "server/core/Storage.hpp"
+#include "server/core/storage/Database.hpp"
 #include "server/net/Listener.hpp"
 #include "server/net/WsSession.hpp"
 
@@ -30,7 +31,7 @@ struct Server::Impl final : SessionHost {
 
     ServerConfig config_;
     ConnectionLimits limits_;
-    std::unique_ptr<SqliteStorage> storage;
+    std::unique_ptr<EngineStorage> storage;
     std::unique_ptr<GameService> service;
     std::unique_ptr<Dispatcher> dispatch;
     std::unique_ptr<Listener> listener;
@@ -146,7 +147,7 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     Impl& s = *impl_;
     if (s.started) return makeError(protocol::ErrorCode::kInternal, "server already started");
     const ServerConfig& config = s.config_;
-    auto opened = SqliteStorage::open(config.dbPath, config.service.clock());
+    auto opened = openDatabase(config.dbPath, config.service.clock());
     if (!opened) return makeError(protocol::ErrorCode::kInternal, opened.error());
     s.storage = std::move(opened).value();
     s.service = std::make_unique<GameService>(*s.storage, config.service);
@@ -181,9 +182,10 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     s.upkeep = std::make_unique<net::steady_timer>(*s.contexts.front());
     s.scheduleUpkeep();
     for (auto& context : s.contexts) s.threads.emplace_back([c = context.get()] { c->run(); });
-    logLine(
-        "info",
-        {{"what", "listening"}, {"address", address}, {"port", std::to_string(s.boundPort)}, {"db", config.dbPath}});
+    logLine("info", {{"what", "listening"},
+                     {"address", address},
+                     {"port", std::to_string(s.boundPort)},
+                     {"db", printableDbAddress(config.dbPath)}});
     return s.boundPort;
 }
 

@@ -25,7 +25,7 @@
 namespace server {
 
 struct ServerConfig {
-    std::string dbPath = "tebrun-server.sqlite";
+    std::string dbPath = "tebrun-server.sqlite";  // a SQLite file, or a postgresql:// address
     ServiceConfig service;
     int threads = 2;                               // I/O threads serving connections
     std::chrono::milliseconds idleTimeout{30000};  // ping after half of it, close after all of it

@@ -17,7 +17,8 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: tebrun-server [--listen HOST:PORT] [--db PATH] [--version-code N] [--version-message TEXT]\n"
+                 "usage: tebrun-server [--listen HOST:PORT] [--db PATH|postgresql://...] [--version-code N] "
+                 "[--version-message TEXT]\n"
                  "                     [--threads N] [--starting-lives N] [--idle-timeout-ms N] [--password-cost "
                  "interactive|min]\n"
                  "                     [--max-requests-per-second N] [--request-burst N]\n"

@@ -26,6 +26,12 @@ size_t write(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Asked by libcurl during a transfer (about once a second while nothing arrives): a non-zero
+// answer ends it, so a stopping transfer service never waits out a silent server's time limit.
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
 // curl_global_init is not thread-safe; do it once before the first worker starts.
 void initialiseOnce() {
     static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
@@ -44,6 +50,7 @@ CurlTransfer::~CurlTransfer() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         pending_.clear();
+        cancel_ = true;
     }
     wake_.notify_all();
     done_.notify_all();
@@ -129,6 +136,9 @@ Fetched CurlTransfer::fetch(const std::string& url) const {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &write);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancel_));
 
     const CURLcode code = curl_easy_perform(c);
     if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {

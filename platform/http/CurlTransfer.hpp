@@ -5,6 +5,7 @@
 // is a failure, so a broken address can never leave its caller waiting or read a local file.
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -33,7 +34,7 @@ public:
     using Id = std::uint64_t;
 
     explicit CurlTransfer(Options options = {});
-    ~CurlTransfer();  // waits for the transfer in progress (bounded by its time limit)
+    ~CurlTransfer();  // ends the transfer in progress (libcurl checks about once a second) and waits for it
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
@@ -60,6 +61,7 @@ private:
     Id nextId_{1};
     Id running_{0};  // the transfer the worker is on, 0 when idle
     bool stopping_{false};
+    std::atomic<bool> cancel_{false};  // read by libcurl's progress callback, without the lock
     std::thread worker_;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // Durable storage of the service. The services above keep their state in memory and write it
 // through as records; a write is acknowledged (its callback runs) only once the transaction
-// that holds it is durable. `SqliteStorage` is the local implementation; another database can
-// implement the same interface.
+// that holds it is durable. The engines are in storage/: `SqliteStorage` the local one,
+// `PostgresStorage` the shared one, `openDatabase` (storage/Database.hpp) picks one.
 
 #include <array>
 #include <cstdint>
@@ -77,30 +77,18 @@ public:
 
 struct StorageStats {
     std::uint64_t commits = 0;
-    std::uint64_t writes = 0;       // records written
+    std::uint64_t writes = 0;       // records in committed transactions
     std::uint64_t checkpoints = 0;  // write-ahead log copied back into the database file
 };
 
-class SqliteStorage final : public Storage {
+// A storage engine as the server runs it: the writes, its counters and a scope around the
+// callbacks of each commit.
+class EngineStorage : public Storage {
 public:
-    // Opens (creating if needed) the database file in WAL mode with full synchronous commits;
-    // sessions that expired before `nowMs` are dropped.
-    static base::Result<std::unique_ptr<SqliteStorage>> open(const std::string& path, std::int64_t nowMs);
-    ~SqliteStorage() override;
-
-    base::Result<LoadedState> load() override;
-    void submit(std::vector<WriteRecord> records, WriteDone done) override;
-    void close() override;
-    StorageStats stats() const;
+    virtual StorageStats stats() const = 0;
     // Runs `enter` and `leave` on the storage thread around the callbacks of each transaction, so
     // that the owner can pass what they produce on in one piece. Set before the first submit.
-    void setCallbackScope(std::function<void()> enter, std::function<void()> leave);
-
-    struct Impl;
-
-private:
-    explicit SqliteStorage(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+    virtual void setCallbackScope(std::function<void()> enter, std::function<void()> leave) = 0;
 };
 
 }  // namespace server

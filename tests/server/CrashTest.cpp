@@ -65,7 +65,10 @@ private:
 TEST(Crash, SigkillDuringWritesLosesNoAcknowledgedWalletChange) {
     LogCapture quiet;
     TempDir dir;
-    const std::string db = dir.path() + "/crash.sqlite";
+    TestDatabase database(dir.path());
+    if (!database.skip().empty()) GTEST_SKIP() << database.skip();
+    ASSERT_TRUE(database.problem().empty()) << database.problem();
+    const std::string db = database.address();
     constexpr int kPlayers = 4;
     std::array<std::atomic<I>, kPlayers> acked{};
     std::array<std::atomic<I>, kPlayers> sent{};

@@ -1,6 +1,7 @@
 #pragma once
-// A real server on 127.0.0.1 with an ephemeral port and its own SQLite file in a fresh
-// temporary folder; restartable on the same file.
+// A real server on 127.0.0.1 with an ephemeral port and a database of its own (a SQLite file in
+// a fresh temporary folder, or a fresh PostgreSQL database: TestDatabase.hpp); restartable on
+// the same database.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "server/Server.hpp"
 #include "server/core/Log.hpp"
 #include "tests/server/TestClient.hpp"
+#include "tests/server/TestDatabase.hpp"
 #include "tests/support/TempDir.hpp"
 
 namespace servertest {
@@ -61,6 +63,8 @@ class ServerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(dir_.path().empty());
+        if (!db_.skip().empty()) GTEST_SKIP() << db_.skip();
+        ASSERT_TRUE(db_.problem().empty()) << db_.problem();
         startServer();
     }
     void TearDown() override { server_.reset(); }
@@ -69,7 +73,7 @@ protected:
 
     void startServer() {
         server::ServerConfig config;
-        config.dbPath = dir_.path() + "/server.sqlite";
+        config.dbPath = db_.address();
         config.service.passwordCost = server::PasswordCost::minimal();
         config.service.clock = [this] { return nowMs_.load(); };
         // Tests sign many players up from one address; the sign-up limit has a test of its own.
@@ -137,6 +141,7 @@ protected:
 
     LogCapture logs_;
     TempDir dir_;
+    TestDatabase db_{dir_.path()};
     std::atomic<std::int64_t> nowMs_{1'766'400'000'000};  // 2025-12-22 10:40 UTC
     std::unique_ptr<server::Server> server_;
     std::uint16_t port_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -12,6 +13,7 @@ namespace {
 
 using httptest::LoopbackHttpServer;
 using httptest::RefusingPort;
+using httptest::SilentServer;
 
 // The replies FetchesOrRefusesByAddress asks for.
 void serveTheCases(LoopbackHttpServer& server) {
@@ -106,6 +108,23 @@ TEST(CurlTransfer, WaitReturnsEachResultWhenItsTransferEnds) {
     EXPECT_FALSE(transfer.wait(a).has_value());
     EXPECT_FALSE(transfer.wait(dropped).has_value());
     EXPECT_FALSE(transfer.wait(999).has_value());
+}
+
+// Quitting while a server hangs on a transfer: the service ends the transfer instead of waiting
+// out its time limit (30 s by default), so a player closing the window is not kept waiting.
+TEST(CurlTransfer, StoppingEndsATransferAServerHangsOn) {
+    SilentServer server;
+    ASSERT_NE(server.port(), 0);
+    http::Options options;
+    options.connectTimeoutSeconds = 60;
+    options.totalTimeoutSeconds = 60;
+    auto transfer = std::make_unique<http::CurlTransfer>(options);
+    transfer->start(server.url("/puzzles/1.json"));
+    ASSERT_TRUE(server.waitForConnections(1, std::chrono::seconds(20))) << "the transfer never reached the server";
+    const auto before = std::chrono::steady_clock::now();
+    transfer.reset();
+    const auto took = std::chrono::steady_clock::now() - before;
+    EXPECT_LT(took, std::chrono::seconds(10)) << "stopping waited for the transfer's own time limit";
 }
 
 }  // namespace

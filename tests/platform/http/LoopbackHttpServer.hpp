@@ -7,10 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace httptest {
 
@@ -107,6 +110,53 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Reply> replies_;
     std::map<std::string, int> asked_;
+    std::thread thread_;
+};
+
+// A loopback server that takes every connection and never answers it, holding each open until
+// the object goes: a server that hangs. connections() counts those taken so far.
+class SilentServer {
+public:
+    SilentServer() {
+        int port = 0;
+        fd_ = bindLoopback(port);
+        if (fd_ < 0 || ::listen(fd_, 16) != 0) return;
+        port_ = port;
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c < 0) return;
+                std::lock_guard lock(mutex_);
+                held_.push_back(c);
+                taken_.notify_all();
+            }
+        });
+    }
+    ~SilentServer() {
+        ::shutdown(fd_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        for (int c : held_) ::close(c);
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    [[nodiscard]] std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    [[nodiscard]] int port() const { return port_; }
+    // Waits (at most `limit`) until `n` connections have been taken; false if they were not.
+    bool waitForConnections(std::size_t n, std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return taken_.wait_for(lock, limit, [&] { return held_.size() >= n; });
+    }
+
+private:
+    int fd_{-1};
+    int port_{0};
+    std::mutex mutex_;
+    std::condition_variable taken_;
+    std::vector<int> held_;
     std::thread thread_;
 };
 

@@ -1,31 +1,16 @@
-#include "server/core/Storage.hpp"
+#include "server/core/storage/SqliteStorage.hpp"
 
 #include <sqlite3.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include "server/core/Log.hpp"
+#include "server/core/storage/CommitQueue.hpp"
+#include "server/core/storage/Migrations.hpp"
 
 namespace server {
 namespace {
 
 // Every statement text is a constant of this file; values are always bound as parameters.
-constexpr const char* kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS accounts("
-    " user_id TEXT PRIMARY KEY, user_name TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL,"
-    " password_hash TEXT NOT NULL, currency1 INTEGER NOT NULL, currency2 INTEGER NOT NULL,"
-    " stamp_gy INTEGER NOT NULL, stamp_go INTEGER NOT NULL, stamp_sy INTEGER NOT NULL,"
-    " stamp_gb INTEGER NOT NULL, created_ms INTEGER NOT NULL) WITHOUT ROWID",
-    "CREATE TABLE IF NOT EXISTS board_entries("
-    " board TEXT NOT NULL, user_id TEXT NOT NULL, key1 INTEGER NOT NULL, key2 INTEGER NOT NULL,"
-    " seq INTEGER NOT NULL, vals TEXT NOT NULL, PRIMARY KEY(board, user_id)) WITHOUT ROWID",
-    "CREATE TABLE IF NOT EXISTS sessions("
-    " token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL, expires_ms INTEGER NOT NULL) WITHOUT ROWID",
-};
-
+// The tables themselves are made by the numbered migrations (Migrations.cpp).
 constexpr const char* kInsertAccount =
     "INSERT INTO accounts(user_id, user_name, display_name, password_hash, currency1, currency2,"
     " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms) VALUES(?,?,?,?,?,?,?,?,?,?,?)";
@@ -92,28 +77,12 @@ private:
     bool ok_ = false;
 };
 
-// The writes of one operation and who waits for them.
-struct Pending {
-    std::vector<WriteRecord> records;
-    WriteDone done;
-};
-
 }  // namespace
 
 struct SqliteStorage::Impl {
     sqlite3* db = nullptr;
     Statement begin, commit, rollback;
     Statement insertAccount, updateWallet, updateStamps, upsertEntry, upsertSession;
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::vector<Pending> queue;
-    bool writerWaiting = false;  // only then does a submit need to wake it
-    bool stopping = false;
-    bool closed = false;
-    std::thread writer;
-    StorageStats stats;
-    std::function<void()> enterCallbacks, leaveCallbacks;
 
     ~Impl() {
         // Statements must be finalised before the connection closes.
@@ -169,60 +138,33 @@ struct SqliteStorage::Impl {
             record);
     }
 
-    // Group commit: everything queued while the previous commit was being made durable goes
-    // into the next transaction, so one fsync acknowledges many writes. The I/O threads keep
-    // queueing while this thread syncs.
-    void run() {
-        std::vector<Pending> batch;
-        std::vector<char> ok;
-        for (;;) {
-            {
-                std::unique_lock lock(mutex);
-                writerWaiting = true;
-                wake.wait(lock, [&] { return stopping || !queue.empty(); });
-                writerWaiting = false;
-                if (queue.empty() && stopping) return;
-                batch.swap(queue);
-            }
-            ok.assign(batch.size(), 1);
-            std::size_t records = 0;
-            bool committed = false;
-            if (begin.run() == SQLITE_DONE) {
-                for (std::size_t i = 0; i < batch.size(); ++i) {
-                    for (const WriteRecord& r : batch[i].records) {
-                        int rc = apply(r);
-                        if (rc != SQLITE_DONE) {
-                            ok[i] = 0;
-                            logLine("error", {{"what", "storage write failed"}, {"sqlite", sqlite3_errstr(rc)}});
-                        }
-                    }
-                    records += batch[i].records.size();
-                }
-                committed = commit.run() == SQLITE_DONE;
-                if (!committed) {
-                    logLine("error", {{"what", "storage commit failed"}, {"sqlite", sqlite3_errmsg(db)}});
-                    rollback.run();
-                }
-            } else {
-                logLine("error", {{"what", "storage begin failed"}, {"sqlite", sqlite3_errmsg(db)}});
-            }
-            {
-                std::lock_guard lock(mutex);
-                stats.commits += committed ? 1 : 0;
-                stats.writes += records;
-            }
-            if (enterCallbacks) enterCallbacks();
-            for (std::size_t i = 0; i < batch.size(); ++i)
-                if (batch[i].done) batch[i].done(committed && ok[i]);
-            if (leaveCallbacks) leaveCallbacks();
-            batch.clear();
+    // One transaction over the whole batch: a write that fails fails its operation only, and the
+    // rest commit with one fsync.
+    bool commitBatch(const std::vector<CommitQueue::Operation>& batch, std::vector<char>& ok) {
+        if (begin.run() != SQLITE_DONE) {
+            logLine("error", {{"what", "storage begin failed"}, {"sqlite", sqlite3_errmsg(db)}});
+            return false;
         }
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            for (const WriteRecord& r : batch[i].records) {
+                int rc = apply(r);
+                if (rc != SQLITE_DONE) {
+                    ok[i] = 0;
+                    logLine("error", {{"what", "storage write failed"}, {"sqlite", sqlite3_errstr(rc)}});
+                }
+            }
+        }
+        if (commit.run() == SQLITE_DONE) return true;
+        logLine("error", {{"what", "storage commit failed"}, {"sqlite", sqlite3_errmsg(db)}});
+        rollback.run();
+        return false;
     }
 };
 
-SqliteStorage::SqliteStorage(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
-    impl_->writer = std::thread([this] { impl_->run(); });
-}
+SqliteStorage::SqliteStorage(std::unique_ptr<Impl> impl)
+    : impl_(std::move(impl)),
+      queue_(std::make_unique<CommitQueue>(
+          [impl = impl_.get()](const auto& batch, std::vector<char>& ok) { return impl->commitBatch(batch, ok); })) {}
 
 SqliteStorage::~SqliteStorage() { close(); }
 
@@ -246,8 +188,8 @@ base::Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::stri
     };
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") || !exec("PRAGMA foreign_keys=ON"))
         return base::Error{error};
-    for (const char* sql : kSchema)
-        if (!exec(sql)) return base::Error{error};
+    if (auto migrated = migrateSqlite(impl->db, nowMs); !migrated)
+        return base::Error{"database " + path + ": " + migrated.error()};
     // Sessions past their expiry are of no use; drop them while opening.
     {
         Statement purge(impl->db, kDeleteExpiredSessions);
@@ -271,7 +213,6 @@ base::Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::stri
 base::Result<LoadedState> SqliteStorage::load() {
     LoadedState out;
     // Runs before any write is submitted, so the writer thread is idle on the connection.
-    std::lock_guard lock(impl_->mutex);
     Statement accounts(impl_->db, kSelectAccounts), entries(impl_->db, kSelectEntries),
         sessions(impl_->db, kSelectSessions);
     if (!accounts.ok() || !entries.ok() || !sessions.ok())
@@ -298,41 +239,17 @@ base::Result<LoadedState> SqliteStorage::load() {
 }
 
 void SqliteStorage::submit(std::vector<WriteRecord> records, WriteDone done) {
-    {
-        std::unique_lock lock(impl_->mutex);
-        if (!impl_->closed) {
-            impl_->queue.push_back(Pending{std::move(records), std::move(done)});
-            bool idle = impl_->writerWaiting;
-            impl_->writerWaiting = false;
-            lock.unlock();
-            if (idle) impl_->wake.notify_one();
-            return;
-        }
-    }
-    if (done) done(false);  // storage already closed: nothing can be made durable
+    queue_->submit(std::move(records), std::move(done));
 }
 
 void SqliteStorage::close() {
-    {
-        std::lock_guard lock(impl_->mutex);
-        if (impl_->closed) return;
-        impl_->closed = true;
-        impl_->stopping = true;
-    }
-    impl_->wake.notify_one();
-    if (impl_->writer.joinable()) impl_->writer.join();
-    sqlite3_exec(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    if (queue_->close()) sqlite3_exec(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
 }
 
 void SqliteStorage::setCallbackScope(std::function<void()> enter, std::function<void()> leave) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->enterCallbacks = std::move(enter);
-    impl_->leaveCallbacks = std::move(leave);
+    queue_->setCallbackScope(std::move(enter), std::move(leave));
 }
 
-StorageStats SqliteStorage::stats() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->stats;
-}
+StorageStats SqliteStorage::stats() const { return queue_->stats(); }
 
 }  // namespace server
