@@ -16,9 +16,8 @@ struct AttrDecl {
     std::string_view name;
     AttrType type;
     // Texts shown to other players (on the ticker's board) are capped so that a full board of
-    // them fits one frame, and carry no control characters.
-    std::size_t maxLength = kMaxStringAttribute;
-    bool shown = false;
+    // them fits one frame (the caps are settings), and carry no control characters.
+    enum class Shown { No, Name, Text } shown = Shown::No;
 };
 struct EventDecl {
     std::string_view key;
@@ -44,7 +43,7 @@ const std::vector<EventDecl>& eventDecls() {
         {"addSY", {{"sy", Int}}},
         {"addLY", {{"ly", Int}}},
         {"setDT", {{"gy", Long}, {"go", Long}, {"sy", Long}, {"gb", Long}}},
-        {"msg", {{"ad", String, kMaxShownName, true}, {"bas", String, kMaxShownText, true}, {"led", Int}}},
+        {"msg", {{"ad", String, AttrDecl::Shown::Name}, {"bas", String, AttrDecl::Shown::Text}, {"led", Int}}},
         {"onlinePlayers", {{"online", Int}, {"dp", Int}}},
         {"randomNumbers",
          {{"r1", Int}, {"r2", Int}, {"r3", Int}, {"r4", Int}, {"r5", Int}, {"r6", Int}, {"rMain", Int}}},
@@ -58,7 +57,7 @@ const std::vector<EventDecl>& eventDecls() {
 const char* typeName(AttrType t) { return t == AttrType::Int ? "an int" : t == AttrType::Long ? "a long" : "a string"; }
 
 // Every attribute declared, present and of its type; nothing else.
-Status validate(const EventDecl& decl, const protocol::Values& attributes) {
+Status validate(const EventDecl& decl, const protocol::Values& attributes, const TextLimits& texts) {
     using protocol::ErrorCode;
     for (const auto& [name, value] : attributes) {
         auto declared =
@@ -76,10 +75,13 @@ Status validate(const EventDecl& decl, const protocol::Values& attributes) {
         bool fits = false;
         if (s.type == AttrType::String) {
             if (const auto* text = std::get_if<std::string>(&v)) {
-                if (encodedLength(*text) > s.maxLength)
+                const std::size_t max = s.shown == AttrDecl::Shown::Name   ? texts.maxDisplayName
+                                        : s.shown == AttrDecl::Shown::Text ? texts.maxMessageText
+                                                                           : kMaxStringAttribute;
+                if (encodedLength(*text) > max)
                     return makeError(ErrorCode::kBadAttribute, "attribute \"" + name + "\" is too long (at most " +
-                                                                   std::to_string(s.maxLength) + " bytes)");
-                if (s.shown && !shownText(*text))
+                                                                   std::to_string(max) + " bytes)");
+                if (s.shown != AttrDecl::Shown::No && !shownText(*text))
                     return makeError(ErrorCode::kBadAttribute,
                                      "attribute \"" + name + "\" must not hold control characters");
                 fits = true;
@@ -122,7 +124,7 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
     const auto& decl = eventDecls();
     auto it = std::find_if(decl.begin(), decl.end(), [&](const EventDecl& s) { return s.key == key; });
     if (it == decl.end()) return makeError(protocol::ErrorCode::kUnknownEvent, "unknown event \"" + key + "\"");
-    if (auto valid = validate(*it, attrs); !valid.ok()) return valid.error();
+    if (auto valid = validate(*it, attrs, config_.texts); !valid.ok()) return valid.error();
 
     const std::string& userId = account.record.userId;
     const auto member = account.member;

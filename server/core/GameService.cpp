@@ -206,9 +206,9 @@ void GameService::registerAccount(protocol::Register request, const Caller& call
     auto& [userName, displayName, password] = request;
     if (userName.empty() || userName.size() > 64 || !plainText(userName))
         return done(makeError(protocol::ErrorCode::kBadRequest, "userName must be 1 to 64 bytes of text"));
-    if (encodedLength(displayName) > kMaxShownName || !shownText(displayName))
+    if (encodedLength(displayName) > config_.texts.maxDisplayName || !shownText(displayName))
         return done(makeError(protocol::ErrorCode::kBadRequest,
-                              "displayName must be at most " + std::to_string(kMaxShownName) +
+                              "displayName must be at most " + std::to_string(config_.texts.maxDisplayName) +
                                   " bytes of text without control characters"));
     if (password.empty() || password.size() > 1024)
         return done(makeError(protocol::ErrorCode::kBadRequest, "password must be 1 to 1024 bytes"));

@@ -27,6 +27,18 @@ namespace server {
 using Clock = std::function<std::int64_t()>;  // ms since epoch, UTC
 std::int64_t systemClockMs();
 
+// Texts other players see, counted as written in a frame (a quote or a backslash counts two): a
+// display name and the "ad" of a ticker message at most `maxDisplayName` bytes, its "bas" at
+// most `maxMessageText`, so that a full board of 100 such entries fits one 65,536-byte frame
+// (`fitsOneFrame`). Other string attributes are capped at kMaxStringAttribute.
+struct TextLimits {
+    std::size_t maxDisplayName = 64;
+    std::size_t maxMessageText = 320;
+    // 100 entries of the ticker's board at these caps, with the fixed fields at their longest.
+    bool fitsOneFrame() const { return 64 + 100 * (120 + 2 * maxDisplayName + maxMessageText) <= 65536; }
+};
+inline constexpr std::size_t kMaxStringAttribute = 4096;
+
 struct ServiceConfig {
     std::int64_t versionCode = 0;
     std::string versionMessage;
@@ -37,6 +49,7 @@ struct ServiceConfig {
     ChallengeLimits challengeLimits;
     std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
     std::size_t sessionsPerAccount = 10;  // opening one more ends the oldest
+    TextLimits texts;
     Clock clock = systemClockMs;
 };
 
@@ -120,13 +133,6 @@ private:
     PasswordQueue passwords_;  // last: its threads stop before the state they use goes
 };
 
-// Texts other players see: a display name and the "ad" of a ticker message at most
-// kMaxShownName bytes, its "bas" at most kMaxShownText, as written in a frame (a quote or a
-// backslash counts two), so that a full board of 100 such entries fits one 65,536-byte frame.
-// Other string attributes are capped at kMaxStringAttribute.
-inline constexpr std::size_t kMaxShownName = 64;
-inline constexpr std::size_t kMaxShownText = 320;
-inline constexpr std::size_t kMaxStringAttribute = 4096;
 std::size_t encodedLength(std::string_view text);
 // No control characters (C0, DEL, C1) nor line or paragraph separators; the game's own colour
 // and size tags are ordinary text.

@@ -181,10 +181,10 @@ TEST_F(IdleTransport, SilentPeerIsClosedWhileAnsweringPeerStays) {
 TEST_F(SmallQueueTransport, PeerThatReadsSlowlyIsPausedAndGetsEveryReply) {
     for (int i = 0; i < 100; ++i) {
         auto c = client();
-        registerOn(*c, "poster" + std::to_string(i), "pw", std::string(server::kMaxShownName, 'n'));
+        registerOn(*c, "poster" + std::to_string(i), "pw", std::string(server::TextLimits{}.maxDisplayName, 'n'));
         auto r = event(*c, "msg",
-                       {{"ad", std::string(server::kMaxShownName, 'a')},
-                        {"bas", std::string(server::kMaxShownText, 'x')},
+                       {{"ad", std::string(server::TextLimits{}.maxDisplayName, 'a')},
+                        {"bas", std::string(server::TextLimits{}.maxMessageText, 'x')},
                         {"led", I{i}}});
         ASSERT_TRUE(r && !errorOf(*r));
     }
