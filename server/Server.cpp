@@ -25,9 +25,9 @@ namespace net = boost::asio;
 
 struct Server::Impl final : SessionHost {
     explicit Impl(ServerConfig c)
-        : config_(std::move(c)),
-          limits_{config_.idleTimeout,    config_.handshakeTimeout, config_.maxQueuedBytes,
-                  config_.signInWithin,   config_.maxConnections,   config_.maxConnectionsPerAddress} {}
+        : config_(std::move(c)), limits_{config_.idleTimeout,    config_.handshakeTimeout,
+                                         config_.maxQueuedBytes, config_.signInWithin,
+                                         config_.maxConnections, config_.maxConnectionsPerAddress} {}
 
     ServerConfig config_;
     ConnectionLimits limits_;

@@ -3,13 +3,13 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <chrono>
 
 #include "server/Server.hpp"
 #include "server/core/Log.hpp"
@@ -17,19 +17,20 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: tebrun-server [--listen HOST:PORT] [--db PATH|postgresql://...] [--version-code N] "
-                 "[--version-message TEXT]\n"
-                 "                     [--threads N] [--starting-lives N] [--idle-timeout-ms N] [--password-cost "
-                 "interactive|min]\n"
-                 "                     [--max-requests-per-second N] [--request-burst N]\n"
-                 "                     [--max-connections N] [--max-connections-per-address N] [--sign-in-within-ms N]\n"
-                 "                     [--max-queued-bytes N] [--max-open-challenges N] [--max-invitations-per-player N]\n"
-                 "                     [--challenge-answer-ms N] [--hash-queue N] [--hash-queue-per-connection N]\n"
-                 "                     [--hash-queue-per-address N] [--hash-threads N] [--max-signups-per-address N]\n"
-                 "                     [--sessions-per-account N] [--max-display-name N] [--max-message-text N]\n"
-                 "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n"
-                 "          --max-requests-per-second 5000 --request-burst 10000 (per connection; 0: no limit)\n");
+    std::fprintf(
+        stderr,
+        "usage: tebrun-server [--listen HOST:PORT] [--db PATH|postgresql://...] [--version-code N] "
+        "[--version-message TEXT]\n"
+        "                     [--threads N] [--starting-lives N] [--idle-timeout-ms N] [--password-cost "
+        "interactive|min]\n"
+        "                     [--max-requests-per-second N] [--request-burst N]\n"
+        "                     [--max-connections N] [--max-connections-per-address N] [--sign-in-within-ms N]\n"
+        "                     [--max-queued-bytes N] [--max-open-challenges N] [--max-invitations-per-player N]\n"
+        "                     [--challenge-answer-ms N] [--hash-queue N] [--hash-queue-per-connection N]\n"
+        "                     [--hash-queue-per-address N] [--hash-threads N] [--max-signups-per-address N]\n"
+        "                     [--sessions-per-account N] [--max-display-name N] [--max-message-text N]\n"
+        "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n"
+        "          --max-requests-per-second 5000 --request-burst 10000 (per connection; 0: no limit)\n");
 }
 
 // The limits an operator may set, each a whole number with its smallest value (0: no limit,

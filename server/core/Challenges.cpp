@@ -10,9 +10,8 @@ Result<const Challenge*> Challenges::create(std::string challengerId, std::strin
                                             std::int64_t now) {
     std::vector<std::string>& open = openBy_[challengerId];
     if (open.size() >= limits_.openPerChallenger)
-        return makeError(protocol::ErrorCode::kRateLimited,
-                         "at most " + std::to_string(limits_.openPerChallenger) +
-                             " unanswered challenges at once; wait for an answer");
+        return makeError(protocol::ErrorCode::kRateLimited, "at most " + std::to_string(limits_.openPerChallenger) +
+                                                                " unanswered challenges at once; wait for an answer");
     const auto toSame = std::count_if(open.begin(), open.end(), [&](const std::string& id) {
         auto it = byId_.find(id);
         return it != byId_.end() && it->second.invitedId == invitedId;

@@ -40,8 +40,8 @@ using Deliveries = std::vector<Delivery>;
 enum class Outcome { SenderWon, Draw };
 
 struct ChallengeLimits {
-    std::size_t openPerChallenger = 4;  // unanswered challenges one player may have out at once
-    std::size_t openPerInvited = 2;     // of those, to one and the same player
+    std::size_t openPerChallenger = 4;        // unanswered challenges one player may have out at once
+    std::size_t openPerInvited = 2;           // of those, to one and the same player
     std::int64_t answerWithinMs = 60 * 1000;  // an unanswered challenge ends after this at the latest
     // How long a started or ended challenge is remembered, so that late results are refused as
     // ended rather than unknown (a duel nobody reports on for that long is forgotten too).

@@ -17,8 +17,8 @@ bool plainText(std::string_view s) {
 }  // namespace
 
 std::size_t encodedLength(std::string_view text) {
-    return text.size() + static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
-                                                                [](char c) { return c == '"' || c == '\\'; }));
+    return text.size() + static_cast<std::size_t>(
+                             std::count_if(text.begin(), text.end(), [](char c) { return c == '"' || c == '\\'; }));
 }
 
 bool shownText(std::string_view s) {
@@ -207,15 +207,16 @@ void GameService::registerAccount(protocol::Register request, const Caller& call
     if (userName.empty() || userName.size() > 64 || !plainText(userName))
         return done(makeError(protocol::ErrorCode::kBadRequest, "userName must be 1 to 64 bytes of text"));
     if (encodedLength(displayName) > config_.texts.maxDisplayName || !shownText(displayName))
-        return done(makeError(protocol::ErrorCode::kBadRequest,
-                              "displayName must be at most " + std::to_string(config_.texts.maxDisplayName) +
-                                  " bytes of text without control characters"));
+        return done(makeError(protocol::ErrorCode::kBadRequest, "displayName must be at most " +
+                                                                    std::to_string(config_.texts.maxDisplayName) +
+                                                                    " bytes of text without control characters"));
     if (password.empty() || password.size() > 1024)
         return done(makeError(protocol::ErrorCode::kBadRequest, "password must be 1 to 1024 bytes"));
     std::lock_guard lock(mutex_);
     if (accounts_.byUserName(userName)) return done(makeError(protocol::ErrorCode::kNameTaken, "user name is taken"));
     if (!limiter_.reserveSignup(caller.address, now()))
-        return done(makeError(protocol::ErrorCode::kRateLimited, "too many sign-ups from this address; try again later"));
+        return done(
+            makeError(protocol::ErrorCode::kRateLimited, "too many sign-ups from this address; try again later"));
     // The answer runs once, from the job or from its refusal.
     auto answer = std::make_shared<Reply<protocol::SessionReply>>(std::move(done));
     const std::string address = caller.address;
@@ -309,7 +310,8 @@ void GameService::authenticate(protocol::Authenticate request, const Caller& cal
             limiter_.failed(userName, address, now());
             relock.unlock();
             logLine("info", {{"what", "sign-in refused"}, {"address", address}});
-            return (*answer)(makeError(protocol::ErrorCode::kInvalidCredentials, "unknown user name or wrong password"));
+            return (*answer)(
+                makeError(protocol::ErrorCode::kInvalidCredentials, "unknown user name or wrong password"));
         }
         limiter_.succeeded(userName, address);
         Result<protocol::SessionReply> signedIn = openSession(*account, writes);

@@ -54,11 +54,15 @@ bool PasswordQueue::take(Job& out, SteadyTime& wakeAt) {
             --waiting_;
             // This connection and this address go to the back of their turns.
             connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(c));
-            if (!lane.jobs.empty()) connections.push_back(connection);
-            else lanes_.erase(connection);
+            if (!lane.jobs.empty())
+                connections.push_back(connection);
+            else
+                lanes_.erase(connection);
             addressTurns_.erase(addressTurns_.begin() + static_cast<std::ptrdiff_t>(a));
-            if (!connections.empty()) addressTurns_.push_back(address);
-            else turns_.erase(address);
+            if (!connections.empty())
+                addressTurns_.push_back(address);
+            else
+                turns_.erase(address);
             runningConnections_.insert(out.connection);
             if (!out.account.empty()) runningAccounts_.insert(out.account);
             return true;

@@ -67,8 +67,8 @@ public:
     const std::uint64_t id;
     const std::string address;
     const std::string addressKey;  // what per-address limits count by (an IPv6 address by its /64)
-    std::string userId;          // empty until signed in
-    std::uint64_t requests = 0;  // frames received
+    std::string userId;            // empty until signed in
+    std::uint64_t requests = 0;    // frames received
     RequestBudget budget;
     std::uint64_t limited = 0;  // requests refused since the budget last ran out
 };

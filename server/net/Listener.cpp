@@ -43,8 +43,8 @@ private:
             if (req.target() != "/ws") return respond(req, http::status::not_found, "not found\n");
             const std::uint64_t id = host_.nextConnectionId();
             logLine("info", {{"what", "connection opened"}, {"conn", std::to_string(id)}, {"address", address_}});
-            auto session = std::make_shared<WsSession>(host_, std::move(stream_), home_, address_, key_, id,
-                                                       std::move(slot_));
+            auto session =
+                std::make_shared<WsSession>(host_, std::move(stream_), home_, address_, key_, id, std::move(slot_));
             host_.opened(session);
             session->run(std::move(req));
             return;
@@ -96,7 +96,8 @@ std::string addressKey(const asio::ip::address& address) {
 
 Listener::Listener(SessionHost& host, std::vector<asio::io_context*> loops)
     : host_(host),
-      counter_(std::make_shared<ConnectionCounter>(host.limits().maxConnections, host.limits().maxConnectionsPerAddress)),
+      counter_(
+          std::make_shared<ConnectionCounter>(host.limits().maxConnections, host.limits().maxConnectionsPerAddress)),
       loops_(std::move(loops)),
       acceptor_(*loops_.front()) {}
 

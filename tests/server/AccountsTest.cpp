@@ -100,7 +100,8 @@ TEST_F(Accounts, RegistrationRules) {
         {"name too long", {std::string(65, 'n'), "X", "pw"}, protocol::ErrorCode::kBadRequest},
         {"control character in the display name", {"fresh", "Ali\x1b[2J", "pw"}, protocol::ErrorCode::kBadRequest},
         {"C1 control in the display name", {"fresh", "Ali\xc2\x85", "pw"}, protocol::ErrorCode::kBadRequest},
-        {"display name too long", {"fresh", std::string(60, 'd') + "\"\"\"\"\"", "pw"},
+        {"display name too long",
+         {"fresh", std::string(60, 'd') + "\"\"\"\"\"", "pw"},
          protocol::ErrorCode::kBadRequest},
     };
     auto d = client();
@@ -141,7 +142,8 @@ TEST_F(Accounts, FailuresLockTheirAddressOnlyAndSlowTheAccountElsewhere) {
     registerOn(*owner, "neighbour", "mine");
     auto guesser = client();
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(codeOf(guesser->call(protocol::Authenticate{"zeynep", "x"})), protocol::ErrorCode::kInvalidCredentials);
+        EXPECT_EQ(codeOf(guesser->call(protocol::Authenticate{"zeynep", "x"})),
+                  protocol::ErrorCode::kInvalidCredentials);
     EXPECT_EQ(codeOf(guesser->call(protocol::Authenticate{"zeynep", "good"})), protocol::ErrorCode::kLocked)
         << "the guessing address is locked out of the account";
     EXPECT_TRUE(signedIn(clientFrom("127.0.0.2")->call(protocol::Authenticate{"zeynep", "good"})))
@@ -200,9 +202,15 @@ TEST_F(Accounts, FailuresAreForgottenAfterTheWindowAndClearedBySuccess) {
         const char* name;
         std::vector<Step> steps;
     } cases[] = {
-        {"window passes", {{"bad", 0, false}, {"bad", 0, false}, {"bad", 10 * 60 * 1000 + 1, false}, {"good", 0, true}}},
+        {"window passes",
+         {{"bad", 0, false}, {"bad", 0, false}, {"bad", 10 * 60 * 1000 + 1, false}, {"good", 0, true}}},
         {"a success between",
-         {{"bad", 0, false}, {"bad", 0, false}, {"good", 0, true}, {"bad", 0, false}, {"bad", 0, false}, {"good", 0, true}}},
+         {{"bad", 0, false},
+          {"bad", 0, false},
+          {"good", 0, true},
+          {"bad", 0, false},
+          {"bad", 0, false},
+          {"good", 0, true}}},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);

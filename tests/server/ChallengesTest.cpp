@@ -215,7 +215,8 @@ TEST_F(Challenges, InvitationsArePerChallengerLimited) {
         otherIds.push_back(registerOn(*others.back(), "other" + std::to_string(i)).userId);
     }
     auto create = [&](const std::string& to) {
-        auto r = d.challenger->call(protocol::CreateChallenge{"ch1", "PRIVATE", {to}, 1, 1, std::string(protocol::kEndOfTime), true});
+        auto r = d.challenger->call(
+            protocol::CreateChallenge{"ch1", "PRIVATE", {to}, 1, 1, std::string(protocol::kEndOfTime), true});
         return r ? errorOf(*r) : std::optional<protocol::ErrorCode>(protocol::ErrorCode::kInternal);
     };
     std::vector<std::optional<protocol::ErrorCode>> toVictim;

@@ -96,8 +96,8 @@ TEST_F(Events, TitleBandsAtEveryEdge) {
         const char* title;
         I band;
     } cases[] = {
-        {-1, "Sulvek", 0},   {499, "Sulvek", 0},   {500, "Varnik", 1},    {999, "Varnik", 1},
-        {1000, "Keltro", 2}, {1999, "Keltro", 2},  {2000, "Mosund", 3},   {5000, "Mosund", 3},
+        {-1, "Sulvek", 0},    {499, "Sulvek", 0},    {500, "Varnik", 1},   {999, "Varnik", 1},
+        {1000, "Keltro", 2},  {1999, "Keltro", 2},   {2000, "Mosund", 3},  {5000, "Mosund", 3},
         {5001, "Pirvale", 4}, {10000, "Pirvale", 4}, {10001, "Dranum", 5},
     };
     for (const auto& tc : cases) {
@@ -203,13 +203,22 @@ TEST_F(Events, BadAttributesAndUnknownEvents) {
          "too long"},
         {"name on the ticker too long", "msg", msg(std::string(65, 'a'), "x"), protocol::ErrorCode::kBadAttribute,
          "too long"},
-        {"other text too long", "update", {{"updt", std::string(4097, '0')}}, protocol::ErrorCode::kBadAttribute,
+        {"other text too long",
+         "update",
+         {{"updt", std::string(4097, '0')}},
+         protocol::ErrorCode::kBadAttribute,
          "too long"},
-        {"control character on the ticker", "msg", msg("ali", "a\x07" "b"), protocol::ErrorCode::kBadAttribute,
-         "control"},
+        {"control character on the ticker", "msg",
+         msg("ali",
+             "a\x07"
+             "b"),
+         protocol::ErrorCode::kBadAttribute, "control"},
         {"C1 control on the ticker", "msg", msg("a\xc2\x9b", "x"), protocol::ErrorCode::kBadAttribute, "control"},
-        {"line separator on the ticker", "msg", msg("ali", "a\xe2\x80\xa8" "b"), protocol::ErrorCode::kBadAttribute,
-         "control"},
+        {"line separator on the ticker", "msg",
+         msg("ali",
+             "a\xe2\x80\xa8"
+             "b"),
+         protocol::ErrorCode::kBadAttribute, "control"},
         {"unknown key", "nope", {{"p", I{1}}}, protocol::ErrorCode::kUnknownEvent},
         {"missing", "bp", {}, protocol::ErrorCode::kBadAttribute},
         {"string for int", "bp", {{"p", std::string("5")}}, protocol::ErrorCode::kBadAttribute},

@@ -239,7 +239,8 @@ TEST_F(CappedTransport, ConnectionsOverTheCapsAreRefused) {
 TEST_F(Transport, RefusalsNameTheirIdAndLogLittle) {
     auto c = client();
     registerOn(*c, "odd");
-    ASSERT_TRUE(c->sendRaw(R"({"id":7,"type":"logEvent","eventKey":"msg","attributes":{"ad":"a\ud800","bas":"b","led":1}})"));
+    ASSERT_TRUE(
+        c->sendRaw(R"({"id":7,"type":"logEvent","eventKey":"msg","attributes":{"ad":"a\ud800","bas":"b","led":1}})"));
     auto reply = c->readRaw();
     ASSERT_TRUE(reply);
     EXPECT_EQ(errorFields(*reply), (std::pair<I, std::string>{7, "bad_request"})) << *reply;
