@@ -207,14 +207,15 @@ TEST_F(WebSocketClientTest, UnreadableServerFramesFailTheirRequestAndKeepTheConn
     EXPECT_EQ(unreadable, 3u);
 }
 
-// Nobody listening: requests wait for a connection that never comes and fail by time-out.
+// Nobody listening: requests wait for a connection that never comes and fail by time-out. The
+// port is bound and held, never listened on, for the whole test: connecting to it is refused,
+// and no test running alongside can start listening there.
 TEST_F(WebSocketClientTest, UnreachableServerFailsRequestsByTimeOut) {
-    std::uint16_t closedPort = 0;
-    {
-        boost::asio::io_context io;
-        boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-        closedPort = a.local_endpoint().port();
-    }
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket held(io);
+    held.open(boost::asio::ip::tcp::v4());
+    held.bind({boost::asio::ip::make_address("127.0.0.1"), 0});
+    const std::uint16_t closedPort = held.local_endpoint().port();
     client.reset();
     connect(closedPort);
     std::optional<AccountDetailsResponse> got;
