@@ -2,6 +2,8 @@
 
 #include <boost/asio.hpp>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -23,7 +25,9 @@ namespace net = boost::asio;
 
 struct Server::Impl final : SessionHost {
     explicit Impl(ServerConfig c)
-        : config_(std::move(c)), limits_{config_.idleTimeout, config_.handshakeTimeout, config_.maxQueuedFrames} {}
+        : config_(std::move(c)), limits_{config_.idleTimeout,    config_.handshakeTimeout,
+                                         config_.maxQueuedBytes, config_.signInWithin,
+                                         config_.maxConnections, config_.maxConnectionsPerAddress} {}
 
     ServerConfig config_;
     ConnectionLimits limits_;
@@ -47,6 +51,7 @@ struct Server::Impl final : SessionHost {
     std::vector<std::unique_ptr<net::io_context>> contexts;
     std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
     std::vector<std::thread> threads;
+    std::unique_ptr<net::steady_timer> upkeep;  // on the first loop
 
     // Replies made while the storage thread runs the callbacks of one commit are collected per
     // event loop and handed over in one post each, instead of waking a loop per reply.
@@ -96,6 +101,30 @@ struct Server::Impl final : SessionHost {
     }
 
     // Undoes a start that failed half-way.
+    void scheduleUpkeep() {
+        if (config_.upkeepInterval.count() <= 0) return;
+        upkeep->expires_after(config_.upkeepInterval);
+        upkeep->async_wait([this](boost::system::error_code ec) {
+            if (ec || isStopping) return;
+            service->tick();
+            scheduleUpkeep();
+        });
+    }
+
+    // Every connection is a descriptor, and the storage and the listener need a few more: a
+    // total cap above what the process may open would turn into failing accepts.
+    void fitConnectionsToDescriptors() {
+        rlimit files{};
+        if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return;
+        const std::size_t reserve = 64;
+        const std::size_t usable = files.rlim_cur > reserve ? static_cast<std::size_t>(files.rlim_cur) - reserve : 1;
+        if (limits_.maxConnections == 0 || limits_.maxConnections > usable) {
+            logLine("info", {{"what", "connection cap fitted to the descriptor limit"},
+                             {"maxConnections", std::to_string(usable)}});
+            limits_.maxConnections = usable;
+        }
+    }
+
     Result<std::uint16_t> abandon(Failure why) {
         listener.reset();
         dispatch.reset();
@@ -141,6 +170,7 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
         s.contexts.push_back(std::make_unique<net::io_context>(1));
         loopPointers.push_back(s.contexts.back().get());
     }
+    s.fitConnectionsToDescriptors();
     s.listener = std::make_unique<Listener>(s, loopPointers);
     auto bound = s.listener->listen(address, port);
     if (!bound) return s.abandon(bound.error());
@@ -149,6 +179,8 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     s.work.clear();
     for (auto& context : s.contexts) s.work.push_back(net::make_work_guard(*context));
     s.listener->accept();
+    s.upkeep = std::make_unique<net::steady_timer>(*s.contexts.front());
+    s.scheduleUpkeep();
     for (auto& context : s.contexts) s.threads.emplace_back([c = context.get()] { c->run(); });
     logLine("info", {{"what", "listening"},
                      {"address", address},
@@ -162,7 +194,12 @@ void Server::stop() {
     if (!s.started) return;
     s.started = false;
     s.isStopping = true;
-    net::post(*s.contexts.front(), [&s] { s.listener->close(); });
+    net::post(*s.contexts.front(), [&s] {
+        s.listener->close();
+        s.upkeep->cancel();
+    });
+    // Password work still queued is refused at once; only the checks already running finish.
+    s.service->refuseQueued();
     // Answer what is in flight (a reply waits for its durable commit), then close connections.
     s.dispatch->inFlight().waitIdle(s.config_.drainTimeout);
     for (auto& session : s.liveSessions()) session->shutdown();
@@ -180,6 +217,7 @@ void Server::stop() {
     // What the stopped loops still hold (a connection still in its HTTP upgrade, replies posted
     // after the stop) goes with them, closing its sockets; nothing posts to them any more.
     s.listener.reset();
+    s.upkeep.reset();
     s.contexts.clear();
     StorageStats written = s.storage->stats();
     logLine("info", {{"what", "stopped"},
@@ -192,7 +230,8 @@ std::uint16_t Server::port() const { return impl_->boundPort; }
 
 ServerStats Server::stats() const {
     std::lock_guard lock(impl_->liveMutex);
-    return ServerStats{impl_->live.size(), impl_->dispatch ? impl_->dispatch->answered() : 0};
+    return ServerStats{impl_->live.size(), impl_->listener ? impl_->listener->openConnections() : 0,
+                       impl_->dispatch ? impl_->dispatch->answered() : 0};
 }
 
 }  // namespace server

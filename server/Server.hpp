@@ -30,8 +30,14 @@ struct ServerConfig {
     int threads = 2;                               // I/O threads serving connections
     std::chrono::milliseconds idleTimeout{30000};  // ping after half of it, close after all of it
     std::chrono::milliseconds handshakeTimeout{10000};
-    std::size_t maxQueuedFrames = 64;              // unsent frames before a connection is dropped
-    std::chrono::milliseconds drainTimeout{5000};  // how long stop() waits for answers in flight
+    // Unsent bytes at which a connection is no longer read from until its peer takes them; at
+    // four times as much the peer is not reading at all and is closed.
+    std::size_t maxQueuedBytes = 256 * 1024;
+    std::chrono::milliseconds signInWithin{300000};  // without a session for longer: closed; 0: no limit
+    std::size_t maxConnections = 10000;              // open sockets in all; 0: as many as descriptors allow
+    std::size_t maxConnectionsPerAddress = 256;      // from one IPv4 address or IPv6 /64; 0: no limit
+    std::chrono::milliseconds drainTimeout{5000};    // how long stop() waits for answers in flight
+    std::chrono::milliseconds upkeepInterval{1000};  // how often unanswered challenges past their end are withdrawn
     // Request budget of one connection (token bucket): this many requests a second on average,
     // up to `requestBurst` at once; beyond it a request is answered rate_limited. 0: no limit.
     double maxRequestsPerSecond = 5000;
@@ -41,6 +47,7 @@ struct ServerConfig {
 
 struct ServerStats {
     std::uint64_t connections = 0;  // open WebSocket connections
+    std::uint64_t sockets = 0;      // open sockets, HTTP ones still before their upgrade included
     std::uint64_t requests = 0;     // requests answered since start
 };
 

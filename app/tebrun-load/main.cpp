@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "Attacks.hpp"
 #include "protocol/Codec.hpp"
 
 namespace net = boost::asio;
@@ -47,6 +48,7 @@ struct Options {
     int serverPid = 0;
     int serverCores = 2;
     std::string password = "load-pw";
+    std::string attack;
 };
 
 enum class Phase { SignIn, Queries, Duel, Events, Done };
@@ -112,7 +114,16 @@ private:
         if (phase == Phase::SignIn) {
             std::string name = "ld" + shared_.runTag + "_" + std::to_string(index_);
             request(protocol::Register{name, "Load " + std::to_string(index_), shared_.opt.password}, "signIn",
-                    [this](const protocol::Reply& r) {
+                    [this, phase](const protocol::Reply& r) {
+                        auto* e = std::get_if<protocol::ErrorReply>(&r.body);
+                        if (e && e->code == protocol::ErrorCode::kRateLimited && ++signUpTries_ < 100) {
+                            // the server's password queue is full: try again shortly, as a client would
+                            auto timer =
+                                std::make_shared<net::steady_timer>(ws_.get_executor(), std::chrono::milliseconds(20));
+                            timer->async_wait(
+                                [self = shared_from_this(), timer, phase](beast::error_code) { self->begin(phase); });
+                            return;
+                        }
                         if (auto* s = std::get_if<protocol::SessionReply>(&r.body)) userId_ = s->userId;
                         {
                             std::lock_guard lock(shared_.latencyMutex);
@@ -313,6 +324,7 @@ private:
     I nextId_ = 1;
     I counter_ = 0;
     int errors_ = 0;
+    int signUpTries_ = 0;
     int chains_ = 0;
     bool failedOnce_ = false;
     std::string userId_, challengeId_;
@@ -389,12 +401,17 @@ int main(int argc, char** argv) {
                 opt.depth = std::clamp(std::stoi(next()), 1, 32);
             else if (a == "--server-pid")
                 opt.serverPid = std::stoi(next());
+            else if (a == "--attack")
+                opt.attack = next();
             else if (a == "--server-cores")
                 opt.serverCores = std::max(1, std::stoi(next()));
             else {
                 std::fprintf(stderr,
                              "usage: tebrun-load [--port N] [--clients N] [--seconds S] [--max-events N] [--idle N]\n"
                              "                   [--threads N] [--depth N] [--server-pid PID] [--server-cores N]\n"
+                             "       tebrun-load --port N --attack challenges|noread|guesses|signups|invitations|"
+                             "connections\n"
+                             "                   [--seconds S] [--server-pid PID]\n"
                              "Connects to 127.0.0.1 only.\n");
                 return 2;
             }
@@ -408,6 +425,7 @@ int main(int argc, char** argv) {
         lim.rlim_cur = lim.rlim_max;
         setrlimit(RLIMIT_NOFILE, &lim);
     }
+    if (!opt.attack.empty()) return runAttack(opt.attack, opt.port, opt.seconds, opt.serverPid);
 
     Shared shared;
     shared.opt = opt;

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,14 +17,61 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: tebrun-server [--listen HOST:PORT] [--db PATH|postgresql://...] [--version-code N] "
-                 "[--version-message TEXT]\n"
-                 "                     [--threads N] [--starting-lives N] [--idle-timeout-ms N] [--password-cost "
-                 "interactive|min]\n"
-                 "                     [--max-requests-per-second N] [--request-burst N]\n"
-                 "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n"
-                 "          --max-requests-per-second 5000 --request-burst 10000 (per connection; 0: no limit)\n");
+    std::fprintf(
+        stderr,
+        "usage: tebrun-server [--listen HOST:PORT] [--db PATH|postgresql://...] [--version-code N] "
+        "[--version-message TEXT]\n"
+        "                     [--threads N] [--starting-lives N] [--idle-timeout-ms N] [--password-cost "
+        "interactive|min]\n"
+        "                     [--max-requests-per-second N] [--request-burst N]\n"
+        "                     [--max-connections N] [--max-connections-per-address N] [--sign-in-within-ms N]\n"
+        "                     [--max-queued-bytes N] [--max-open-challenges N] [--max-invitations-per-player N]\n"
+        "                     [--challenge-answer-ms N] [--hash-queue N] [--hash-queue-per-connection N]\n"
+        "                     [--hash-queue-per-address N] [--hash-threads N] [--max-signups-per-address N]\n"
+        "                     [--sessions-per-account N] [--max-display-name N] [--max-message-text N]\n"
+        "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n"
+        "          --max-requests-per-second 5000 --request-burst 10000 (per connection; 0: no limit)\n");
+}
+
+// The limits an operator may set, each a whole number with its smallest value (0: no limit,
+// where a limit can be off). Defaults are those of ServerConfig.
+struct Limit {
+    const char* name;
+    long long min;
+    void (*set)(server::ServerConfig&, long long);
+};
+const Limit kLimits[] = {
+    {"--max-connections", 0, [](server::ServerConfig& c, long long v) { c.maxConnections = std::size_t(v); }},
+    {"--max-connections-per-address", 0,
+     [](server::ServerConfig& c, long long v) { c.maxConnectionsPerAddress = std::size_t(v); }},
+    {"--sign-in-within-ms", 0,
+     [](server::ServerConfig& c, long long v) { c.signInWithin = std::chrono::milliseconds(v); }},
+    {"--max-queued-bytes", 65536, [](server::ServerConfig& c, long long v) { c.maxQueuedBytes = std::size_t(v); }},
+    {"--max-open-challenges", 1,
+     [](server::ServerConfig& c, long long v) { c.service.challengeLimits.openPerChallenger = std::size_t(v); }},
+    {"--max-invitations-per-player", 1,
+     [](server::ServerConfig& c, long long v) { c.service.challengeLimits.openPerInvited = std::size_t(v); }},
+    {"--challenge-answer-ms", 1,
+     [](server::ServerConfig& c, long long v) { c.service.challengeLimits.answerWithinMs = v; }},
+    {"--hash-queue", 0, [](server::ServerConfig& c, long long v) { c.service.hashLimits.queued = std::size_t(v); }},
+    {"--hash-queue-per-connection", 0,
+     [](server::ServerConfig& c, long long v) { c.service.hashLimits.perConnection = std::size_t(v); }},
+    {"--hash-queue-per-address", 0,
+     [](server::ServerConfig& c, long long v) { c.service.hashLimits.perAddress = std::size_t(v); }},
+    {"--hash-threads", 1, [](server::ServerConfig& c, long long v) { c.service.hashLimits.threads = int(v); }},
+    {"--max-signups-per-address", 0,
+     [](server::ServerConfig& c, long long v) { c.service.loginLimits.signupsPerAddress = int(v); }},
+    {"--sessions-per-account", 0,
+     [](server::ServerConfig& c, long long v) { c.service.sessionsPerAccount = std::size_t(v); }},
+    {"--max-display-name", 1,
+     [](server::ServerConfig& c, long long v) { c.service.texts.maxDisplayName = std::size_t(v); }},
+    {"--max-message-text", 1,
+     [](server::ServerConfig& c, long long v) { c.service.texts.maxMessageText = std::size_t(v); }},
+};
+const Limit* limitNamed(std::string_view name) {
+    for (const Limit& l : kLimits)
+        if (name == l.name) return &l;
+    return nullptr;
 }
 
 bool parseInt(const char* text, long long& out) {
@@ -84,6 +132,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             config.requestBurst = static_cast<double>(burst);
+        } else if (const Limit* limit = limitNamed(arg)) {
+            const long long v = number(limit->name);
+            if (v < limit->min) {
+                std::fprintf(stderr, "tebrun-server: %s is %lld or more\n", limit->name, limit->min);
+                return 2;
+            }
+            limit->set(config, v);
         } else if (arg == "--password-cost") {
             std::string_view v = value();
             if (v == "interactive") {
@@ -102,6 +157,12 @@ int main(int argc, char** argv) {
             usage();
             return 2;
         }
+    }
+    if (!config.service.texts.fitsOneFrame()) {
+        std::fprintf(stderr,
+                     "tebrun-server: --max-display-name and --max-message-text are too large: a full board of 100 "
+                     "messages must fit one 65,536-byte frame\n");
+        return 2;
     }
     auto colon = listen.rfind(':');
     long long port = 0;

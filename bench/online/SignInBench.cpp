@@ -1,6 +1,7 @@
 // Sign-up and sign-in as the game does them: the backend client over the WebSocket transport to
 // the real service on loopback, SQLite in a temporary folder, the service's default password cost
-// (Argon2id "interactive"). One request at a time, each timed from send to its handler; prints
+// (Argon2id "interactive"; no limit of sign-ups per address, since they all come from loopback).
+// One request at a time, each timed from send to its handler; prints
 // p50 / p99 / max per kind. Pin it to one core to measure the one-core figure:
 //
 //   taskset -c 3 build/release/bench/online/tebrun_signin_bench [COUNT]
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     {
         server::ServerConfig config;  // the default cost: PasswordCost::interactive()
         config.dbPath = (dir / "server.sqlite").string();
+        // Every sign-up comes from 127.0.0.1: the limit of sign-ups per address is not what is measured.
+        config.service.loginLimits.signupsPerAddress = 0;
         server::Server service(config);
         auto port = service.start("127.0.0.1", 0);
         if (!port.ok()) {

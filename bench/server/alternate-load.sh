@@ -25,7 +25,11 @@ for ((r = 0; r < rounds; ++r)); do
   for ((p = 0; p < ${#pairs[@]}; p += 2)); do
     server=${pairs[p]} load=${pairs[p + 1]}
     rm -f "$dir"/l.sqlite*
-    taskset -c 0,1 "$server" --listen 127.0.0.1:"$port" --db "$dir/l.sqlite" --password-cost min 2>/dev/null &
+    # 200 players sign up from one address: a build that limits sign-ups per address runs
+    # without that limit here (the others do not know the flag).
+    extra=()
+    if "$server" --help 2>&1 | grep -q -- --max-signups-per-address; then extra=(--max-signups-per-address 0); fi
+    taskset -c 0,1 "$server" --listen 127.0.0.1:"$port" --db "$dir/l.sqlite" --password-cost min "${extra[@]}" 2>/dev/null &
     pid=$!
     for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/healthz" >/dev/null && break; sleep 0.1; done
     out=$(taskset -c 2-7 "$load" --port "$port" --clients 200 --seconds "$seconds" --threads 3 --server-pid "$pid")

@@ -50,45 +50,94 @@ void PasswordHasher::verifyDummy(std::string_view password) const {
     if (!dummyHash_.empty()) (void)verify(dummyHash_, password);
 }
 
-std::int64_t LoginLimiter::remaining(std::unordered_map<std::string, Track>& map, std::string_view key,
-                                     std::int64_t now) {
-    auto it = map.find(std::string(key));
-    if (it == map.end()) return 0;
-    return it->second.lockedUntil > now ? it->second.lockedUntil - now : 0;
+namespace {
+
+std::string pairKey(std::string_view userName, std::string_view address) {
+    std::string key(userName);
+    key += '\n';
+    key += address;
+    return key;
 }
 
-std::int64_t LoginLimiter::lockedFor(std::string_view userName, std::string_view address, std::int64_t now) {
-    return std::max(remaining(byName_, userName, now), remaining(byAddress_, address, now));
+}  // namespace
+
+void LoginLimiter::forgetOld(Track& t, std::int64_t now, std::int64_t windowMs) {
+    while (!t.failures.empty() && t.failures.front() <= now - windowMs) t.failures.pop_front();
 }
 
-void LoginLimiter::prune(std::unordered_map<std::string, Track>& map, std::int64_t now) {
+void LoginLimiter::prune(Map& map, std::int64_t now, std::int64_t windowMs) {
     // keeps the maps bounded under a flood of distinct names
     if (map.size() < 10000) return;
     for (auto it = map.begin(); it != map.end();) {
-        bool stale = it->second.lockedUntil <= now &&
-                     (it->second.failures.empty() || it->second.failures.back() <= now - limits_.windowMs);
+        Track& t = it->second;
+        forgetOld(t, now, windowMs);
+        bool stale = t.lockedUntil <= now && t.nextTurn <= now && t.failures.empty() && t.reserved == 0;
         it = stale ? map.erase(it) : std::next(it);
     }
 }
 
-void LoginLimiter::record(std::unordered_map<std::string, Track>& map, std::string_view key, int limit,
-                          std::int64_t now) {
-    prune(map, now);
-    Track& t = map[std::string(key)];
-    while (!t.failures.empty() && t.failures.front() <= now - limits_.windowMs) t.failures.pop_front();
-    t.failures.push_back(now);
-    if (static_cast<int>(t.failures.size()) >= limit) {
-        t.lockedUntil = now + limits_.lockMs;
-        t.failures.clear();
+LoginLimiter::Track& LoginLimiter::track(Map& map, std::string_view key, std::int64_t now) {
+    const std::int64_t window = &map == &signups_ ? limits_.signupWindowMs : limits_.windowMs;
+    auto it = map.find(std::string(key));
+    if (it == map.end()) {
+        prune(map, now, window);
+        it = map.emplace(std::string(key), Track{}).first;
     }
+    forgetOld(it->second, now, window);
+    return it->second;
+}
+
+std::int64_t LoginLimiter::lockedFor(std::string_view userName, std::string_view address, std::int64_t now) {
+    auto it = byPair_.find(pairKey(userName, address));
+    if (it == byPair_.end()) return 0;
+    return it->second.lockedUntil > now ? it->second.lockedUntil - now : 0;
+}
+
+std::optional<std::int64_t> LoginLimiter::turnFor(std::string_view userName, std::string_view address,
+                                                  std::int64_t now) {
+    Track& name = track(byName_, userName, now);
+    Track& from = track(byAddress_, address, now);
+    const bool nameSlowed = static_cast<int>(name.failures.size()) >= limits_.perAccount;
+    const bool addressSlowed = static_cast<int>(from.failures.size()) >= limits_.perAddress;
+    std::int64_t turn = now;
+    if (nameSlowed) turn = std::max(turn, name.nextTurn);
+    if (addressSlowed) turn = std::max(turn, from.nextTurn);
+    if (turn - now > limits_.maxWaitMs) return std::nullopt;
+    if (nameSlowed) name.nextTurn = turn + limits_.slowMs;
+    if (addressSlowed) from.nextTurn = turn + limits_.slowMs;
+    return turn;
 }
 
 void LoginLimiter::failed(std::string_view userName, std::string_view address, std::int64_t now) {
-    record(byName_, userName, limits_.perAccount, now);
-    record(byAddress_, address, limits_.perAddress, now);
+    Track& pair = track(byPair_, pairKey(userName, address), now);
+    pair.failures.push_back(now);
+    if (static_cast<int>(pair.failures.size()) >= limits_.perAccount) {
+        pair.lockedUntil = now + limits_.lockMs;
+        pair.failures.clear();
+    }
+    track(byName_, userName, now).failures.push_back(now);
+    track(byAddress_, address, now).failures.push_back(now);
 }
 
-void LoginLimiter::succeeded(std::string_view userName) { byName_.erase(std::string(userName)); }
+void LoginLimiter::succeeded(std::string_view userName, std::string_view address) {
+    if (auto it = byPair_.find(pairKey(userName, address)); it != byPair_.end()) it->second.failures.clear();
+    if (auto it = byName_.find(std::string(userName)); it != byName_.end()) it->second.failures.clear();
+}
+
+bool LoginLimiter::reserveSignup(std::string_view address, std::int64_t now) {
+    if (limits_.signupsPerAddress <= 0) return true;
+    Track& t = track(signups_, address, now);
+    if (static_cast<int>(t.failures.size()) + t.reserved >= limits_.signupsPerAddress) return false;
+    ++t.reserved;
+    return true;
+}
+
+void LoginLimiter::signedUp(std::string_view address, bool created, std::int64_t now) {
+    if (limits_.signupsPerAddress <= 0) return;
+    Track& t = track(signups_, address, now);
+    if (t.reserved > 0) --t.reserved;
+    if (created) t.failures.push_back(now);  // a sign-up counts for the window like a failure does
+}
 
 std::string randomHex(std::size_t bytes) {
     std::string raw(bytes, '\0');

@@ -57,34 +57,58 @@ private:
 };
 
 struct LoginLimits {
-    int perAccount = 5;
-    int perAddress = 10;
-    std::int64_t windowMs = 10 * 60 * 1000;
+    int perAccount = 5;   // failures for one account from one address: that address is locked out of it
+    int perAddress = 10;  // failures from one address, whatever the names: its sign-ins are slowed
+    std::int64_t windowMs = 10 * 60 * 1000;  // failures older than this are forgotten
     std::int64_t lockMs = 10 * 60 * 1000;
+    // An account that reached `perAccount` failures (from any addresses), or an address that
+    // reached `perAddress`, is checked once per this at most; a turn further off than
+    // `maxWaitMs` is refused rate_limited instead of waited for.
+    std::int64_t slowMs = 2000;
+    std::int64_t maxWaitMs = 5000;
+    int signupsPerAddress = 20;  // accounts made from one address within `signupWindowMs`; 0: no limit
+    std::int64_t signupWindowMs = 60 * 60 * 1000;
 };
 
-// Counts failed sign-ins per user name (known or not, so a lock reveals nothing) and per
-// address; past the limit within the window the key is locked for `lockMs`.
+// Counts failed sign-ins per user name and address (known names or not, so a lock reveals
+// nothing): past the limit the name is locked for that address only. Elsewhere a name (or an
+// address) with many failures is slowed, never locked, so its owner still gets in from another
+// address with the right password. Also counts sign-ups per address.
 class LoginLimiter {
 public:
     explicit LoginLimiter(LoginLimits limits) : limits_(limits) {}
-    // Milliseconds the name or the address stays locked at `now`; 0 if neither is.
+    // Milliseconds the name stays locked for this address at `now`; 0 if it is not.
     std::int64_t lockedFor(std::string_view userName, std::string_view address, std::int64_t now);
+    // When a check of the name from the address may run: `now`, or a later turn (taken by this
+    // call) for a slowed name or address; nullopt when the turn would be too far off.
+    std::optional<std::int64_t> turnFor(std::string_view userName, std::string_view address, std::int64_t now);
     void failed(std::string_view userName, std::string_view address, std::int64_t now);
-    void succeeded(std::string_view userName);
+    // The right password: the failures counted for the name (here and elsewhere) are forgotten;
+    // a lock held by another address stays.
+    void succeeded(std::string_view userName, std::string_view address);
+
+    // Takes a sign-up place of the address (false: none left); `signedUp` gives it back when
+    // the sign-up failed, or keeps it counted for the window.
+    bool reserveSignup(std::string_view address, std::int64_t now);
+    void signedUp(std::string_view address, bool created, std::int64_t now);
 
 private:
     struct Track {
-        std::deque<std::int64_t> failures;
+        std::deque<std::int64_t> failures;  // within the window, oldest first
         std::int64_t lockedUntil = 0;
+        std::int64_t nextTurn = 0;
+        int reserved = 0;  // sign-ups under way
     };
-    void record(std::unordered_map<std::string, Track>& map, std::string_view key, int limit, std::int64_t now);
-    std::int64_t remaining(std::unordered_map<std::string, Track>& map, std::string_view key, std::int64_t now);
-    void prune(std::unordered_map<std::string, Track>& map, std::int64_t now);
+    using Map = std::unordered_map<std::string, Track>;
+    Track& track(Map& map, std::string_view key, std::int64_t now);
+    static void forgetOld(Track& t, std::int64_t now, std::int64_t windowMs);
+    void prune(Map& map, std::int64_t now, std::int64_t windowMs);
 
     LoginLimits limits_;
-    std::unordered_map<std::string, Track> byName_;
-    std::unordered_map<std::string, Track> byAddress_;
+    Map byPair_;     // user name + '\n' + address
+    Map byName_;     // user name, from any address
+    Map byAddress_;  // address, any name
+    Map signups_;    // address
 };
 
 // Random bytes as lower-case hex.

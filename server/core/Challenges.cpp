@@ -1,20 +1,35 @@
 #include "server/core/Challenges.hpp"
 
+#include <algorithm>
+
 #include "server/core/Accounts.hpp"
 
 namespace server {
 
-Challenge& Challenges::create(std::string challengerId, std::string invitedId, std::int64_t endTimeMs,
-                              std::int64_t now) {
-    sweep(now);
+Result<const Challenge*> Challenges::create(std::string challengerId, std::string invitedId, std::int64_t endTimeMs,
+                                            std::int64_t now) {
+    std::vector<std::string>& open = openBy_[challengerId];
+    if (open.size() >= limits_.openPerChallenger)
+        return makeError(protocol::ErrorCode::kRateLimited, "at most " + std::to_string(limits_.openPerChallenger) +
+                                                                " unanswered challenges at once; wait for an answer");
+    const auto toSame = std::count_if(open.begin(), open.end(), [&](const std::string& id) {
+        auto it = byId_.find(id);
+        return it != byId_.end() && it->second.invitedId == invitedId;
+    });
+    if (static_cast<std::size_t>(toSame) >= limits_.openPerInvited)
+        return makeError(protocol::ErrorCode::kRateLimited,
+                         "at most " + std::to_string(limits_.openPerInvited) +
+                             " unanswered challenges to the same player; wait for an answer");
     Challenge c;
-    c.id = "ch_" + randomHex(12);
+    do c.id = "ch_" + randomHex(12);
+    while (byId_.contains(c.id));
     c.challengerId = std::move(challengerId);
     c.invitedId = std::move(invitedId);
-    c.endTimeMs = endTimeMs;
-    issuedBy_.emplace(c.challengerId, c.id);
+    c.endTimeMs = std::min(endTimeMs, now + limits_.answerWithinMs);
+    open.push_back(c.id);
+    expiries_.emplace(c.endTimeMs, c.id);
     auto [it, inserted] = byId_.emplace(c.id, std::move(c));
-    return it->second;
+    return &it->second;
 }
 
 const Challenge* Challenges::find(std::string_view id) const {
@@ -33,15 +48,16 @@ Result<Challenge*> Challenges::participantOf(std::string_view userId, std::strin
 
 void Challenges::close(Challenge& c, ChallengeState state, std::int64_t now) {
     if (c.state == ChallengeState::Issued) {
-        auto range = issuedBy_.equal_range(c.challengerId);
-        for (auto it = range.first; it != range.second; ++it)
-            if (it->second == c.id) {
-                issuedBy_.erase(it);
-                break;
-            }
+        expiries_.erase({c.endTimeMs, c.id});
+        auto open = openBy_.find(c.challengerId);
+        if (open != openBy_.end()) {
+            std::erase(open->second, c.id);
+            if (open->second.empty()) openBy_.erase(open);
+        }
     }
     c.state = state;
     c.closedAtMs = now;
+    settled_.emplace_back(now, c.id);
 }
 
 Result<Deliveries> Challenges::accept(std::string_view userId, std::string_view id, std::int64_t now) {
@@ -53,7 +69,7 @@ Result<Deliveries> Challenges::accept(std::string_view userId, std::string_view 
     if (c.state != ChallengeState::Issued)
         return makeError(protocol::ErrorCode::kChallengeEnded, "challenge is no longer open");
     if (now > c.endTimeMs) {
-        close(c, ChallengeState::Ended, now);
+        close(c, ChallengeState::Withdrawn, now);
         return makeError(protocol::ErrorCode::kChallengeEnded, "challenge has expired");
     }
     close(c, ChallengeState::Running, now);  // closedAtMs now holds the start
@@ -93,9 +109,9 @@ Result<Deliveries> Challenges::finish(std::string_view userId, std::string_view 
 
 Deliveries Challenges::userLeft(std::string_view userId, std::int64_t now) {
     Deliveries pushes;
-    auto range = issuedBy_.equal_range(std::string(userId));
-    std::vector<std::string> ids;
-    for (auto it = range.first; it != range.second; ++it) ids.push_back(it->second);
+    auto open = openBy_.find(std::string(userId));
+    if (open == openBy_.end()) return pushes;
+    const std::vector<std::string> ids = open->second;  // close() edits the list
     for (const std::string& id : ids) {
         auto it = byId_.find(id);
         if (it == byId_.end()) continue;
@@ -105,16 +121,27 @@ Deliveries Challenges::userLeft(std::string_view userId, std::int64_t now) {
     return pushes;
 }
 
-void Challenges::sweep(std::int64_t now) {
-    // Amortised clean-up of challenges closed long ago.
-    if (now - lastSweep_ < 60 * 1000) return;
-    lastSweep_ = now;
-    for (auto it = byId_.begin(); it != byId_.end();) {
-        const Challenge& c = it->second;
-        // a running duel nobody reported on for that long is abandoned as well
-        bool settled = c.state != ChallengeState::Issued;
-        it = settled && now - c.closedAtMs > closedKeepMs_ ? byId_.erase(it) : std::next(it);
+Deliveries Challenges::sweep(std::int64_t now, std::size_t budget) {
+    Deliveries pushes;
+    for (std::size_t n = 0; n < budget && !expiries_.empty() && expiries_.begin()->first < now; ++n) {
+        auto it = byId_.find(expiries_.begin()->second);
+        if (it == byId_.end()) {
+            expiries_.erase(expiries_.begin());
+            continue;
+        }
+        close(it->second, ChallengeState::Withdrawn, now);
+        pushes.push_back({it->second.invitedId, protocol::ChallengeWithdrawn{it->second.id}});
     }
+    for (std::size_t n = 0; n < budget && !settled_.empty() && now - settled_.front().first > limits_.closedKeepMs;
+         ++n) {
+        auto [at, id] = std::move(settled_.front());
+        settled_.pop_front();
+        auto it = byId_.find(id);
+        // a challenge that started and then ended has a later entry of its own
+        if (it != byId_.end() && it->second.state != ChallengeState::Issued && it->second.closedAtMs == at)
+            byId_.erase(it);
+    }
+    return pushes;
 }
 
 }  // namespace server

@@ -1,13 +1,17 @@
 #pragma once
 // Duel challenges between two players: issued -> running -> ended (won/lost or drawn), or
-// declined by the invited player, or withdrawn when the challenger leaves before an answer.
-// Every transition names the messages to push; delivering them is the caller's job.
+// declined by the invited player, or withdrawn when the challenger leaves before an answer or
+// nobody answers in time. Every transition names the messages to push; delivering them is the
+// caller's job. A challenger holds only a few open challenges, so everything done per player
+// is bounded by the limits, and everything done per challenge is found by id or by time.
 
 #include <cstdint>
-#include <optional>
+#include <deque>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "protocol/Messages.hpp"
@@ -22,8 +26,8 @@ struct Challenge {
     std::string challengerId;
     std::string invitedId;
     ChallengeState state = ChallengeState::Issued;
-    std::int64_t endTimeMs = 0;
-    std::int64_t closedAtMs = 0;
+    std::int64_t endTimeMs = 0;   // an issued challenge is withdrawn after this
+    std::int64_t closedAtMs = 0;  // when it started, or when it ended
 };
 
 // A pushed message and the player it goes to.
@@ -35,30 +39,43 @@ using Deliveries = std::vector<Delivery>;
 
 enum class Outcome { SenderWon, Draw };
 
+struct ChallengeLimits {
+    std::size_t openPerChallenger = 4;        // unanswered challenges one player may have out at once
+    std::size_t openPerInvited = 2;           // of those, to one and the same player
+    std::int64_t answerWithinMs = 60 * 1000;  // an unanswered challenge ends after this at the latest
+    // How long a started or ended challenge is remembered, so that late results are refused as
+    // ended rather than unknown (a duel nobody reports on for that long is forgotten too).
+    std::int64_t closedKeepMs = 60 * 60 * 1000;
+};
+
 class Challenges {
 public:
-    // `closedKeepMs`: how long an ended challenge is remembered, so late results are refused
-    // as ended rather than unknown.
-    explicit Challenges(std::int64_t closedKeepMs = 60 * 60 * 1000) : closedKeepMs_(closedKeepMs) {}
+    explicit Challenges(ChallengeLimits limits = {}) : limits_(limits) {}
 
-    Challenge& create(std::string challengerId, std::string invitedId, std::int64_t endTimeMs, std::int64_t now);
+    // Refused `rate_limited` when the challenger has too many unanswered challenges out.
+    Result<const Challenge*> create(std::string challengerId, std::string invitedId, std::int64_t endTimeMs,
+                                    std::int64_t now);
     Result<Deliveries> accept(std::string_view userId, std::string_view id, std::int64_t now);
     Result<Deliveries> decline(std::string_view userId, std::string_view id, std::int64_t now);
     Result<Deliveries> finish(std::string_view userId, std::string_view id, Outcome outcome, std::int64_t kacY,
                               std::int64_t kacS, std::int64_t now);
     // The user's connection dropped: challenges it issued and nobody answered are withdrawn.
     Deliveries userLeft(std::string_view userId, std::int64_t now);
+    // Withdraws unanswered challenges past their end and forgets settled ones past their keep,
+    // at most `budget` of each per call, so a call never holds its caller long.
+    Deliveries sweep(std::int64_t now, std::size_t budget = 1024);
     const Challenge* find(std::string_view id) const;
+    std::size_t size() const { return byId_.size(); }
 
 private:
     Result<Challenge*> participantOf(std::string_view userId, std::string_view id);
     void close(Challenge& c, ChallengeState state, std::int64_t now);
-    void sweep(std::int64_t now);
 
-    std::int64_t closedKeepMs_;
+    ChallengeLimits limits_;
     std::unordered_map<std::string, Challenge> byId_;
-    std::unordered_multimap<std::string, std::string> issuedBy_;  // challenger -> ids still issued
-    std::int64_t lastSweep_ = 0;
+    std::unordered_map<std::string, std::vector<std::string>> openBy_;  // challenger -> ids still issued
+    std::set<std::pair<std::int64_t, std::string>> expiries_;           // issued ones by end time
+    std::deque<std::pair<std::int64_t, std::string>> settled_;          // (closedAtMs, id), oldest first
 };
 
 }  // namespace server

@@ -15,6 +15,9 @@ enum class AttrType { Int, Long, String };
 struct AttrDecl {
     std::string_view name;
     AttrType type;
+    // Texts shown to other players (on the ticker's board) are capped so that a full board of
+    // them fits one frame (the caps are settings), and carry no control characters.
+    enum class Shown { No, Name, Text } shown = Shown::No;
 };
 struct EventDecl {
     std::string_view key;
@@ -40,7 +43,7 @@ const std::vector<EventDecl>& eventDecls() {
         {"addSY", {{"sy", Int}}},
         {"addLY", {{"ly", Int}}},
         {"setDT", {{"gy", Long}, {"go", Long}, {"sy", Long}, {"gb", Long}}},
-        {"msg", {{"ad", String}, {"bas", String}, {"led", Int}}},
+        {"msg", {{"ad", String, AttrDecl::Shown::Name}, {"bas", String, AttrDecl::Shown::Text}, {"led", Int}}},
         {"onlinePlayers", {{"online", Int}, {"dp", Int}}},
         {"randomNumbers",
          {{"r1", Int}, {"r2", Int}, {"r3", Int}, {"r4", Int}, {"r5", Int}, {"r6", Int}, {"rMain", Int}}},
@@ -51,12 +54,10 @@ const std::vector<EventDecl>& eventDecls() {
     return decls;
 }
 
-constexpr std::size_t kMaxStringAttribute = 4096;
-
 const char* typeName(AttrType t) { return t == AttrType::Int ? "an int" : t == AttrType::Long ? "a long" : "a string"; }
 
 // Every attribute declared, present and of its type; nothing else.
-Status validate(const EventDecl& decl, const protocol::Values& attributes) {
+Status validate(const EventDecl& decl, const protocol::Values& attributes, const TextLimits& texts) {
     using protocol::ErrorCode;
     for (const auto& [name, value] : attributes) {
         auto declared =
@@ -73,7 +74,18 @@ Status validate(const EventDecl& decl, const protocol::Values& attributes) {
         const protocol::Value& v = found->second;
         bool fits = false;
         if (s.type == AttrType::String) {
-            fits = std::holds_alternative<std::string>(v) && std::get<std::string>(v).size() <= kMaxStringAttribute;
+            if (const auto* text = std::get_if<std::string>(&v)) {
+                const std::size_t max = s.shown == AttrDecl::Shown::Name   ? texts.maxDisplayName
+                                        : s.shown == AttrDecl::Shown::Text ? texts.maxMessageText
+                                                                           : kMaxStringAttribute;
+                if (encodedLength(*text) > max)
+                    return makeError(ErrorCode::kBadAttribute, "attribute \"" + name + "\" is too long (at most " +
+                                                                   std::to_string(max) + " bytes)");
+                if (s.shown != AttrDecl::Shown::No && !shownText(*text))
+                    return makeError(ErrorCode::kBadAttribute,
+                                     "attribute \"" + name + "\" must not hold control characters");
+                fits = true;
+            }
         } else if (const auto* n = std::get_if<std::int64_t>(&v)) {
             fits = s.type == AttrType::Long ||
                    (*n >= std::numeric_limits<std::int32_t>::min() && *n <= std::numeric_limits<std::int32_t>::max());
@@ -113,7 +125,7 @@ Result<protocol::LogEventReply> GameService::eventBeforeSignIn(const protocol::L
     auto it = std::find_if(decl.begin(), decl.end(), [&](const EventDecl& s) { return s.key == request.eventKey; });
     if (!answeredBeforeSignIn(request.eventKey) || it == decl.end())
         return makeError(protocol::ErrorCode::kUnauthenticated, "sign in first (register, authenticate or resume)");
-    if (auto valid = validate(*it, request.attributes); !valid.ok()) return valid.error();
+    if (auto valid = validate(*it, request.attributes, config_.texts); !valid.ok()) return valid.error();
     return protocol::LogEventReply{serverInfo(request.eventKey)};
 }
 
@@ -130,7 +142,7 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
     const auto& decl = eventDecls();
     auto it = std::find_if(decl.begin(), decl.end(), [&](const EventDecl& s) { return s.key == key; });
     if (it == decl.end()) return makeError(protocol::ErrorCode::kUnknownEvent, "unknown event \"" + key + "\"");
-    if (auto valid = validate(*it, attrs); !valid.ok()) return valid.error();
+    if (auto valid = validate(*it, attrs, config_.texts); !valid.ok()) return valid.error();
 
     const std::string& userId = account.record.userId;
     const auto member = account.member;
@@ -157,7 +169,9 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
     } else if (key == "levelLed") {
         board("levelLed", {{"lvl", num(attrs, "lvl")}, {"levelPuan", num(attrs, "levelPuan")}});
     } else if (key == "addS1" || key == "addGY" || key == "addRY" || key == "addSY" || key == "addLY") {
-        wallet(account.record.currency1, saturatingAdd(account.record.currency2, num(attrs, it->attrs[0].name)));
+        // stars, like lives, never go below 0
+        wallet(account.record.currency1,
+               std::max<std::int64_t>(0, saturatingAdd(account.record.currency2, num(attrs, it->attrs[0].name))));
     } else if (key == "addPre") {
         wallet(std::max<std::int64_t>(0, saturatingAdd(account.record.currency1, num(attrs, "pre"))),
                account.record.currency2);

@@ -1,7 +1,5 @@
 #include "server/core/GameService.hpp"
 
-#include <boost/asio/post.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +15,23 @@ bool plainText(std::string_view s) {
 }
 
 }  // namespace
+
+std::size_t encodedLength(std::string_view text) {
+    return text.size() + static_cast<std::size_t>(
+                             std::count_if(text.begin(), text.end(), [](char c) { return c == '"' || c == '\\'; }));
+}
+
+bool shownText(std::string_view s) {
+    if (!plainText(s)) return false;
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(s[i]), b1 = static_cast<unsigned char>(s[i + 1]);
+        if (b0 == 0xC2 && b1 >= 0x80 && b1 <= 0x9F) return false;  // U+0080..U+009F
+        if (b0 == 0xE2 && i + 2 < s.size() && b1 == 0x80 &&
+            (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9))
+            return false;  // U+2028, U+2029
+    }
+    return true;
+}
 
 // [SECTION] Helpers
 
@@ -87,11 +102,18 @@ bool submitAll(Storage& storage, std::vector<WriteRecord>& records, Result<T> re
 // [SECTION] Life cycle
 
 GameService::GameService(Storage& storage, ServiceConfig config)
-    : storage_(storage), config_(std::move(config)), hasher_(config_.passwordCost), limiter_(config_.loginLimits) {}
+    : storage_(storage),
+      config_(std::move(config)),
+      hasher_(config_.passwordCost),
+      limiter_(config_.loginLimits),
+      challenges_(config_.challengeLimits),
+      passwords_(config_.hashLimits) {}
 
 GameService::~GameService() { stop(); }
 
-void GameService::stop() { passwordPool_.join(); }
+void GameService::refuseQueued() { passwords_.refuseQueued(); }
+
+void GameService::stop() { passwords_.stop(); }
 
 void GameService::setPushSink(PushSink* sink) {
     std::lock_guard lock(mutex_);
@@ -104,7 +126,13 @@ base::Status GameService::load() {
     LoadedState& state = loaded.value();
     std::lock_guard lock(mutex_);
     for (AccountRecord& a : state.accounts) accounts_.add(std::move(a));
-    for (SessionRecord& s : state.sessions) sessions_.emplace(s.tokenHash, std::move(s));
+    std::sort(state.sessions.begin(), state.sessions.end(),
+              [](const SessionRecord& a, const SessionRecord& b) { return a.expiresMs < b.expiresMs; });
+    for (SessionRecord& s : state.sessions) {
+        if (s.expiresMs <= now()) continue;
+        sessionsOf_[s.userId].push_back(s.tokenHash);
+        sessions_.emplace(s.tokenHash, std::move(s));
+    }
     std::size_t skipped = 0;
     for (const EntryRecord& e : state.entries) {
         Account* a = accounts_.byUserId(e.userId);
@@ -133,37 +161,89 @@ Result<protocol::SessionReply> GameService::openSession(const Account& account, 
     std::string token = randomHex(32);
     SessionRecord s{tokenHash(token), account.record.userId, now() + config_.sessionLifetimeMs};
     sessions_[s.tokenHash] = s;
+    std::deque<std::string>& mine = sessionsOf_[s.userId];
+    mine.push_back(s.tokenHash);
     writes.records.push_back(std::move(s));
+    // The oldest sessions end; stored as expired, so they do not come back after a restart.
+    while (config_.sessionsPerAccount && mine.size() > config_.sessionsPerAccount) {
+        auto old = sessions_.find(mine.front());
+        if (old != sessions_.end()) {
+            writes.records.push_back(SessionRecord{old->first, old->second.userId, 0});
+            sessions_.erase(old);
+        }
+        mine.pop_front();
+    }
     return protocol::SessionReply{account.record.userId, account.record.userName, account.record.displayName,
                                   std::move(token)};
 }
 
-void GameService::registerAccount(protocol::Register request, Reply<protocol::SessionReply> done) {
+namespace {
+
+Failure notQueued(PasswordQueue::Admitted why) {
+    using A = PasswordQueue::Admitted;
+    switch (why) {
+        case A::ConnectionBusy:
+            return makeError(protocol::ErrorCode::kRateLimited, "sign-ins of this connection are still being checked");
+        case A::AddressBusy:
+            return makeError(protocol::ErrorCode::kRateLimited, "too many sign-ins from this address at once");
+        case A::Stopped:
+            return makeError(protocol::ErrorCode::kInternal, "the server is stopping");
+        default:
+            return makeError(protocol::ErrorCode::kRateLimited, "the server is busy with sign-ins; try again shortly");
+    }
+}
+
+Failure stopping() { return makeError(protocol::ErrorCode::kInternal, "the server is stopping"); }
+
+PasswordQueue::SteadyTime steadyIn(std::int64_t ms) {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<std::int64_t>(0, ms));
+}
+
+}  // namespace
+
+void GameService::registerAccount(protocol::Register request, const Caller& caller,
+                                  Reply<protocol::SessionReply> done) {
     auto& [userName, displayName, password] = request;
     if (userName.empty() || userName.size() > 64 || !plainText(userName))
         return done(makeError(protocol::ErrorCode::kBadRequest, "userName must be 1 to 64 bytes of text"));
-    if (displayName.size() > 64 || !plainText(displayName))
-        return done(makeError(protocol::ErrorCode::kBadRequest, "displayName must be at most 64 bytes of text"));
+    if (encodedLength(displayName) > config_.texts.maxDisplayName || !shownText(displayName))
+        return done(makeError(protocol::ErrorCode::kBadRequest, "displayName must be at most " +
+                                                                    std::to_string(config_.texts.maxDisplayName) +
+                                                                    " bytes of text without control characters"));
     if (password.empty() || password.size() > 1024)
         return done(makeError(protocol::ErrorCode::kBadRequest, "password must be 1 to 1024 bytes"));
-    {
-        std::lock_guard lock(mutex_);
-        if (accounts_.byUserName(userName))
-            return done(makeError(protocol::ErrorCode::kNameTaken, "user name is taken"));
-    }
-    boost::asio::post(passwordPool_, [this, userName = std::move(userName), displayName = std::move(displayName),
-                                      password = std::move(password), done = std::move(done)]() mutable {
+    std::lock_guard lock(mutex_);
+    if (accounts_.byUserName(userName)) return done(makeError(protocol::ErrorCode::kNameTaken, "user name is taken"));
+    if (!limiter_.reserveSignup(caller.address, now()))
+        return done(
+            makeError(protocol::ErrorCode::kRateLimited, "too many sign-ups from this address; try again later"));
+    // The answer runs once, from the job or from its refusal.
+    auto answer = std::make_shared<Reply<protocol::SessionReply>>(std::move(done));
+    const std::string address = caller.address;
+    PasswordQueue::Job job;
+    job.connection = caller.connection;
+    job.address = caller.address;
+    job.account = userName;
+    job.refuse = [this, answer, address] {
+        {
+            std::lock_guard relock(mutex_);
+            limiter_.signedUp(address, false, now());
+        }
+        (*answer)(stopping());
+    };
+    job.run = [this, answer, address, userName = std::move(userName), displayName = std::move(displayName),
+               password = std::move(password)]() mutable {
         std::optional<std::string> hash = hasher_.hash(password);
-        if (!hash) {
-            logLine("error", {{"what", "password hashing failed"}});
-            return done(makeError(protocol::ErrorCode::kInternal, "internal error"));
+        std::unique_lock relock(mutex_);
+        if (!hash || accounts_.byUserName(userName)) {
+            limiter_.signedUp(address, false, now());
+            relock.unlock();
+            if (!hash) logLine("error", {{"what", "password hashing failed"}});
+            return (*answer)(hash ? makeError(protocol::ErrorCode::kNameTaken, "user name is taken")
+                                  : makeError(protocol::ErrorCode::kInternal, "internal error"));
         }
+        limiter_.signedUp(address, true, now());
         Writes writes;
-        std::unique_lock lock(mutex_);
-        if (accounts_.byUserName(userName)) {
-            lock.unlock();
-            return done(makeError(protocol::ErrorCode::kNameTaken, "user name is taken"));
-        }
         AccountRecord record;
         do record.userId = "u_" + randomHex(8);
         while (accounts_.byUserId(record.userId));
@@ -175,46 +255,70 @@ void GameService::registerAccount(protocol::Register request, Reply<protocol::Se
         writes.records.push_back(record);
         Account& account = accounts_.add(std::move(record));
         Result<protocol::SessionReply> signedIn = openSession(account, writes);
-        logLine("info", {{"what", "registered"}, {"userId", account.record.userId}});
-        submitAll(storage_, writes.records, std::move(signedIn), std::move(done));
-    });
+        logLine("info", {{"what", "registered"}, {"userId", account.record.userId}, {"address", address}});
+        submitAll(storage_, writes.records, std::move(signedIn), std::move(*answer));
+    };
+    if (auto admitted = passwords_.submit(std::move(job)); admitted != PasswordQueue::Admitted::Yes) {
+        limiter_.signedUp(caller.address, false, now());
+        (*answer)(notQueued(admitted));
+    }
 }
 
-void GameService::authenticate(protocol::Authenticate request, std::string address,
+void GameService::authenticate(protocol::Authenticate request, const Caller& caller,
                                Reply<protocol::SessionReply> done) {
     auto& [userName, password] = request;
-    std::string hash;
-    {
-        std::lock_guard lock(mutex_);
-        if (std::int64_t ms = limiter_.lockedFor(userName, address, now()); ms > 0) {
-            std::int64_t minutes = (ms + 59999) / 60000;
-            return done(makeError(protocol::ErrorCode::kLocked, "too many failed sign-ins; try again in " +
-                                                                    std::to_string(minutes) +
-                                                                    (minutes == 1 ? " minute" : " minutes")));
+    std::lock_guard lock(mutex_);
+    const auto lockedAnswer = [this](const std::string& name, const std::string& address) -> std::optional<Failure> {
+        std::int64_t ms = limiter_.lockedFor(name, address, now());
+        if (ms <= 0) return std::nullopt;
+        std::int64_t minutes = (ms + 59999) / 60000;
+        return makeError(protocol::ErrorCode::kLocked, "too many failed sign-ins; try again in " +
+                                                           std::to_string(minutes) +
+                                                           (minutes == 1 ? " minute" : " minutes"));
+    };
+    if (auto locked = lockedAnswer(userName, caller.address)) return done(*locked);
+    std::optional<std::int64_t> turn = limiter_.turnFor(userName, caller.address, now());
+    if (!turn)
+        return done(makeError(protocol::ErrorCode::kRateLimited,
+                              "too many sign-ins for this account or address; try again in a few seconds"));
+    auto answer = std::make_shared<Reply<protocol::SessionReply>>(std::move(done));
+    PasswordQueue::Job job;
+    job.connection = caller.connection;
+    job.address = caller.address;
+    job.account = userName;
+    job.notBefore = steadyIn(*turn - now());
+    job.refuse = [answer] { (*answer)(stopping()); };
+    job.run = [this, answer, lockedAnswer, userName = std::move(userName), password = std::move(password),
+               address = caller.address]() mutable {
+        std::string hash;
+        {
+            // Checked again now that it is this attempt's turn: failures counted since it was
+            // queued count against it.
+            std::lock_guard relock(mutex_);
+            if (auto locked = lockedAnswer(userName, address)) return (*answer)(*locked);
+            if (Account* a = accounts_.byUserName(userName)) hash = a->record.passwordHash;
         }
-        if (Account* a = accounts_.byUserName(userName)) hash = a->record.passwordHash;
-    }
-    boost::asio::post(
-        passwordPool_, [this, userName = std::move(userName), password = std::move(password),
-                        address = std::move(address), hash = std::move(hash), done = std::move(done)]() mutable {
-            bool ok = false;
-            if (hash.empty())
-                hasher_.verifyDummy(password);
-            else
-                ok = hasher_.verify(hash, password);
-            Writes writes;
-            std::unique_lock lock(mutex_);
-            Account* account = ok ? accounts_.byUserName(userName) : nullptr;
-            if (!account) {
-                limiter_.failed(userName, address, now());
-                lock.unlock();
-                logLine("info", {{"what", "sign-in refused"}, {"address", address}});
-                return done(makeError(protocol::ErrorCode::kInvalidCredentials, "unknown user name or wrong password"));
-            }
-            limiter_.succeeded(userName);
-            Result<protocol::SessionReply> signedIn = openSession(*account, writes);
-            submitAll(storage_, writes.records, std::move(signedIn), std::move(done));
-        });
+        bool ok = false;
+        if (hash.empty())
+            hasher_.verifyDummy(password);
+        else
+            ok = hasher_.verify(hash, password);
+        Writes writes;
+        std::unique_lock relock(mutex_);
+        Account* account = ok ? accounts_.byUserName(userName) : nullptr;
+        if (!account) {
+            limiter_.failed(userName, address, now());
+            relock.unlock();
+            logLine("info", {{"what", "sign-in refused"}, {"address", address}});
+            return (*answer)(
+                makeError(protocol::ErrorCode::kInvalidCredentials, "unknown user name or wrong password"));
+        }
+        limiter_.succeeded(userName, address);
+        Result<protocol::SessionReply> signedIn = openSession(*account, writes);
+        submitAll(storage_, writes.records, std::move(signedIn), std::move(*answer));
+    };
+    if (auto admitted = passwords_.submit(std::move(job)); admitted != PasswordQueue::Admitted::Yes)
+        (*answer)(notQueued(admitted));
 }
 
 void GameService::resume(protocol::Resume request, Reply<protocol::SessionReply> done) {
@@ -311,7 +415,7 @@ Result<protocol::CreateChallengeReply> GameService::createChallenge(const std::s
     std::optional<std::int64_t> end = parseIsoTime(r.endTime);
     if (!end) return makeError(ErrorCode::kBadRequest, "endTime must be an ISO-8601 UTC time");
     Deliveries pushes;
-    std::string id;
+    Result<protocol::CreateChallengeReply> reply = makeError(ErrorCode::kInternal, "");
     {
         std::lock_guard lock(mutex_);
         Account* challenger = accounts_.byUserId(userId);
@@ -319,12 +423,19 @@ Result<protocol::CreateChallengeReply> GameService::createChallenge(const std::s
         if (!challenger || !invited) return makeError(ErrorCode::kNotFound, "no such player");
         if (invited == challenger) return makeError(ErrorCode::kBadRequest, "a player cannot challenge themselves");
         if (*end <= now()) return makeError(ErrorCode::kBadRequest, "endTime is in the past");
-        Challenge& c = challenges_.create(userId, invited->record.userId, *end, now());
-        id = c.id;
-        pushes.push_back({c.invitedId, protocol::ChallengeIssued{c.id, challenger->record.displayName, userId}});
+        // expired challenges free their places before the limits are looked at
+        pushes = challenges_.sweep(now());
+        auto created = challenges_.create(userId, invited->record.userId, *end, now());
+        if (created.ok()) {
+            const Challenge& c = *created.value();
+            reply = protocol::CreateChallengeReply{c.id};
+            pushes.push_back({c.invitedId, protocol::ChallengeIssued{c.id, challenger->record.displayName, userId}});
+        } else {
+            reply = created.error();
+        }
     }
     deliver(pushes);
-    return protocol::CreateChallengeReply{id};
+    return reply;
 }
 
 Status GameService::answerChallenge(const std::string& userId, const std::string& challengeId, bool accept) {
@@ -349,6 +460,15 @@ Result<protocol::DeclineChallengeReply> GameService::declineChallenge(const std:
                                                                       const protocol::DeclineChallenge& request) {
     if (auto done = answerChallenge(userId, request.challengeInstanceId, false); !done) return done.error();
     return protocol::DeclineChallengeReply{};
+}
+
+void GameService::tick() {
+    Deliveries pushes;
+    {
+        std::lock_guard lock(mutex_);
+        pushes = challenges_.sweep(now());
+    }
+    deliver(pushes);
 }
 
 void GameService::userLeft(const std::string& userId) {

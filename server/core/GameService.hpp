@@ -4,9 +4,8 @@
 // these operations with the signed-in user and encodes the protocol reply that comes back.
 // Thread-safe; operations that write answer through their callback once the write is durable.
 
-#include <boost/asio/thread_pool.hpp>
-
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "server/core/Accounts.hpp"
 #include "server/core/Challenges.hpp"
 #include "server/core/Leaderboards.hpp"
+#include "server/core/PasswordQueue.hpp"
 #include "server/core/Result.hpp"
 #include "server/core/Storage.hpp"
 
@@ -27,13 +27,29 @@ namespace server {
 using Clock = std::function<std::int64_t()>;  // ms since epoch, UTC
 std::int64_t systemClockMs();
 
+// Texts other players see, counted as written in a frame (a quote or a backslash counts two): a
+// display name and the "ad" of a ticker message at most `maxDisplayName` bytes, its "bas" at
+// most `maxMessageText`, so that a full board of 100 such entries fits one 65,536-byte frame
+// (`fitsOneFrame`). Other string attributes are capped at kMaxStringAttribute.
+struct TextLimits {
+    std::size_t maxDisplayName = 64;
+    std::size_t maxMessageText = 320;
+    // 100 entries of the ticker's board at these caps, with the fixed fields at their longest.
+    bool fitsOneFrame() const { return 64 + 100 * (120 + 2 * maxDisplayName + maxMessageText) <= 65536; }
+};
+inline constexpr std::size_t kMaxStringAttribute = 4096;
+
 struct ServiceConfig {
     std::int64_t versionCode = 0;
     std::string versionMessage;
     std::int64_t startingLives = 5;
     PasswordCost passwordCost = PasswordCost::interactive();
     LoginLimits loginLimits;
+    HashLimits hashLimits;
+    ChallengeLimits challengeLimits;
     std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
+    std::size_t sessionsPerAccount = 10;  // opening one more ends the oldest
+    TextLimits texts;
     Clock clock = systemClockMs;
 };
 
@@ -47,6 +63,12 @@ public:
 template <class T>
 using Reply = std::function<void(Result<T>)>;
 
+// Who asks: the connection (numbered by the server) and the address it comes from.
+struct Caller {
+    std::uint64_t connection = 0;
+    std::string address;
+};
+
 class GameService {
 public:
     GameService(Storage& storage, ServiceConfig config);
@@ -54,14 +76,17 @@ public:
     // Builds the in-memory state from storage; fails with the reason when storage cannot be read.
     base::Status load();
     void setPushSink(PushSink* sink);
-    // Waits for password work in flight; afterwards no callback of this service runs from its pool.
+    // Refuses the password work still queued (answering it at once); checks already running go on.
+    void refuseQueued();
+    // refuseQueued(), then waits for the running checks; afterwards no callback of this service
+    // runs from its password threads.
     void stop();
 
     std::int64_t now() const { return config_.clock(); }
 
     // One operation per request kind, taking the decoded request and answering its reply.
-    void registerAccount(protocol::Register request, Reply<protocol::SessionReply> done);
-    void authenticate(protocol::Authenticate request, std::string address, Reply<protocol::SessionReply> done);
+    void registerAccount(protocol::Register request, const Caller& caller, Reply<protocol::SessionReply> done);
+    void authenticate(protocol::Authenticate request, const Caller& caller, Reply<protocol::SessionReply> done);
     void resume(protocol::Resume request, Reply<protocol::SessionReply> done);
     Result<protocol::AccountDetailsReply> accountDetails(const std::string& userId);
     void logEvent(const std::string& userId, const protocol::LogEvent& request, Reply<protocol::LogEventReply> done);
@@ -81,6 +106,8 @@ public:
                                                              const protocol::DeclineChallenge& request);
     // The user's connection is gone: withdraw its unanswered challenges, mark it offline.
     void userLeft(const std::string& userId);
+    // Periodic upkeep (about once a second): unanswered challenges past their end are withdrawn.
+    void tick();
 
 private:
     // The records one operation writes; its reply waits until all of them are durable.
@@ -100,16 +127,22 @@ private:
     Storage& storage_;
     ServiceConfig config_;
     PasswordHasher hasher_;
-    boost::asio::thread_pool passwordPool_{2};
 
     mutable std::mutex mutex_;
     Accounts accounts_;
-    std::unordered_map<std::string, SessionRecord> sessions_;  // by token hash
+    std::unordered_map<std::string, SessionRecord> sessions_;              // by token hash
+    std::unordered_map<std::string, std::deque<std::string>> sessionsOf_;  // user -> token hashes, oldest first
     LoginLimiter limiter_;
     Leaderboards boards_;
     Challenges challenges_;
     PushSink* sink_ = nullptr;
+    PasswordQueue passwords_;  // last: its threads stop before the state they use goes
 };
+
+std::size_t encodedLength(std::string_view text);
+// No control characters (C0, DEL, C1) nor line or paragraph separators; the game's own colour
+// and size tags are ordinary text.
+bool shownText(std::string_view text);
 
 // Title name and band number of overall points by the game's title bands.
 std::pair<std::string, std::int64_t> titleOf(std::int64_t points);

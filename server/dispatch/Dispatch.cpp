@@ -1,5 +1,9 @@
 #include "server/dispatch/Dispatch.hpp"
 
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
 #include "server/core/Log.hpp"
 
 namespace server {
@@ -13,6 +17,63 @@ bool needsSignIn(const protocol::RequestBody& body) {
         return !GameService::answeredBeforeSignIn(event->eventKey);
     return !std::holds_alternative<protocol::Hello>(body) && !std::holds_alternative<protocol::Register>(body) &&
            !std::holds_alternative<protocol::Authenticate>(body) && !std::holds_alternative<protocol::Resume>(body);
+}
+
+// The frame with every lone UTF-16 surrogate escape ("\ud800" without its pair) replaced by
+// U+FFFD, or nullopt when it has none. JSON refuses such a frame whole, which would hide its id.
+std::optional<std::string> withoutLoneSurrogates(std::string_view frame) {
+    auto hexAt = [&](std::size_t at) -> std::optional<unsigned> {
+        if (at + 4 > frame.size()) return std::nullopt;
+        unsigned v = 0;
+        for (std::size_t i = at; i < at + 4; ++i) {
+            const char c = frame[i];
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= static_cast<unsigned>(c - 'A' + 10);
+            else
+                return std::nullopt;
+        }
+        return v;
+    };
+    std::string out(frame);
+    bool changed = false;
+    for (std::size_t i = 0; i + 1 < frame.size(); ++i) {
+        if (frame[i] != '\\') continue;
+        if (frame[i + 1] != 'u') {
+            ++i;  // an escaped character, perhaps a backslash
+            continue;
+        }
+        auto unit = hexAt(i + 2);
+        if (!unit) continue;
+        const bool high = *unit >= 0xD800 && *unit <= 0xDBFF, low = *unit >= 0xDC00 && *unit <= 0xDFFF;
+        if (high && i + 7 < frame.size() && frame[i + 6] == '\\' && frame[i + 7] == 'u') {
+            auto next = hexAt(i + 8);
+            if (next && *next >= 0xDC00 && *next <= 0xDFFF) {
+                i += 11;  // a proper pair
+                continue;
+            }
+        }
+        if (high || low) {
+            out.replace(i, 6, "\\ufffd");
+            changed = true;
+        }
+        i += 5;
+    }
+    if (!changed) return std::nullopt;
+    return out;
+}
+
+// What the log keeps of a text a peer chose: a bounded prefix.
+std::string logged(std::string_view text) {
+    constexpr std::size_t kKept = 200;
+    if (text.size() <= kKept) return std::string(text);
+    std::size_t end = kKept;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // whole characters only
+    return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace
@@ -29,6 +90,16 @@ void Dispatcher::handle(const std::shared_ptr<Peer>& peer, const std::string& fr
                          {"conn", std::to_string(peer->id)},
                          {"refused", std::to_string(peer->limited)}});
         peer->limited = 0;
+    }
+    if (!decoded.ok() && decoded.error().id == 0) {
+        // A lone surrogate makes the whole frame unreadable; read it without to answer its id.
+        if (auto repaired = withoutLoneSurrogates(frame)) {
+            auto again = protocol::decodeRequest(*repaired);
+            const std::int64_t id = again.ok() ? again.value().id : again.error().id;
+            if (id != 0)
+                return refuse(*peer, id, protocol::ErrorCode::kBadRequest,
+                              "a text holds a lone UTF-16 surrogate (\\ud800-\\udfff without its pair)");
+        }
     }
     if (!decoded.ok()) return refuse(*peer, decoded.error().id, decoded.error().code, decoded.error().message);
     protocol::Request& request = decoded.value();
@@ -58,7 +129,7 @@ void Dispatcher::refuse(Peer& peer, std::int64_t id, protocol::ErrorCode code, c
                       {"conn", std::to_string(peer.id)},
                       {"id", std::to_string(id)},
                       {"code", std::string(protocol::toString(code))},
-                      {"message", message}});
+                      {"message", logged(message)}});
     peer.reply(protocol::encodeError(id, code, message));
 }
 
@@ -68,7 +139,20 @@ template <class Body>
 void Dispatcher::answer(Peer& peer, std::int64_t id, Result<Body> result) {
     answered_.fetch_add(1, std::memory_order_relaxed);
     if (!result.ok()) return refuse(peer, id, result.error().code, result.error().message);
-    peer.reply(protocol::encodeReply(protocol::Reply{id, std::move(result).value()}));
+    Body body = std::move(result).value();
+    std::string frame = protocol::encodeReply(protocol::Reply{id, body});
+    // No reply may exceed what a peer accepts. Texts are capped so that a full board fits; a
+    // board holding longer texts stored before the caps loses its last entries instead.
+    if constexpr (std::is_same_v<Body, protocol::LeaderboardDataReply>) {
+        while (frame.size() > protocol::kMaxFrameBytes && !body.data.empty()) {
+            const std::size_t keep = body.data.size() * protocol::kMaxFrameBytes / frame.size();
+            body.data.resize(std::min(keep, body.data.size() - 1));
+            frame = protocol::encodeReply(protocol::Reply{id, body});
+        }
+    }
+    if (frame.size() > protocol::kMaxFrameBytes)
+        return refuse(peer, id, protocol::ErrorCode::kInternal, "the reply would exceed the frame limit");
+    peer.reply(std::move(frame));
 }
 
 // The core may answer from the storage thread: the result is only handed over there, the
@@ -117,11 +201,11 @@ std::function<void(Result<protocol::SessionReply>)> Dispatcher::signInLater(cons
 }
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::Register& request) {
-    service_.registerAccount(std::move(request), signInLater(peer, id));
+    service_.registerAccount(std::move(request), Caller{peer->id, peer->addressKey}, signInLater(peer, id));
 }
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::Authenticate& request) {
-    service_.authenticate(std::move(request), peer->address, signInLater(peer, id));
+    service_.authenticate(std::move(request), Caller{peer->id, peer->addressKey}, signInLater(peer, id));
 }
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::Resume& request) {

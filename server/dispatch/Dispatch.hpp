@@ -52,8 +52,8 @@ private:
 // the state below is only touched there.
 class Peer : public std::enable_shared_from_this<Peer> {
 public:
-    Peer(std::uint64_t id, std::string address, RequestBudget budget)
-        : id(id), address(std::move(address)), budget(budget) {}
+    Peer(std::uint64_t id, std::string address, std::string addressKey, RequestBudget budget)
+        : id(id), address(std::move(address)), addressKey(std::move(addressKey)), budget(budget) {}
     virtual ~Peer() = default;
 
     // Queues a frame to the peer; on the peer's own loop only.
@@ -66,8 +66,9 @@ public:
 
     const std::uint64_t id;
     const std::string address;
-    std::string userId;          // empty until signed in
-    std::uint64_t requests = 0;  // frames received
+    const std::string addressKey;  // what per-address limits count by (an IPv6 address by its /64)
+    std::string userId;            // empty until signed in
+    std::uint64_t requests = 0;    // frames received
     RequestBudget budget;
     std::uint64_t limited = 0;  // requests refused since the budget last ran out
 };

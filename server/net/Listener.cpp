@@ -1,5 +1,6 @@
 #include "server/net/Listener.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "server/core/Log.hpp"
@@ -14,12 +15,14 @@ namespace {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(SessionHost& host, tcp::socket socket, std::size_t home)
-        : host_(host), stream_(std::move(socket)), home_(home) {
-        beast::error_code ec;
-        auto ep = stream_.socket().remote_endpoint(ec);
-        address_ = ec ? "unknown" : ep.address().to_string();
-    }
+    HttpSession(SessionHost& host, tcp::socket socket, std::size_t home, std::string address, std::string key,
+                ConnectionSlot slot)
+        : host_(host),
+          stream_(std::move(socket)),
+          home_(home),
+          address_(std::move(address)),
+          key_(std::move(key)),
+          slot_(std::move(slot)) {}
 
     void run() { read(); }
 
@@ -40,7 +43,8 @@ private:
             if (req.target() != "/ws") return respond(req, http::status::not_found, "not found\n");
             const std::uint64_t id = host_.nextConnectionId();
             logLine("info", {{"what", "connection opened"}, {"conn", std::to_string(id)}, {"address", address_}});
-            auto session = std::make_shared<WsSession>(host_, std::move(stream_), home_, address_, id);
+            auto session =
+                std::make_shared<WsSession>(host_, std::move(stream_), home_, address_, key_, id, std::move(slot_));
             host_.opened(session);
             session->run(std::move(req));
             return;
@@ -71,14 +75,31 @@ private:
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::string address_;
+    std::string key_;
+    ConnectionSlot slot_;
 };
 
 }  // namespace
 
 // [SECTION] Listener
 
+std::string addressKey(const asio::ip::address& address) {
+    if (address.is_v6()) {
+        const asio::ip::address_v6 v6 = address.to_v6();
+        if (v6.is_v4_mapped()) return asio::ip::make_address_v4(asio::ip::v4_mapped, v6).to_string();
+        asio::ip::address_v6::bytes_type bytes = v6.to_bytes();
+        std::fill(bytes.begin() + 8, bytes.end(), 0);
+        return asio::ip::address_v6(bytes).to_string() + "/64";
+    }
+    return address.to_string();
+}
+
 Listener::Listener(SessionHost& host, std::vector<asio::io_context*> loops)
-    : host_(host), loops_(std::move(loops)), acceptor_(*loops_.front()) {}
+    : host_(host),
+      counter_(
+          std::make_shared<ConnectionCounter>(host.limits().maxConnections, host.limits().maxConnectionsPerAddress)),
+      loops_(std::move(loops)),
+      acceptor_(*loops_.front()) {}
 
 Result<std::uint16_t> Listener::listen(const std::string& address, std::uint16_t port) {
     beast::error_code ec;
@@ -98,25 +119,55 @@ Result<std::uint16_t> Listener::listen(const std::string& address, std::uint16_t
 void Listener::accept() {
     std::size_t home = nextLoop_++ % loops_.size();
     acceptor_.async_accept(loops_[home]->get_executor(), [this, home](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || host_.stopping()) return;
         if (ec) {
-            if (ec == asio::error::operation_aborted || host_.stopping()) return;
-            logLine("error", {{"what", "accept failed"}, {"error", ec.message()}});
-            if (ec == asio::error::no_descriptors) {
-                // out of file descriptors: back off briefly instead of spinning
-                auto timer = std::make_shared<asio::steady_timer>(*loops_.front(), std::chrono::milliseconds(50));
-                timer->async_wait([this, timer](beast::error_code) {
-                    if (!host_.stopping()) accept();
-                });
-                return;
+            // Out of descriptors, or another failure of the listening socket: wait before the
+            // next try instead of spinning on it.
+            ++acceptErrors_;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastAcceptLog_ >= std::chrono::seconds(1)) {
+                logLine("error",
+                        {{"what", "accept failed"}, {"error", ec.message()}, {"count", std::to_string(acceptErrors_)}});
+                lastAcceptLog_ = now;
+                acceptErrors_ = 0;
             }
-        } else {
-            // Replies and pushes are small frames that must leave at once, not wait for the
-            // peer's delayed acknowledgement of the previous one.
-            beast::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            std::make_shared<HttpSession>(host_, std::move(socket), home)->run();
+            backoff_ = std::clamp(backoff_ * 2, std::chrono::milliseconds(10), std::chrono::milliseconds(1000));
+            return acceptLater();
         }
+        backoff_ = std::chrono::milliseconds(0);
+        beast::error_code got;
+        const auto peer = socket.remote_endpoint(got);
+        const std::string key = got ? std::string() : addressKey(peer.address());
+        ConnectionSlot slot = got ? nullptr : counter_->admit(key);
+        if (!slot) {
+            ++refused_;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastRefusedLog_ >= std::chrono::seconds(1)) {
+                logLine("info", {{"what", "connections refused"},
+                                 {"address", got ? std::string("unknown") : peer.address().to_string()},
+                                 {"count", std::to_string(refused_)},
+                                 {"open", std::to_string(counter_->open())}});
+                lastRefusedLog_ = now;
+                refused_ = 0;
+            }
+            beast::error_code ignored;
+            socket.close(ignored);
+            return accept();
+        }
+        // Replies and pushes are small frames that must leave at once, not wait for the
+        // peer's delayed acknowledgement of the previous one.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<HttpSession>(host_, std::move(socket), home, peer.address().to_string(), key, std::move(slot))
+            ->run();
         accept();
+    });
+}
+
+void Listener::acceptLater() {
+    auto timer = std::make_shared<asio::steady_timer>(*loops_.front(), backoff_);
+    timer->async_wait([this, timer](beast::error_code) {
+        if (!host_.stopping()) accept();
     });
 }
 

@@ -6,9 +6,39 @@ namespace server {
 
 using namespace netio;
 
+std::unique_ptr<ConnectionCounter::Slot> ConnectionCounter::admit(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (maxTotal_ && total_ >= maxTotal_) return nullptr;
+    std::size_t& mine = byAddress_[key];
+    if (maxPerAddress_ && mine >= maxPerAddress_) return nullptr;
+    ++mine;
+    ++total_;
+    return std::make_unique<Slot>(shared_from_this(), key);
+}
+
+void ConnectionCounter::release(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    --total_;
+    auto it = byAddress_.find(key);
+    if (it != byAddress_.end() && --it->second == 0) byAddress_.erase(it);
+}
+
+std::size_t ConnectionCounter::open() const {
+    std::lock_guard lock(mutex_);
+    return total_;
+}
+
 WsSession::WsSession(SessionHost& host, beast::tcp_stream stream, std::size_t home, std::string address,
-                     std::uint64_t id)
-    : Peer(id, std::move(address), host.dispatcher().newBudget()), host_(host), ws_(std::move(stream)), home_(home) {}
+                     std::string addressKey, std::uint64_t id, ConnectionSlot slot)
+    : Peer(id, std::move(address), std::move(addressKey), host.dispatcher().newBudget()),
+      host_(host),
+      ws_(std::move(stream)),
+      home_(home),
+      signInTimer_(ws_.get_executor()),
+      slot_(std::move(slot)) {}
+
+// Every way out passes finish(); this covers one that did not (a loop torn down with it).
+WsSession::~WsSession() { finish("connection released"); }
 
 void WsSession::run(http::request<http::string_body> upgrade) {
     websocket::stream_base::timeout timeouts{};
@@ -48,6 +78,30 @@ void WsSession::cutAfterStop() {
 
 void WsSession::onAccept(beast::error_code ec) {
     if (ec) return finish("handshake failed: " + ec.message());
+    watchSignIn();
+    read();
+}
+
+// A connection may stay without a session for a while (the start panel asks the day and the
+// version first), not for ever: idle sockets would otherwise hold descriptors without end.
+void WsSession::watchSignIn() {
+    const auto limit = host_.limits().signInWithin;
+    if (limit.count() <= 0) return;
+    signInTimer_.expires_after(limit);
+    signInTimer_.async_wait([weak = std::weak_ptr<Peer>(shared_from_this())](beast::error_code ec) {
+        auto peer = weak.lock();
+        if (ec || !peer) return;
+        auto* self = static_cast<WsSession*>(peer.get());
+        if (!self->closed_ && self->userId.empty()) self->drop("not signed in in time");
+    });
+}
+
+void WsSession::readOrPause() {
+    if (closed_) return;
+    if (queuedBytes_ >= host_.limits().maxQueuedBytes) {
+        readPaused_ = true;  // resumed by onWrite once the queue drains
+        return;
+    }
     read();
 }
 
@@ -80,12 +134,14 @@ void WsSession::onRead(beast::error_code ec, std::size_t) {
         frame_.clear();
         if (frame_.capacity() > 8192) frame_.shrink_to_fit();
     }
-    if (!closed_) read();
+    readOrPause();
 }
 
 void WsSession::enqueue(std::string frame) {
     if (closed_) return;
-    if (outbox_.size() >= host_.limits().maxQueuedFrames) return drop("fell behind: too many unsent frames");
+    if (queuedBytes_ + frame.size() > 4 * host_.limits().maxQueuedBytes)
+        return drop("fell behind: its replies are not being read");
+    queuedBytes_ += frame.size();
     outbox_.push_back(std::move(frame));
     if (!writing_ && !closing_) write();
 }
@@ -99,8 +155,13 @@ void WsSession::write() {
 void WsSession::onWrite(beast::error_code ec, std::size_t) {
     writing_ = false;
     if (ec) return drop("write failed: " + ec.message());
+    queuedBytes_ -= outbox_.front().size();
     outbox_.pop_front();
     if (!outbox_.empty() && !closing_) write();
+    if (readPaused_ && queuedBytes_ < host_.limits().maxQueuedBytes && !closed_) {
+        readPaused_ = false;
+        read();
+    }
 }
 
 void WsSession::drop(const std::string& reason) {
@@ -108,12 +169,14 @@ void WsSession::drop(const std::string& reason) {
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).close();
+    if (readPaused_) finish(reason);  // no read is pending to notice the close
 }
 
 void WsSession::finish(const std::string& reason) {
     if (closed_) return;
     closed_ = true;
     if (closeReason_.empty()) closeReason_ = reason;
+    signInTimer_.cancel();
     host_.dispatcher().left(*this);
     auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();

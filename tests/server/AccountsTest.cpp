@@ -7,10 +7,30 @@
 namespace servertest {
 namespace {
 
+// Three failures lock an account for their address, five from one address slow it; a slowed
+// check waits 200 ms for its turn.
 class Accounts : public ServerFixture {
 protected:
     void configure(server::ServerConfig& c) override {
-        c.service.loginLimits = server::LoginLimits{3, 5, 10 * 60 * 1000, 10 * 60 * 1000};
+        c.service.loginLimits = server::LoginLimits{3, 5, 10 * 60 * 1000, 10 * 60 * 1000, 200, 5000};
+        c.service.loginLimits.signupsPerAddress = 0;
+    }
+    protocol::ErrorCode codeOf(const std::optional<protocol::Reply>& r) {
+        if (!r) return protocol::ErrorCode::kInternal;
+        return errorOf(*r).value_or(protocol::ErrorCode(-1));
+    }
+    bool signedIn(const std::optional<protocol::Reply>& r) {
+        return r && std::holds_alternative<protocol::SessionReply>(r->body);
+    }
+};
+
+// Sign-ups and password checks on one thread, two at most waiting per connection: small enough
+// to see the order in which the queue serves connections and addresses.
+class PasswordWork : public ServerFixture {
+protected:
+    void configure(server::ServerConfig& c) override {
+        c.service.hashLimits = server::HashLimits{8, 2, 4, 1};
+        c.service.loginLimits.signupsPerAddress = 3;
     }
 };
 
@@ -102,6 +122,11 @@ TEST_F(Accounts, RegistrationRules) {
         {"empty password", {"fresh", "X", ""}, protocol::ErrorCode::kBadRequest},
         {"control character", {"a\nb", "X", "pw"}, protocol::ErrorCode::kBadRequest},
         {"name too long", {std::string(65, 'n'), "X", "pw"}, protocol::ErrorCode::kBadRequest},
+        {"control character in the display name", {"fresh", "Ali\x1b[2J", "pw"}, protocol::ErrorCode::kBadRequest},
+        {"C1 control in the display name", {"fresh", "Ali\xc2\x85", "pw"}, protocol::ErrorCode::kBadRequest},
+        {"display name too long",
+         {"fresh", std::string(60, 'd') + "\"\"\"\"\"", "pw"},
+         protocol::ErrorCode::kBadRequest},
     };
     auto d = client();
     for (const auto& tc : cases) {
@@ -133,13 +158,141 @@ TEST_F(Accounts, LockoutAfterRepeatedFailuresThenUnlocks) {
     EXPECT_TRUE(std::holds_alternative<protocol::SessionReply>(open->body));
 }
 
-TEST_F(Accounts, AddressLockCoversEveryName) {
+// Failures lock the name for the address they came from only: the owner signs in from another
+// address, and other players of a shared address are not locked out by one guesser.
+TEST_F(Accounts, FailuresLockTheirAddressOnlyAndSlowTheAccountElsewhere) {
+    auto owner = clientFrom("127.0.0.2");
+    registerOn(*owner, "zeynep", "good");
+    registerOn(*owner, "neighbour", "mine");
+    auto guesser = client();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(codeOf(guesser->call(protocol::Authenticate{"zeynep", "x"})),
+                  protocol::ErrorCode::kInvalidCredentials);
+    EXPECT_EQ(codeOf(guesser->call(protocol::Authenticate{"zeynep", "good"})), protocol::ErrorCode::kLocked)
+        << "the guessing address is locked out of the account";
+    EXPECT_TRUE(signedIn(clientFrom("127.0.0.2")->call(protocol::Authenticate{"zeynep", "good"})))
+        << "the owner still signs in from elsewhere (slowed, not locked)";
+    EXPECT_EQ(codeOf(guesser->call(protocol::Authenticate{"zeynep", "good"})), protocol::ErrorCode::kLocked)
+        << "the owner's success does not lift the guesser's lock";
+
+    // Five failures from one address over many names lock none of the other names there.
+    auto shared = clientFrom("127.0.0.3");
+    for (int i = 0; i < 6; ++i) shared->call(protocol::Authenticate{"guess" + std::to_string(i), "x"});
+    EXPECT_TRUE(signedIn(clientFrom("127.0.0.3")->call(protocol::Authenticate{"neighbour", "mine"})));
+}
+
+// Guesses sent together are checked one after another, each after the failures before it were
+// counted: three fail and the rest meet the lock, pipelined on one connection or one guess each
+// on six, and the right password sent after them does not pass.
+TEST_F(Accounts, GuessesInFlightCountAgainstTheLimit) {
     auto c = client();
-    registerOn(*c, "zeynep", "good");
-    auto other = client();
-    for (int i = 0; i < 5; ++i) other->call(protocol::Authenticate{"guess" + std::to_string(i), "x"});
-    auto r = other->call(protocol::Authenticate{"zeynep", "good"});
-    EXPECT_EQ(errorOf(*r), protocol::ErrorCode::kLocked);
+    registerOn(*c, "kerem", "good");
+    for (bool oneConnection : {true, false}) {
+        SCOPED_TRACE(oneConnection ? "pipelined on one connection" : "one guess each on six connections");
+        const std::string address = oneConnection ? "127.0.0.4" : "127.0.0.5";
+        const int guesses = oneConnection ? 4 : 6;  // a connection may have four checks waiting
+        std::vector<std::unique_ptr<TestClient>> senders;
+        std::vector<std::pair<TestClient*, std::int64_t>> sent;
+        for (int i = 0; i < guesses; ++i) {
+            if (i == 0 || !oneConnection) senders.push_back(clientFrom(address));
+            TestClient& via = *senders.back();
+            sent.emplace_back(&via, via.sendOnly(protocol::Authenticate{"kerem", "bad"}));
+        }
+        int invalid = 0, locked = 0;
+        for (auto [via, id] : sent) {
+            auto r = via->waitReply(id);
+            ASSERT_TRUE(r);
+            invalid += codeOf(r) == protocol::ErrorCode::kInvalidCredentials;
+            locked += codeOf(r) == protocol::ErrorCode::kLocked;
+        }
+        EXPECT_EQ(invalid, 3);
+        EXPECT_EQ(locked, guesses - 3);
+        EXPECT_EQ(codeOf(clientFrom(address)->call(protocol::Authenticate{"kerem", "good"})),
+                  protocol::ErrorCode::kLocked);
+    }
+}
+
+// On the injected clock: failures older than the window are forgotten, and a success clears
+// the count (three failures lock).
+TEST_F(Accounts, FailuresAreForgottenAfterTheWindowAndClearedBySuccess) {
+    auto c = client();
+    registerOn(*c, "selin", "good");
+    struct Step {
+        const char* password;
+        std::int64_t waitMs;  // moved on the clock before the attempt
+        bool expectSession;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"window passes",
+         {{"bad", 0, false}, {"bad", 0, false}, {"bad", 10 * 60 * 1000 + 1, false}, {"good", 0, true}}},
+        {"a success between",
+         {{"bad", 0, false},
+          {"bad", 0, false},
+          {"good", 0, true},
+          {"bad", 0, false},
+          {"bad", 0, false},
+          {"good", 0, true}}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        nowMs_ += 60 * 60 * 1000;  // a fresh start for each case
+        auto other = client();
+        for (const Step& step : tc.steps) {
+            nowMs_ += step.waitMs;
+            auto r = other->call(protocol::Authenticate{"selin", step.password});
+            ASSERT_TRUE(r);
+            EXPECT_EQ(signedIn(r), step.expectSession) << step.password << " " << protocol::toString(codeOf(r));
+            if (!step.expectSession) {
+                EXPECT_EQ(codeOf(r), protocol::ErrorCode::kInvalidCredentials);
+            }
+        }
+    }
+}
+
+// One connection sending sign-ups as fast as it can: at most two of its jobs wait (the rest are
+// refused at once), an address makes at most three accounts, and another address's sign-in is
+// served meanwhile (the order the queue serves in is PasswordQueueTest's).
+TEST_F(PasswordWork, OneFloodingConnectionCannotStarveTheOthers) {
+    auto bystander = clientFrom("127.0.0.6");
+    registerOn(*bystander, "bystander");
+    auto flood = client();
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 40; ++i) ids.push_back(flood->sendOnly(protocol::Register{"f" + std::to_string(i), "F", "pw"}));
+    auto other = clientFrom("127.0.0.6");
+    auto signIn = other->call(protocol::Authenticate{"bystander", "pw-123"});
+    ASSERT_TRUE(signIn);
+    EXPECT_TRUE(std::holds_alternative<protocol::SessionReply>(signIn->body));
+    int created = 0, refused = 0;
+    for (std::int64_t id : ids) {
+        auto r = flood->waitReply(id);
+        ASSERT_TRUE(r);
+        if (std::holds_alternative<protocol::SessionReply>(r->body))
+            ++created;
+        else if (errorOf(*r) == protocol::ErrorCode::kRateLimited)
+            ++refused;
+    }
+    EXPECT_LE(created, 3) << "sign-ups per address";
+    EXPECT_EQ(created + refused, 40);
+    auto elsewhere = clientFrom("127.0.0.7");
+    registerOn(*elsewhere, "fromElsewhere");  // another address has sign-ups of its own
+}
+
+TEST_F(Accounts, SessionsPerAccountAreCappedOldestFirst) {
+    auto c = client();
+    std::vector<std::string> sessions{registerOn(*c, "many").session};
+    for (int i = 0; i < 10; ++i) {
+        auto r = c->call(protocol::Authenticate{"many", "pw-123"});
+        ASSERT_TRUE(signedIn(r));
+        sessions.push_back(std::get<protocol::SessionReply>(r->body).session);
+    }
+    c->close();
+    restartServer();  // the ended session stays ended
+    EXPECT_EQ(codeOf(client()->call(protocol::Resume{sessions.front()})), protocol::ErrorCode::kInvalidCredentials);
+    EXPECT_TRUE(signedIn(client()->call(protocol::Resume{sessions[1]})));
+    EXPECT_TRUE(signedIn(client()->call(protocol::Resume{sessions.back()})));
 }
 
 TEST_F(Accounts, ResumeSignsInAgainAndSurvivesRestart) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "server/core/Challenges.hpp"
+
 #include "tests/server/ServerFixture.hpp"
 
 namespace servertest {
@@ -180,16 +184,107 @@ TEST_F(Challenges, DroppedConnectionMarksThePlayerOffline) {
         EXPECT_EQ(e->values.at("online"), protocol::Value{I{1}});
         c->abort();
     }
-    // the server notices the drop asynchronously; poll through the board
-    std::optional<protocol::Entry> e;
-    for (int i = 0; i < 200; ++i) {
-        e = own(*watcher, "onlinePlayers", userId);
-        if (e && e->values.at("online") == protocol::Value{I{0}}) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The server marks the player offline before it logs the connection as closed.
+    ASSERT_TRUE(logs_.waitFor({"\"connection closed\"", "\"userId\":\"" + userId + "\""}));
+    auto e = own(*watcher, "onlinePlayers", userId);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->values.at("online"), protocol::Value{I{0}});
     EXPECT_EQ(e->values.at("dp"), protocol::Value{I{320}}) << "the duel points stay";
+}
+
+// An unanswered challenge ends at its end time, or a minute after it was made at the latest:
+// the server withdraws it (on the injected clock), and its place is free again.
+TEST_F(Challenges, UnansweredChallengeIsWithdrawnAtItsEnd) {
+    Duel d = issue("late");
+    nowMs_ += 60 * 1000 + 1;
+    auto withdrawn = d.invited->nextPush();
+    EXPECT_EQ(typeOfPush(withdrawn), "challengeWithdrawn");
+    auto accept = d.invited->call(protocol::AcceptChallenge{d.id});
+    EXPECT_EQ(errorOf(*accept), protocol::ErrorCode::kChallengeEnded);
+}
+
+// A challenger holds a few unanswered challenges, fewer still to one player: a burst of
+// invitations is refused at the server instead of flooding the invited player, who stays
+// connected and served; the challenger leaving withdraws only what it held.
+TEST_F(Challenges, InvitationsArePerChallengerLimited) {
+    Duel d = issue("burst");  // one to this player already
+    std::vector<std::unique_ptr<TestClient>> others;
+    std::vector<std::string> otherIds;
+    for (int i = 0; i < 4; ++i) {
+        others.push_back(client());
+        otherIds.push_back(registerOn(*others.back(), "other" + std::to_string(i)).userId);
+    }
+    auto create = [&](const std::string& to) {
+        auto r = d.challenger->call(
+            protocol::CreateChallenge{"ch1", "PRIVATE", {to}, 1, 1, std::string(protocol::kEndOfTime), true});
+        return r ? errorOf(*r) : std::optional<protocol::ErrorCode>(protocol::ErrorCode::kInternal);
+    };
+    std::vector<std::optional<protocol::ErrorCode>> toVictim;
+    for (int i = 0; i < 100; ++i) toVictim.push_back(create(d.invitedAccount.userId));
+    EXPECT_EQ(toVictim.front(), std::nullopt) << "a second one to the same player is still fine";
+    EXPECT_EQ(std::count(toVictim.begin(), toVictim.end(), protocol::ErrorCode::kRateLimited), 99);
+    EXPECT_EQ(create(otherIds[0]), std::nullopt);
+    EXPECT_EQ(create(otherIds[1]), std::nullopt);
+    EXPECT_EQ(create(otherIds[2]), protocol::ErrorCode::kRateLimited) << "four open in all";
+    auto details = d.invited->call(protocol::AccountDetails{});
+    ASSERT_TRUE(details) << "the invited player is still connected";
+    EXPECT_EQ(d.invited->queuedPushes(), 1u) << "one more invitation, not a hundred";
+    d.challenger->close();
+    EXPECT_EQ(typeOfPush(d.invited->nextPush()), "challengeIssued");
+    EXPECT_EQ(typeOfPush(d.invited->nextPush()), "challengeWithdrawn");
+    EXPECT_EQ(typeOfPush(d.invited->nextPush()), "challengeWithdrawn");
+}
+
+// The rules of one challenge, on the service's own clock.
+TEST(ChallengeRules, AcceptDeclineAndTheEndTime) {
+    server::Challenges challenges;
+    const I t0 = 1'000'000;
+    using protocol::ErrorCode;
+    auto make = [&](I endTime) { return challenges.create("u_a", "u_b", endTime, t0).value()->id; };
+    struct Case {
+        const char* name;
+        bool accept;  // else decline
+        std::string who;
+        I at;  // ms after creation
+        std::optional<ErrorCode> code;
+    };
+    const Case cases[] = {
+        {"accept before the end", true, "u_b", 999, std::nullopt},
+        {"accept at the end", true, "u_b", 1000, std::nullopt},
+        {"accept after the end", true, "u_b", 1001, ErrorCode::kChallengeEnded},
+        {"accept by the challenger", true, "u_a", 0, ErrorCode::kNotParticipant},
+        {"accept by an outsider", true, "u_x", 0, ErrorCode::kNotParticipant},
+        {"decline by the invited", false, "u_b", 0, std::nullopt},
+        {"decline by the challenger", false, "u_a", 0, ErrorCode::kNotParticipant},
+        {"decline by an outsider", false, "u_x", 0, ErrorCode::kNotParticipant},
+    };
+    for (const Case& tc : cases) {
+        const std::string id = make(t0 + 1000);
+        auto r = tc.accept ? challenges.accept(tc.who, id, t0 + tc.at) : challenges.decline(tc.who, id, t0 + tc.at);
+        EXPECT_EQ(r.ok() ? std::nullopt : std::optional<ErrorCode>(r.error().code), tc.code) << tc.name;
+        challenges.userLeft("u_a", t0);  // frees the challenger's places for the next case
+    }
+}
+
+// Many challengers, each at its limit: expiry and leaving cost what they end, and the places
+// come back; nothing is kept for ever.
+TEST(ChallengeRules, SweepWithdrawsExpiredAndForgetsSettled) {
+    server::ChallengeLimits limits;
+    limits.answerWithinMs = 1000;
+    limits.closedKeepMs = 5000;
+    server::Challenges challenges(limits);
+    const I t0 = 1'000'000;
+    for (int p = 0; p < 1000; ++p)
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(challenges.create("u_" + std::to_string(p), "u_x" + std::to_string(i), INT64_MAX, t0).ok());
+    EXPECT_FALSE(challenges.create("u_0", "u_y", INT64_MAX, t0).ok()) << "at the limit";
+    EXPECT_EQ(challenges.sweep(t0 + 1000).size(), 0u) << "not past the end yet";
+    EXPECT_EQ(challenges.sweep(t0 + 1001, 100000).size(), 4000u) << "every unanswered one withdrawn";
+    EXPECT_TRUE(challenges.create("u_0", "u_y", INT64_MAX, t0 + 1001).ok()) << "its place is free again";
+    EXPECT_EQ(challenges.sweep(t0 + 1001 + 5001, 100000).size(), 1u) << "the new one, unanswered";
+    EXPECT_EQ(challenges.size(), 1u) << "the others are forgotten after their keep";
+    challenges.sweep(t0 + 20000, 100000);
+    EXPECT_EQ(challenges.size(), 0u) << "settled challenges are forgotten after their keep";
 }
 
 }  // namespace

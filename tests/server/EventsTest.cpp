@@ -87,6 +87,28 @@ TEST_F(Events, EachEventFillsItsBoards) {
     }
 }
 
+// Every edge of the title bands, through the event that sets them.
+TEST_F(Events, TitleBandsAtEveryEdge) {
+    auto c = client();
+    registerOn(*c, "titles");
+    const struct {
+        I points;
+        const char* title;
+        I band;
+    } cases[] = {
+        {-1, "Sulvek", 0},    {499, "Sulvek", 0},    {500, "Varnik", 1},   {999, "Varnik", 1},
+        {1000, "Keltro", 2},  {1999, "Keltro", 2},   {2000, "Mosund", 3},  {5000, "Mosund", 3},
+        {5001, "Pirvale", 4}, {10000, "Pirvale", 4}, {10001, "Dranum", 5},
+    };
+    for (const auto& tc : cases) {
+        ASSERT_FALSE(errorOf(*event(*c, "bp", {{"p", tc.points}}))) << tc.points;
+        auto e = own(*c, "basLed1");
+        ASSERT_TRUE(e) << tc.points;
+        EXPECT_EQ(e->values, (Values{{"bp", tc.points}, {"sev", std::string(tc.title)}, {"sonUnvan", tc.band}}))
+            << tc.points;
+    }
+}
+
 TEST_F(Events, BoardsRankBestFirstAndTiesKeepTheEarlierEntry) {
     auto a = client(), b = client(), c = client();
     auto ra = registerOn(*a, "first"), rb = registerOn(*b, "second"), rc = registerOn(*c, "third");
@@ -148,6 +170,7 @@ TEST_F(Events, WalletEvents) {
         {"addPre", "pre", 1, 6, 0},    {"addPre", "pre", -2, 4, 0},    {"addPre", "pre", -10, 0, 0},
         {"addPre", "pre", 3, 3, 0},    {"addS1", "s1", 1000, 3, 1000}, {"addGY", "gy", 100, 3, 1100},
         {"addRY", "ry", 100, 3, 1200}, {"addSY", "sy", 7, 3, 1207},    {"addLY", "ly", 3, 3, 1210},
+        {"addSY", "sy", -5000, 3, 0},  {"addLY", "ly", 5, 3, 5},  // stars stop at 0 as lives do
     };
     for (const auto& s : steps) {
         auto r = event(*c, s.key, {{s.attribute, s.value}});
@@ -168,8 +191,34 @@ TEST_F(Events, BadAttributesAndUnknownEvents) {
         std::string key;
         Values attributes;
         protocol::ErrorCode code;
+        std::string says = "";  // part of the message
+    };
+    const auto msg = [](std::string ad, std::string bas) {
+        return Values{{"ad", std::move(ad)}, {"bas", std::move(bas)}, {"led", I{1}}};
     };
     const std::vector<Case> cases{
+        {"ticker text too long", "msg", msg("ali", std::string(321, 'x')), protocol::ErrorCode::kBadAttribute,
+         "too long"},
+        {"quotes count as written", "msg", msg("ali", std::string(161, '"')), protocol::ErrorCode::kBadAttribute,
+         "too long"},
+        {"name on the ticker too long", "msg", msg(std::string(65, 'a'), "x"), protocol::ErrorCode::kBadAttribute,
+         "too long"},
+        {"other text too long",
+         "update",
+         {{"updt", std::string(4097, '0')}},
+         protocol::ErrorCode::kBadAttribute,
+         "too long"},
+        {"control character on the ticker", "msg",
+         msg("ali",
+             "a\x07"
+             "b"),
+         protocol::ErrorCode::kBadAttribute, "control"},
+        {"C1 control on the ticker", "msg", msg("a\xc2\x9b", "x"), protocol::ErrorCode::kBadAttribute, "control"},
+        {"line separator on the ticker", "msg",
+         msg("ali",
+             "a\xe2\x80\xa8"
+             "b"),
+         protocol::ErrorCode::kBadAttribute, "control"},
         {"unknown key", "nope", {{"p", I{1}}}, protocol::ErrorCode::kUnknownEvent},
         {"missing", "bp", {}, protocol::ErrorCode::kBadAttribute},
         {"string for int", "bp", {{"p", std::string("5")}}, protocol::ErrorCode::kBadAttribute},
@@ -191,8 +240,14 @@ TEST_F(Events, BadAttributesAndUnknownEvents) {
         auto r = event(*c, tc.key, tc.attributes);
         ASSERT_TRUE(r) << tc.name;
         EXPECT_EQ(errorOf(*r), tc.code) << tc.name;
+        if (auto* e = std::get_if<protocol::ErrorReply>(&r->body)) {
+            EXPECT_NE(e->message.find(tc.says), std::string::npos) << tc.name << ": " << e->message;
+        }
     }
     EXPECT_FALSE(errorOf(*event(*c, "bp", {{"p", I{2147483647}}}))) << "the largest int passes";
+    EXPECT_FALSE(errorOf(*event(*c, "msg", msg("Ayşe", "<color=lime><size=26>Seviye 10!</size> </color>"))))
+        << "the game's colour and size tags are text";
+    EXPECT_FALSE(own(*c, "dp")) << "a refused event changes nothing";
     auto bp = own(*c, "bp");
     ASSERT_TRUE(bp);
     EXPECT_EQ(number(*bp, "p"), 2147483647);
@@ -214,9 +269,9 @@ TEST_F(Events, RestartKeepsAccountsBalancesAndBoards) {
         event(*c, "addS1", {{"s1", I{100}}});
         event(*c, "c", {{"p", I{777}}});
         event(*c, "levelLed", {{"lvl", I{9}}, {"levelPuan", I{80}}});
-        // texts with everything a stored JSON value must escape, and letters beyond ASCII
-        event(*c, "msg",
-              {{"ad", std::string("Ayşe \"q\" \\ ü")}, {"bas", std::string("a\nb\tc\x01\x1f/")}, {"led", I{-3}}});
+        // texts with what a stored JSON value must escape (control characters are refused),
+        // and letters beyond ASCII
+        event(*c, "msg", {{"ad", std::string("Ayşe \"q\" \\ ü")}, {"bas", std::string("a</b>\"c\"/")}, {"led", I{-3}}});
     }
     restartServer();
     auto c = client();
@@ -235,7 +290,7 @@ TEST_F(Events, RestartKeepsAccountsBalancesAndBoards) {
     auto msg = own(*c, "msgled");
     ASSERT_TRUE(msg);
     EXPECT_EQ(msg->values.at("ad"), protocol::Value{std::string("Ayşe \"q\" \\ ü")});
-    EXPECT_EQ(msg->values.at("bas"), protocol::Value{std::string("a\nb\tc\x01\x1f/")});
+    EXPECT_EQ(msg->values.at("bas"), protocol::Value{std::string("a</b>\"c\"/")});
     EXPECT_EQ(msg->values.at("led"), protocol::Value{I{-3}});
     // a name registered before the restart is still taken
     auto again = client()->call(protocol::Register{"keeper", "x", "y"});

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -27,8 +29,11 @@ class LogCapture {
 public:
     LogCapture() {
         server::setLogSink([this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line);
+            {
+                std::lock_guard lock(mutex_);
+                lines_.push_back(line);
+            }
+            added_.notify_all();
         });
     }
     ~LogCapture() { server::setLogSink({}); }
@@ -36,9 +41,21 @@ public:
         std::lock_guard lock(mutex_);
         return lines_;
     }
+    // Waits until a line holds every one of `parts` (the server logs each event it reaches), or
+    // gives up after `limit`, which only a broken server reaches.
+    bool waitFor(std::vector<std::string> parts, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        std::unique_lock lock(mutex_);
+        return added_.wait_for(lock, limit, [&] {
+            return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) {
+                return std::all_of(parts.begin(), parts.end(),
+                                   [&](const std::string& p) { return line.find(p) != std::string::npos; });
+            });
+        });
+    }
 
 private:
     std::mutex mutex_;
+    std::condition_variable added_;
     std::vector<std::string> lines_;
 };
 
@@ -59,6 +76,9 @@ protected:
         config.dbPath = db_.address();
         config.service.passwordCost = server::PasswordCost::minimal();
         config.service.clock = [this] { return nowMs_.load(); };
+        // Tests sign many players up from one address; the sign-up limit has a test of its own.
+        config.service.loginLimits.signupsPerAddress = 0;
+        config.upkeepInterval = std::chrono::milliseconds(20);
         config.threads = 2;
         configure(config);
         server_ = std::make_unique<server::Server>(config);
@@ -72,6 +92,10 @@ protected:
     }
 
     std::unique_ptr<TestClient> client() { return std::make_unique<TestClient>(port_); }
+    // A client from another loopback address (127.0.0.N), for the limits kept per address.
+    std::unique_ptr<TestClient> clientFrom(const std::string& address) {
+        return std::make_unique<TestClient>(port_, std::chrono::seconds(10), address);
+    }
 
     // Registers a fresh account on `c`; returns its reply.
     protocol::SessionReply registerOn(TestClient& c, const std::string& userName,

@@ -26,9 +26,10 @@ using tcp = net::ip::tcp;
 
 class TestClient {
 public:
-    explicit TestClient(std::uint16_t port, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    explicit TestClient(std::uint16_t port, std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                        const std::string& from = "")
         : timeout_(timeout) {
-        connected_ = connect(port);
+        connected_ = connect(port, from);
     }
     ~TestClient() { close(); }
 
@@ -93,6 +94,12 @@ public:
         connected_ = false;
         runOne(std::chrono::seconds(2), [&](auto done) { ws_.async_close(websocket::close_code::normal, done); });
     }
+    // Whether the server closed the connection (read until the end, answering pings meanwhile).
+    bool closedByServer() {
+        while (readRaw()) {
+        }
+        return lastError_ != net::error::timed_out;
+    }
     // Drops the TCP connection without a close handshake, as a crashed client would.
     void abort() {
         connected_ = false;
@@ -101,8 +108,15 @@ public:
     }
 
 private:
-    bool connect(std::uint16_t port) {
+    bool connect(std::uint16_t port, const std::string& from) {
         const tcp::endpoint server(net::ip::make_address("127.0.0.1"), port);
+        if (!from.empty()) {
+            beast::error_code ec;
+            auto& socket = beast::get_lowest_layer(ws_).socket();
+            socket.open(tcp::v4(), ec);
+            if (!ec) socket.bind(tcp::endpoint(net::ip::make_address(from), 0), ec);
+            if (ec) return false;
+        }
         if (runOne(timeout_, [&](auto done) { beast::get_lowest_layer(ws_).async_connect(server, done); }))
             return false;
         return !runOne(timeout_, [&](auto done) { ws_.async_handshake("127.0.0.1", "/ws", done); });

@@ -24,6 +24,22 @@ protected:
     void configure(server::ServerConfig& c) override { c.idleTimeout = std::chrono::milliseconds(600); }
 };
 
+// Three sockets from one address, five in all; 300 ms to sign in.
+class CappedTransport : public ServerFixture {
+protected:
+    void configure(server::ServerConfig& c) override {
+        c.maxConnectionsPerAddress = 3;
+        c.maxConnections = 5;
+        c.signInWithin = std::chrono::milliseconds(300);
+    }
+};
+
+// Sixteen KiB of unsent replies pause a connection's reading.
+class SmallQueueTransport : public ServerFixture {
+protected:
+    void configure(server::ServerConfig& c) override { c.maxQueuedBytes = 16 * 1024; }
+};
+
 // Five requests at once, then ten a second, on a clock the test moves.
 class RateLimitedTransport : public ServerFixture {
 protected:
@@ -143,11 +159,12 @@ TEST_F(IdleTransport, SilentPeerIsClosedWhileAnsweringPeerStays) {
     // A peer that never reads never answers the server's pings.
     auto silent = std::make_unique<TestClient>(port_, std::chrono::seconds(5));
     ASSERT_TRUE(silent->connected());
-    // The answering peer sends nothing for 1.5 s (idle timeout 600 ms) but has a read pending,
-    // which answers pings; a push then arrives on it.
+    // The answering peer sends nothing from here on but has a read pending, which answers
+    // pings. Once the server has closed the silent one (an idle time-out after the answering
+    // peer's last request), a push arrives on the answering one.
     std::thread later([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        auto challenger = client();  // connected only now: an idle one would be closed as well
+        if (!logs_.waitFor({"\"connection closed\"", "\"userId\":\"\""})) return;
+        auto challenger = client();
         registerOn(*challenger, "caller");
         challenger->call(
             protocol::CreateChallenge{"ch1", "PRIVATE", {answeringAccount.userId}, 1, 1, "9999-12-31T23:59:59Z", true});
@@ -159,25 +176,85 @@ TEST_F(IdleTransport, SilentPeerIsClosedWhileAnsweringPeerStays) {
     EXPECT_FALSE(silent->readRaw()) << "the silent connection should have been closed";
 }
 
-TEST_F(Transport, ReaderThatFallsBehindIsDroppedAlone) {
-    auto bystander = client();
-    registerOn(*bystander, "bystander");
-    // Big replies: twenty entries with long texts on the message board.
-    for (int i = 0; i < 20; ++i) {
+// A peer that sends faster than it reads is paused, not dropped: it gets every reply, whether
+// it pipelines 2,000 writes or full boards (each about 60 KB) without reading for a while.
+TEST_F(SmallQueueTransport, PeerThatReadsSlowlyIsPausedAndGetsEveryReply) {
+    for (int i = 0; i < 100; ++i) {
         auto c = client();
-        registerOn(*c, "poster" + std::to_string(i));
-        event(*c, "msg", {{"ad", std::string("p")}, {"bas", std::string(4000, 'x')}, {"led", I{i}}});
+        registerOn(*c, "poster" + std::to_string(i), "pw", std::string(server::TextLimits{}.maxDisplayName, 'n'));
+        auto r = event(*c, "msg",
+                       {{"ad", std::string(server::TextLimits{}.maxDisplayName, 'a')},
+                        {"bas", std::string(server::TextLimits{}.maxMessageText, 'x')},
+                        {"led", I{i}}});
+        ASSERT_TRUE(r && !errorOf(*r));
     }
-    auto slow = client();
-    registerOn(*slow, "slowpoke");
-    for (int i = 0; i < 600; ++i) slow->sendOnly(protocol::LeaderboardData{"msgled", 100});
-    // Reading now: the server must have cut the connection before all 600 replies (≈50 MB) went out.
-    int replies = 0;
-    while (slow->readRaw()) ++replies;
-    EXPECT_LT(replies, 600);
-    auto d = bystander->call(protocol::AccountDetails{});
-    ASSERT_TRUE(d);
-    EXPECT_TRUE(std::holds_alternative<protocol::AccountDetailsReply>(d->body));
+    auto reader = client();
+    registerOn(*reader, "reader");
+    std::vector<I> writes;
+    for (int i = 0; i < 2000; ++i) writes.push_back(reader->sendOnly(protocol::LogEvent{"chalP", {{"p", I{i % 9}}}}));
+    for (I id : writes) {
+        auto r = reader->waitReply(id);
+        ASSERT_TRUE(r) << "dropped after " << id - writes.front() << " replies";
+        EXPECT_FALSE(errorOf(*r));
+    }
+    std::vector<I> boards;
+    for (int i = 0; i < 40; ++i) boards.push_back(reader->sendOnly(protocol::LeaderboardData{"msgled", 100}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // not reading meanwhile
+    for (I id : boards) {
+        auto r = reader->waitReply(id);
+        ASSERT_TRUE(r) << "dropped after " << id - boards.front() << " boards";
+        auto* board = std::get_if<protocol::LeaderboardDataReply>(&r->body);
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->data.size(), 100u) << "a full board of the longest texts fits one frame";
+    }
+}
+
+// Caps on sockets per address and in all: the sockets over them are closed at once, the
+// others (and the health check from elsewhere) are served; a connection that does not sign in
+// in time is closed, a signed-in one stays.
+TEST_F(CappedTransport, ConnectionsOverTheCapsAreRefused) {
+    auto signedIn = client();
+    registerOn(*signedIn, "inside");
+    std::vector<std::unique_ptr<TestClient>> mine;
+    for (int i = 0; i < 2; ++i) mine.push_back(client());
+    auto fourth = std::make_unique<TestClient>(port_, std::chrono::seconds(5));
+    EXPECT_FALSE(fourth->connected() && fourth->call(protocol::Hello{1})) << "a fourth socket from 127.0.0.1";
+    auto other = clientFrom("127.0.0.2");
+    auto hello = other->call(protocol::Hello{1});
+    ASSERT_TRUE(hello) << "another address is served";
+    auto sixth = std::make_unique<TestClient>(port_, std::chrono::seconds(5), "127.0.0.3");
+    auto fifth = std::make_unique<TestClient>(port_, std::chrono::seconds(5), "127.0.0.4");
+    EXPECT_FALSE(fifth->connected() && sixth->connected()) << "five in all";
+    // Unsigned connections are closed after 300 ms; the signed-in one is still served.
+    for (auto& c : mine) EXPECT_TRUE(c->closedByServer());
+    EXPECT_TRUE(other->closedByServer());
+    auto details = signedIn->call(protocol::AccountDetails{});
+    ASSERT_TRUE(details);
+    EXPECT_TRUE(std::holds_alternative<protocol::AccountDetailsReply>(details->body));
+    EXPECT_TRUE(logs_.waitFor({"\"reason\":\"not signed in in time\""}));
+}
+
+// A text with a lone surrogate is answered with the request's id; a refused request is logged
+// by a bounded prefix of what it carried.
+TEST_F(Transport, RefusalsNameTheirIdAndLogLittle) {
+    auto c = client();
+    registerOn(*c, "odd");
+    ASSERT_TRUE(
+        c->sendRaw(R"({"id":7,"type":"logEvent","eventKey":"msg","attributes":{"ad":"a\ud800","bas":"b","led":1}})"));
+    auto reply = c->readRaw();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(errorFields(*reply), (std::pair<I, std::string>{7, "bad_request"})) << *reply;
+    ASSERT_TRUE(c->sendRaw(R"({"id":8,"type":"hello","version":1,"x":"\ud83d\ude00"})"));
+    reply = c->readRaw();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->find("error"), std::string::npos) << "a proper pair is a character: " << *reply;
+
+    const std::string longKey(20000, 'k');
+    auto r = event(*c, longKey, {{"p", I{1}}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(errorOf(*r), protocol::ErrorCode::kUnknownEvent);
+    server_.reset();
+    for (const std::string& line : logs_.lines()) EXPECT_LT(line.size(), 1000u) << line.substr(0, 200);
 }
 
 struct FloodResult {
@@ -283,7 +360,11 @@ TEST_F(Transport, StopEndsEveryConnection) {
     net::io_context ioc;
     tcp::socket mute(ioc);
     mute.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // accepted and waiting
+    // accepted and waiting: the server counts its socket
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server_->stats().sockets < 2 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server_->stats().sockets, 2u);
 
     server_->stop();
 

@@ -80,6 +80,21 @@ TEST_F(ClientTest, RepliesRunOnlyAtThePumpInArrivalOrder) {
     client->deliverPending();  // delivered once only
     EXPECT_EQ(ran, (std::vector<std::string>{"hak 5", "top Ayşe", "dene 20444"}));
     EXPECT_EQ(client->pendingCount(), 0u);
+
+    // An answer that comes at once, while sending, still waits for the pump.
+    fake->setResponder([](const AnyRequest& r) -> std::optional<AnyResponse> {
+        if (!std::holds_alternative<AccountDetailsRequest>(r)) return std::nullopt;
+        AccountDetailsResponse reply;
+        reply.currency1 = 7;
+        return reply;
+    });
+    client->send(AccountDetailsRequest{},
+                 [&](const AccountDetailsResponse& r) { ran.push_back("hak " + std::to_string(r.currency1)); });
+    client->send(LogEventRequest("bp").setInt("p", 1), [&](const LogEventResponse&) { ran.push_back("bp"); });
+    EXPECT_EQ(ran.size(), 3u);
+    client->deliverPending();
+    EXPECT_EQ(ran.back(), "hak 7");
+    EXPECT_EQ(client->pendingCount(), 1u) << "the request nobody answered still waits";
 }
 
 TEST_F(ClientTest, ErrorAnswersSetTheErrorFlagAndCode) {
@@ -225,34 +240,6 @@ TEST_F(ClientTest, HandlersMayUseTheClientWhileItDelivers) {
     EXPECT_FALSE(fake->events("dene")[1]->answered);
     ASSERT_FALSE(logLines.empty());
     EXPECT_NE(logLines.back().find("boom"), std::string::npos);
-}
-
-TEST_F(ClientTest, FakeRefusesAnswersThatDoNotFitTheRequest) {
-    const RequestId id = client->send(AccountDetailsRequest{});
-    EXPECT_THROW(fake->answer(id, LogEventResponse{}), std::invalid_argument);
-    EXPECT_THROW(fake->answer(id + 100, AccountDetailsResponse{}), std::invalid_argument);
-    fake->answer(id, AccountDetailsResponse{});
-    EXPECT_THROW(fake->fail(id), std::invalid_argument);
-}
-
-TEST_F(ClientTest, ResponderAnswersScriptedRequestsAtTheNextPump) {
-    fake->setResponder([](const AnyRequest& r) -> std::optional<AnyResponse> {
-        const auto* e = std::get_if<LogEventRequest>(&r);
-        if (!e || e->eventKey != "dene") return std::nullopt;
-        LogEventResponse reply;
-        reply.scriptData.set("g", Value{20444});
-        return reply;
-    });
-    std::optional<std::int64_t> tarih;
-    bool otherRan = false;
-    client->send(LogEventRequest("dene").setInt("g", 0),
-                 [&](const LogEventResponse& r) { tarih = r.scriptData.getLong("g"); });
-    client->send(LogEventRequest("bp").setInt("p", 1), [&](const LogEventResponse&) { otherRan = true; });
-    EXPECT_FALSE(tarih);
-    client->deliverPending();
-    EXPECT_EQ(tarih, 20444);
-    EXPECT_FALSE(otherRan);
-    EXPECT_EQ(fake->unanswered().size(), 1u);
 }
 
 TEST_F(ClientTest, LateReplyAfterTimeOutIsLoggedAndDropped) {

@@ -208,14 +208,15 @@ TEST_F(WebSocketClientTest, UnreadableServerFramesFailTheirRequestAndKeepTheConn
 }
 
 // Nobody listening: a request fails with the connection attempt it waited for, long before its
-// time-out, and the next request makes a new attempt at once.
+// time-out, and the next request makes a new attempt at once. The port is bound and held, never
+// listened on, for the whole test: connecting to it is refused, and no test running alongside
+// can start listening there.
 TEST_F(WebSocketClientTest, UnreachableServerFailsRequestsWithTheFailedAttempt) {
-    std::uint16_t closedPort = 0;
-    {
-        boost::asio::io_context io;
-        boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-        closedPort = a.local_endpoint().port();
-    }
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket held(io);
+    held.open(boost::asio::ip::tcp::v4());
+    held.bind({boost::asio::ip::make_address("127.0.0.1"), 0});
+    const std::uint16_t closedPort = held.local_endpoint().port();
     client.reset();
     connect(closedPort);
     for (int attempt = 0; attempt < 2; ++attempt) {
