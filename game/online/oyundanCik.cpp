@@ -1,7 +1,7 @@
 #include "game/online/oyundanCik.hpp"
 
 #include "engine/Runtime.hpp"
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 
 void oyundanÇık::start() { gameController2 = findWithTag("GameController")->getComponent<RegisterPlayer>(); }

@@ -1,7 +1,7 @@
 #include "game/online/pauseController.hpp"
 
 #include "engine/Runtime.hpp"
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/play/gameManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 

@@ -1,7 +1,7 @@
 #include "game/online/updateCheck.hpp"
 
 #include "engine/GameObject.hpp"
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 
 void updateCheck::awake() {
     gsmanager::event("update")

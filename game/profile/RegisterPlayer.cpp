@@ -5,8 +5,7 @@
 
 #include "engine/Runtime.hpp"
 #include "game/ads/AdvertSettings.hpp"
-#include "game/online/gsmanager.hpp"
-#include "game/play/Soal.hpp"
+#include "game/backend/gsmanager.hpp"
 
 // [SECTION] screen start
 // [SECTION] titles and points
@@ -23,7 +22,7 @@ constexpr const char* kPosted = "Score Posted Successfully...";
 // [SECTION] screen start
 
 void RegisterPlayer::start() {
-    gameController = findWithTag("Core")->getComponent<Soal>();
+    findRoundController();
     // Adverts first: the settings files loaded next may not exist yet.
     ads::client().initialize(advert_settings::kApplicationId);
     YeniReklamAl();

@@ -219,6 +219,9 @@ public:
     static int levelPointsFor(int level, int previous);  // level points of a level reached
 
 private:
+    // Finds the round controller by its tag "Core" into gameController. Defined with the round
+    // controller (game/play/), so that the profile does not include the rounds.
+    void findRoundController();
     // The account requests' replies and the session start's downloads.
     void signedIn(const std::string& userName, const std::string& password, bool newAccount, bool saveCredentials);
     void signInFailed(const std::string& errorCode, bool automatic);

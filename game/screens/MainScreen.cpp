@@ -20,7 +20,7 @@
 // [SECTION] registry
 #include "game/screens/MainScreen.hpp"
 
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/online/kayitPanelManager.hpp"
 #include "game/play/Soal.hpp"
 #include "game/play/levelManager.hpp"

@@ -46,7 +46,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.hpp"
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/play/LevelData.hpp"
 #include "game/play/Soal.hpp"
 #include "game/play/buttonManager.hpp"

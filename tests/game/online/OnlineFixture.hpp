@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/profile/SaveFiles.hpp"
 #include "tests/support/ScreenFixture.hpp"

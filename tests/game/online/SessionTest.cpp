@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/online/Retry.hpp"
+#include "game/backend/Retry.hpp"
 #include "tests/game/online/OnlineFixture.hpp"
 
 namespace online_test {

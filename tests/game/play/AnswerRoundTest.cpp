@@ -3,7 +3,7 @@
 // its resending.
 #include <gtest/gtest.h>
 
-#include "game/online/Retry.hpp"
+#include "game/backend/Retry.hpp"
 #include "game/play/ZamanSayac.hpp"
 #include "game/play/ilkYarisManager.hpp"
 #include "game/play/tebrikManager.hpp"

@@ -1,4 +1,4 @@
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 
 #include <utility>
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "engine/Runtime.hpp"
-#include "game/online/Retry.hpp"
-#include "game/online/gsmanager.hpp"
+#include "game/backend/Retry.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 
 namespace {

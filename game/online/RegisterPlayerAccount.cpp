@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/Runtime.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/online/Warnings.hpp"
-#include "game/online/gsmanager.hpp"
 #include "game/online/kayitPanelManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 
