@@ -17,6 +17,47 @@ engine::GameObject* handlerFor(engine::GameObject* hit) {
 
 }  // namespace
 
+std::string playKeyName(const SDL_Keysym& key) {
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    const SDL_Keycode k = key.sym;
+    if (k == SDLK_z && (key.mod & KMOD_CTRL)) return "Undo";
+    if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return {};
+    if (k == SDLK_EQUALS && shift) return "+";
+    if (k == SDLK_8 && shift) return "*";
+    if (k >= SDLK_0 && k <= SDLK_9 && !shift) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return std::string(1, static_cast<char>('1' + (k - SDLK_KP_1)));
+    switch (k) {
+        case SDLK_KP_0:
+            return "0";
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            return "+";
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return "-";
+        case SDLK_ASTERISK:
+        case SDLK_KP_MULTIPLY:
+        case SDLK_x:
+            return "*";
+        case SDLK_SLASH:
+        case SDLK_KP_DIVIDE:
+            return "/";
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "Enter";
+        case SDLK_ESCAPE:
+            return "Escape";
+        case SDLK_u:
+            return "Undo";
+        case SDLK_h:
+            return "H";
+        default:
+            return {};
+    }
+}
+
 bool Input::handle(const SDL_Event& e) {
     int w = 0, h = 0;
     video_.outputSize(w, h);

@@ -5,12 +5,20 @@
 // commits it.
 #include <SDL.h>
 
+#include <string>
+
 #include "app/tebrun/Painter.hpp"
 #include "app/tebrun/SceneDrawer.hpp"
 #include "app/tebrun/Video.hpp"
 #include "engine/Engine.hpp"
 
 namespace tebrun {
+
+// The name under which the game's keyboard play (game/play/KeyboardPlay.hpp) knows a key
+// pressed outside a text field: "1" ... "0", "+", "-", "*", "/", "Backspace", "Enter",
+// "Escape", "Undo" (Ctrl+Z or U), "H"; empty for the keys it does not use. Operators come from
+// the main row with Shift (US layout) or the keypad.
+std::string playKeyName(const SDL_Keysym& key);
 
 class Input {
 public:

@@ -16,6 +16,7 @@
 #include "app/tebrun/ScriptRunner.hpp"
 #include "game/online/Version.hpp"
 #include "game/online/oyundanCik.hpp"
+#include "game/play/KeyboardPlay.hpp"
 #include "game/screens/Screens.hpp"
 #include "platform/backend/WebSocketClient.hpp"
 #include "platform/http/CurlWebTransfer.hpp"
@@ -361,6 +362,8 @@ void Player::windowEvent(const SDL_Event& e, bool& quit) {
             if (e.key.keysym.sym == SDLK_F12) {
                 std::string name = "tebrun-" + std::to_string(rt_->frameCount()) + ".png";
                 if (screenshot(name)) rt_->log("screenshot " + name);
+            } else if (const std::string key = playKeyName(e.key.keysym); !key.empty() && !e.key.repeat) {
+                keyboard::press(*rt_, key);
             }
             break;
         case SDL_WINDOWEVENT:

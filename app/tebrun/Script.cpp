@@ -77,6 +77,8 @@ std::string_view commandName(CommandKind kind) {
             return "dump";
         case CommandKind::CheckLabels:
             return "check-labels";
+        case CommandKind::Key:
+            return "key";
     }
     return "?";
 }
@@ -151,6 +153,12 @@ ParsedScript parseScript(std::string_view source) {
         } else if (word == "dump") {
             c.kind = CommandKind::Dump;
             nextToken(rest, c.object);
+        } else if (word == "key") {
+            c.kind = CommandKind::Key;
+            if (!nextToken(rest, c.text) || !trim(rest).empty()) {
+                fail("key takes one key name");
+                continue;
+            }
         } else if (word == "check-labels") {
             c.kind = CommandKind::CheckLabels;
             if (!trim(rest).empty()) fail("check-labels takes nothing");

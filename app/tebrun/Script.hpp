@@ -3,6 +3,7 @@
 //   click OBJECT | type OBJECT TEXT | wait SECONDS | frames N | expect-text OBJECT TEXT
 //   expect-active OBJECT true|false | expect-log TEXT | screenshot FILE | load SCREEN | dump [OBJECT]
 //   check-labels (every label on screen fits its rectangle and overlaps no label beside it)
+//   key NAME (a key pressed outside a text field, by its keyboard-play name: 1, +, Backspace, ...)
 // OBJECT is a path from the screen root ("menu/practice") or a unique bare name; either may be
 // written in double quotes. TEXT is the rest of the line, quotes around it removed.
 #include <string>
@@ -22,14 +23,15 @@ enum class CommandKind {
     Screenshot,
     Load,
     Dump,
-    CheckLabels
+    CheckLabels,
+    Key
 };
 
 struct Command {
     CommandKind kind{};
     int line{0};
     std::string object;  // click, type, expect-text, expect-active, dump (may be empty)
-    std::string text;    // type, expect-text, expect-log, screenshot, load
+    std::string text;    // type, expect-text, expect-log, screenshot, load, key
     double number{0};    // wait (seconds), frames (count)
     bool flag{false};    // expect-active
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/tebrun/RichText.hpp"
+#include "game/play/KeyboardPlay.hpp"
 
 namespace tebrun {
 namespace {
@@ -95,6 +96,10 @@ bool ScriptRunner::execute(const Command& c) {
             }
             return true;
         }
+        case CommandKind::Key:
+            // As a player's key: one that does nothing here is no failure, what it did is checked.
+            keyboard::press(rt, c.text);
+            return true;
         case CommandKind::Type: {
             engine::GameObject* o = resolve(c, c.object);
             if (!o) return false;

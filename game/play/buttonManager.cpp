@@ -19,6 +19,7 @@ void buttonManager::click() {
     // While a first number waits for its operation the barrier covers every number button.
     if (board->seçim1 && board->tahtaEngel && board->tahtaEngel->activeSelf()) return;
 
+    board->pressedNumber = gameObject().ref();
     if (board->seçim1) {
         board->satırRakamDeğeri = değer;
         board->ikinciRakam();

@@ -22,6 +22,7 @@
 // [SECTION] start and puzzle
 // [SECTION] moves
 // [SECTION] clearing, solution panel, banner
+// [SECTION] undo
 // [SECTION] countdown
 // [SECTION] hit and time-up by game type
 // [SECTION] five-puzzle series
@@ -150,6 +151,7 @@ void gameManager::start() {
     if (auto o = findWithTag("Core")) gameController2 = o->getComponent<Soal>();
     sayıDeğerIndex = 0;
     if (temizleButton) temizleButton->interactable = false;
+    refreshUndo();
     for (int i = 0; i < 4; ++i) setPartPressable(operationParts_[i], işlemButonları[i], false);
 }
 
@@ -173,9 +175,12 @@ void gameManager::birinciRakam() {
     showPart(cells[0], row[0], true);
     writePart(cells[0], row[0], std::to_string(satırRakamDeğeri));
     upRakam1 = satırRakamDeğeri;
+    picks_[satırIndex] = Picks{pressedNumber, {}};
+    operationPicked_ = false;
     show(tahtaEngel, true);
     for (int i = 0; i < 4; ++i) setPartPressable(operationParts_[i], işlemButonları[i], true);
     if (temizleButton) temizleButton->interactable = true;
+    refreshUndo();
 }
 
 void gameManager::birinciİşlem() {
@@ -188,6 +193,7 @@ void gameManager::birinciİşlem() {
     const auto op = solver::opFromCode(upİşlemIndex);
     writePart(cells[1], row[1], op ? std::string(solver::sign(*op)) : std::string());
     writePart(cells[2], row[2], std::string());
+    operationPicked_ = true;
     show(tahtaEngel, false);
     for (int i = 0; i < 4; ++i) setPartPressable(operationParts_[i], işlemButonları[i], false);
 }
@@ -218,6 +224,8 @@ void gameManager::ikinciRakam() {
     showPart(cells[4], row[4], true);
     writePart(cells[2], row[2], std::to_string(satırRakamDeğeri));
     upRakam2 = satırRakamDeğeri;
+    picks_[satırIndex].second = pressedNumber;
+    operationPicked_ = false;
 
     if (result < 0) result = 0;
     upÇıkanSonuç = result;
@@ -234,6 +242,7 @@ void gameManager::ikinciRakam() {
     seçim1 = false;
     ++satırIndex;
     ++sayıDeğerIndex;
+    refreshUndo();
 
     RegisterPlayer* player = gameController.get();
     const int type = player ? player->gameType : 0;
@@ -272,6 +281,75 @@ void gameManager::temizle() {
     show(tahtaEngel, false);
     sayıDeğerIndex = 0;
     satırIndex = 0;
+    picks_ = {};
+    operationPicked_ = false;
+    refreshUndo();
+}
+
+// [SECTION] undo
+
+// A used number button shows again, pressable, with the value it had.
+void gameManager::giveBack(const engine::ObjectRef& number) {
+    engine::GameObject* o = number.get();
+    if (o == nullptr) return;
+    o->setActive(true);
+    if (auto b = o->getComponent<engine::Button>()) b->interactable = true;
+    o->play("AçılButon");
+}
+
+void gameManager::refreshUndo() {
+    if (undoButton) undoButton->interactable = seçim1 || satırIndex > 0;
+}
+
+bool gameManager::undoPick() {
+    if (!seçim1 || satırIndex < 0 || satırIndex >= kRows) return false;
+    auto& row = satırlar[satırIndex];
+    auto& cells = cellParts_[satırIndex];
+    if (operationPicked_) {
+        // Back to choosing the operation: the first number stays, the barrier comes back.
+        showPart(cells[1], row[1], false);
+        showPart(cells[2], row[2], false);
+        operationPicked_ = false;
+        show(tahtaEngel, true);
+        for (int i = 0; i < 4; ++i) setPartPressable(operationParts_[i], işlemButonları[i], true);
+        return true;
+    }
+    showPart(cells[0], row[0], false);
+    showPart(rowParts_[satırIndex], rowObject(row[0]), false);
+    giveBack(picks_[satırIndex].first);
+    picks_[satırIndex] = {};
+    seçim1 = false;
+    show(tahtaEngel, false);
+    for (int i = 0; i < 4; ++i) setPartPressable(operationParts_[i], işlemButonları[i], false);
+    if (temizleButton) temizleButton->interactable = satırIndex > 0;
+    refreshUndo();
+    return true;
+}
+
+void gameManager::undoMove() {
+    if (seçim1) {
+        while (undoPick()) {
+        }
+        return;
+    }
+    if (satırIndex <= 0 || satırIndex > kRows) return;
+    const int r = satırIndex - 1;
+    auto& row = satırlar[r];
+    for (int h = 0; h < kCells; ++h) showPart(cellParts_[r][h], row[h], false);
+    showPart(rowParts_[r], rowObject(row[0]), false);
+    if (sayıDeğerIndex > 0 && sayıDeğerIndex <= kRows) {
+        --sayıDeğerIndex;
+        showPart(spareParts_[sayıDeğerIndex], yedekNumaralar[sayıDeğerIndex], false);
+    }
+    giveBack(picks_[r].first);
+    giveBack(picks_[r].second);
+    picks_[r] = {};
+    satırIndex = r;
+    upÇıkanSonuç = 0;
+    if (r > 0)
+        if (buttonManager* bm = part(cellParts_[r - 1][4], satırlar[r - 1][4]).bm.get()) upÇıkanSonuç = bm->değer;
+    if (temizleButton) temizleButton->interactable = satırIndex > 0;
+    refreshUndo();
 }
 
 void gameManager::çözümPanelAç() {

@@ -62,6 +62,10 @@ public:
     engine::Ref<engine::Text> açılT3;     // duel banner label
     engine::Ref<engine::Text> levelText;  // puzzle number of the five-puzzle series
     engine::ObjectRef çözümPanel;
+    engine::Ref<engine::Button> undoButton;  // "undo last move"
+    // The number button behind the pick being made (set by its buttonManager before the pick),
+    // so that an undo gives that very button back.
+    engine::ObjectRef pressedNumber;
 
     // Partners, found by tag when the screen starts.
     engine::Ref<RegisterPlayer> gameController;  // "GameController"
@@ -115,6 +119,12 @@ public:
     void ikinciRakam();      // second number: the result, then a hit is evaluated
     void temizle();          // clears the board, keeping the puzzle
     void çözümPanelAç();
+    // Backspace: takes back the last pick of the move being built (its operation, else its first
+    // number). False when no move is being built.
+    bool undoPick();
+    // "Undo last move": the move being built is taken back whole, else the last finished one
+    // leaves its row, its result leaves its spare slot and its two numbers come back.
+    void undoMove();
     void levelAçılText();  // level banner
 
     void timerBegin();
@@ -146,6 +156,15 @@ private:
     void later(void (gameManager::*op)(), double seconds);
 
     engine::RoutineHandle countdown_{};
+
+    // The two number buttons of each finished move and of the move being built, for the undos.
+    struct Picks {
+        engine::ObjectRef first, second;
+    };
+    std::array<Picks, kRows> picks_{};
+    bool operationPicked_{false};  // the move being built has its operation
+    void giveBack(const engine::ObjectRef& number);
+    void refreshUndo();
 
     // The components of one board widget, looked up once per widget object: a move touches
     // about twenty of them.

@@ -67,6 +67,9 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     GameObject& mainNumber = label(rt, &target, "mainNumber", Rect{0, 40, 500, 138}, "", 118, kInk, true).gameObject();
     GameObject& banner2 = image(rt, &root, "Açıl2", Rect{230, 422, 260, 56}, kSecondary, "pill shadow");
     GameObject& banner2Text = label(rt, &banner2, "açılT2", Rect{0, 0, 260, 56}, "", 30, kOnDark, true).gameObject();
+    // Undo last move, left of the banner line under the target.
+    p.undoButton =
+        button(rt, &root, "undoButton", Rect{24, 422, 196, 56}, cap.undo, kGlass, kOnDark, 26, "pill").gameObject();
     GameObject& correct = image(rt, &root, "üçyüzSnDogru", Rect{230, 422, 260, 56}, kGood, "pill shadow");
     label(rt, &correct, "caption", Rect{0, 0, 260, 56}, cap.correct, 30, kOnDark, true);
 
@@ -157,6 +160,8 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     gm.mainNumber = textOf(&mainNumber);
     gm.temizleButton = clear.getComponent<engine::Button>();
     onClick(clear, [G] { G->temizle(); });
+    gm.undoButton = p.undoButton->getComponent<engine::Button>();
+    onClick(p.undoButton, [G] { G->undoMove(); });
     gm.tahtaEngel = barrier;
     gm.Açıl1 = banner1;
     gm.açılT1 = textOf(&banner1Text);

@@ -17,6 +17,7 @@ struct BoardPanel {
     engine::Ref<gameManager> board;
     engine::ObjectRef menuButton;   // back to the menu: the main screen decides what that closes
     engine::ObjectRef soundButton;  // opens the board's sound panel
+    engine::ObjectRef undoButton;   // "undo last move"
     std::array<engine::ObjectRef, gameManager::kRows> rows;  // the row objects, parents of the cells
     std::vector<engine::ObjectRef> dialogs;                  // every board dialog, in build order
 };

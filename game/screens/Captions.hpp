@@ -37,6 +37,7 @@ struct Captions {
     Caption solution;
     Caption target;
     Caption timeLeft;
+    Caption undo;  // undo last move
     // Results
     Caption won;
     Caption wonLine;
@@ -130,6 +131,7 @@ inline constexpr Captions kTurkish{
     .solution = "Çözüm",
     .target = "HEDEF",
     .timeLeft = "Süre",
+    .undo = "↶ Geri al",
     .won = "Tebrikler!",
     .wonLine = "Hedefe ulaştın.",
     .lost = "Süre doldu",
@@ -215,6 +217,7 @@ inline constexpr Captions kEnglish{
     .solution = "Solution",
     .target = "TARGET",
     .timeLeft = "Time",
+    .undo = "↶ Undo",
     .won = "Well done!",
     .wonLine = "You hit the target.",
     .lost = "Time's up",
@@ -300,6 +303,7 @@ inline constexpr Captions kSpanish{
     .solution = "Solución",
     .target = "OBJETIVO",
     .timeLeft = "Tiempo",
+    .undo = "↶ Deshacer",
     .won = "¡Muy bien!",
     .wonLine = "Llegaste al objetivo.",
     .lost = "Se acabó el tiempo",

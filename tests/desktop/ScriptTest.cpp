@@ -19,9 +19,10 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
         "screenshot out/board.png\n"
         "load Giriş 3\n"
         "dump\n"
-        "dump numaralar[0]\n");
+        "dump numaralar[0]\n"
+        "key Backspace\n");
     ASSERT_TRUE(s.error.empty()) << s.error;
-    ASSERT_EQ(s.commands.size(), 11u);
+    ASSERT_EQ(s.commands.size(), 12u);
     EXPECT_EQ(s.commands[0].kind, CommandKind::Click);
     EXPECT_EQ(s.commands[0].object, "menu/practice");
     EXPECT_EQ(s.commands[0].line, 2);
@@ -38,6 +39,8 @@ TEST(Script, ReadsEveryCommandWithItsLine) {
     EXPECT_EQ(s.commands[8].text, "Giriş 3");
     EXPECT_EQ(s.commands[9].object, "");
     EXPECT_EQ(s.commands[10].object, "numaralar[0]");
+    EXPECT_EQ(s.commands[11].kind, CommandKind::Key);
+    EXPECT_EQ(s.commands[11].text, "Backspace");
 }
 
 TEST(Script, QuotedTextKeepsSpacesAndHashes) {
@@ -64,6 +67,8 @@ TEST(Script, ABadLineIsNamed) {
         {"screenshot\n", "line 1: screenshot needs a file"},
         {"expect-log\n", "line 1: expect-log needs a text"},
         {"click \"unclosed\n", "line 1: click needs an object"},
+        {"key\n", "line 1: key takes one key name"},
+        {"key 1 2\n", "line 1: key takes one key name"},
     };
     for (const auto& c : cases) EXPECT_EQ(parseScript(c.src).error, c.error) << c.src;
 }
