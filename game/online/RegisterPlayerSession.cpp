@@ -102,6 +102,7 @@ void RegisterPlayer::download(int part, int session) {
                 if (session != session_) return;
                 if (!r.hasErrors) {  // an error reply carries no balance
                     hak = static_cast<std::int32_t>(static_cast<std::uint32_t>(r.currency1));  // the low 32 bits
+                    stars = r.currency2;
                     haklar();
                 }
                 downloaded(kAccount, session, r.hasErrors, r.errorCode);

@@ -1,5 +1,6 @@
 #include "game/profile/RegisterPlayer.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -178,6 +179,7 @@ void RegisterPlayer::reklamsızOyna() {
 }
 
 void RegisterPlayer::star1ekle() {
+    stars = std::max<std::int64_t>(0, stars + ekk);  // as the server keeps it: never below 0
     gsmanager::event("addS1").intAttr("s1", ekk).send(
         [this](const gsmanager::Reply& reply) { log(reply.error ? "Error..." : kPosted); }, this);
 }

@@ -150,6 +150,9 @@ public:
     // account's starting values, or every profile download has arrived. Until then nothing that
     // would overwrite a stored value ("bp", "levelLed", "dp") is sent; it waits for the download.
     bool profileLoaded{false};
+    // The star balance (second currency) as the account details gave it, kept in step with the
+    // star events this game sends; the board's hints are paid from it.
+    std::int64_t stars{0};
 
     // [SECTION] operations
     void awake() override;  // asks the server day

@@ -70,6 +70,9 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     // Undo last move, left of the banner line under the target.
     p.undoButton =
         button(rt, &root, "undoButton", Rect{24, 422, 196, 56}, cap.undo, kGlass, kOnDark, 26, "pill").gameObject();
+    // The hint, right of the banner line; its price is written by the BoardHint.
+    p.hintButton =
+        button(rt, &root, "hintButton", Rect{500, 422, 196, 56}, cap.hint, kGlass, kGold, 26, "pill").gameObject();
     GameObject& correct = image(rt, &root, "üçyüzSnDogru", Rect{230, 422, 260, 56}, kGood, "pill shadow");
     label(rt, &correct, "caption", Rect{0, 0, 260, 56}, cap.correct, 30, kOnDark, true);
 
@@ -102,6 +105,10 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
         numberFace(spare.gameObject(), 44);
         spares[i] = &spare.gameObject();
     }
+
+    // The hint's label sits on the result end of the row its move belongs to (moved there when
+    // shown): the result cell is empty while that move is being built.
+    GameObject& hintLabel = label(rt, &root, "hintLabel", Rect{444, rowY, 236, rowH}, "", 30, kGold, true).gameObject();
 
     // The six puzzle numbers.
     std::array<GameObject*, 6> numbers{};
@@ -162,6 +169,23 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     onClick(clear, [G] { G->temizle(); });
     gm.undoButton = p.undoButton->getComponent<engine::Button>();
     onClick(p.undoButton, [G] { G->undoMove(); });
+    auto& hint = root.addComponent<BoardHint>();
+    p.hint = &hint;
+    hint.board = G;
+    hint.player = ctx.partners.player;
+    hint.hintLabel = hintLabel;
+    hint.hintButton = p.hintButton;
+    for (GameObject* c : p.hintButton->children())
+        if (c && c->name() == "caption") hint.buttonText = textOf(c);
+    for (int i = 0; i < gameManager::kRows; ++i) hint.rowY.push_back(rowY + i * rowStep);
+    hint.caption = sv(cap.hint);
+    hint.starCost = sv(cap.costStar);
+    hint.lifeCost = sv(cap.costLife);
+    hint.noStars = sv(cap.noStars);
+    hint.noLives = sv(cap.hintNoLives);
+    hint.nothingCloser = sv(cap.nothingCloser);
+    engine::Ref<BoardHint> H = p.hint;
+    onClick(p.hintButton, [H] { H->ask(); });
     gm.tahtaEngel = barrier;
     gm.Açıl1 = banner1;
     gm.açılT1 = textOf(&banner1Text);

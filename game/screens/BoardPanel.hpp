@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "game/play/BoardHint.hpp"
 #include "game/play/gameManager.hpp"
 #include "game/screens/AudioSources.hpp"
 #include "game/screens/Panel.hpp"
@@ -18,6 +19,8 @@ struct BoardPanel {
     engine::ObjectRef menuButton;   // back to the menu: the main screen decides what that closes
     engine::ObjectRef soundButton;  // opens the board's sound panel
     engine::ObjectRef undoButton;   // "undo last move"
+    engine::ObjectRef hintButton;
+    engine::Ref<BoardHint> hint;
     std::array<engine::ObjectRef, gameManager::kRows> rows;  // the row objects, parents of the cells
     std::vector<engine::ObjectRef> dialogs;                  // every board dialog, in build order
 };

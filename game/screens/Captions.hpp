@@ -38,6 +38,10 @@ struct Captions {
     Caption target;
     Caption timeLeft;
     Caption undo;  // undo last move
+    Caption hint;
+    Caption hintCost;  // the settings line: what a hint costs
+    Caption costStar, costLife;
+    Caption noStars, hintNoLives, nothingCloser;  // on the hint's row
     // Results
     Caption won;
     Caption wonLine;
@@ -132,6 +136,13 @@ inline constexpr Captions kTurkish{
     .target = "HEDEF",
     .timeLeft = "Süre",
     .undo = "↶ Geri al",
+    .hint = "İpucu",
+    .hintCost = "İpucu bedeli",
+    .costStar = "★ Yıldız",
+    .costLife = "♥ Can",
+    .noStars = "Yıldız yok",
+    .hintNoLives = "Can yok",
+    .nothingCloser = "Daha yakın yok",
     .won = "Tebrikler!",
     .wonLine = "Hedefe ulaştın.",
     .lost = "Süre doldu",
@@ -218,6 +229,13 @@ inline constexpr Captions kEnglish{
     .target = "TARGET",
     .timeLeft = "Time",
     .undo = "↶ Undo",
+    .hint = "Hint",
+    .hintCost = "A hint costs",
+    .costStar = "★ Star",
+    .costLife = "♥ Life",
+    .noStars = "No stars",
+    .hintNoLives = "No lives",
+    .nothingCloser = "None closer",
     .won = "Well done!",
     .wonLine = "You hit the target.",
     .lost = "Time's up",
@@ -304,6 +322,13 @@ inline constexpr Captions kSpanish{
     .target = "OBJETIVO",
     .timeLeft = "Tiempo",
     .undo = "↶ Deshacer",
+    .hint = "Pista",
+    .hintCost = "Una pista cuesta",
+    .costStar = "★ Estrella",
+    .costLife = "♥ Vida",
+    .noStars = "Sin estrellas",
+    .hintNoLives = "Sin vidas",
+    .nothingCloser = "Nada más cerca",
     .won = "¡Muy bien!",
     .wonLine = "Llegaste al objetivo.",
     .lost = "Se acabó el tiempo",

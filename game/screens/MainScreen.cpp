@@ -26,7 +26,7 @@
 #include "game/play/levelManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/profile/profilManager.hpp"
-#include "game/screens/KeyboardSetup.hpp"
+#include "game/screens/BoardAids.hpp"
 #include "game/screens/Partners.hpp"
 #include "game/screens/ScreenSetup.hpp"
 #include "game/screens/Style.hpp"
@@ -251,7 +251,7 @@ void wireMoves(MainPanels& p) {
 void composeMainScreen(engine::Runtime& rt, MainPanels& p) {
     addScreenSetup(rt, p);
     wireMoves(p);
-    addKeyboardPlay(rt, p);
+    addBoardAids(rt, p);
 }
 
 // [SECTION] registry ---------------------------------------------------------------------------------

@@ -19,7 +19,7 @@ SettingsPanel buildSettings(PanelContext& ctx) {
     auto& rt = ctx.rt;
     const Captions& cap = ctx.cap;
     SettingsPanel p;
-    Dialog d = screenDialog(ctx, "settings", 200, 880);
+    Dialog d = screenDialog(ctx, "settings", 150, 990);
     p.root = d.layer;
     GameObject& card = *d.card;
     label(rt, &card, "title", Rect{0, 30, 620, 80}, cap.settings, 56, kInk, true);
@@ -66,7 +66,10 @@ SettingsPanel buildSettings(PanelContext& ctx) {
                            current ? kOnDark : kInk, 30, current ? "round:26 shadow" : "round:26")
                         .gameObject();
     }
-    p.close = button(rt, &card, "close", Rect{50, 760, 520, 96}, cap.close, kPrimary).gameObject();
+    label(rt, &card, "hintCostCaption", Rect{50, 760, 310, 90}, cap.hintCost, 36, kInk, true, TextAlign::Left);
+    p.hintCost =
+        button(rt, &card, "hintCost", Rect{370, 765, 200, 80}, cap.costStar, kSoft, kInk, 30, "pill").gameObject();
+    p.close = button(rt, &card, "close", Rect{50, 870, 520, 96}, cap.close, kPrimary).gameObject();
 
     // ---- volumes, the sound switch, the language choice
     RegisterPlayer& player = *ctx.partners.player;

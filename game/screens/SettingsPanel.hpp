@@ -11,6 +11,7 @@ struct SettingsPanel {
     engine::ObjectRef close;
     engine::ObjectRef soundSwitch;  // carries the SesiAçKapa
     engine::ObjectRef tr, en, es;   // the language buttons
+    engine::ObjectRef hintCost;     // the hint's price, a star or a life: the main screen wires it
 };
 
 // Wires the player's sliderSes and sliderMus to the volume component, the sound switch, and each

@@ -1,16 +1,17 @@
-#include "game/screens/KeyboardSetup.hpp"
+#include "game/screens/BoardAids.hpp"
 
 #include "game/play/KeyboardPlay.hpp"
 #include "game/screens/Style.hpp"
 
 namespace screens {
 
-void addKeyboardPlay(engine::Runtime& rt, MainPanels& p) {
+void addBoardAids(engine::Runtime& rt, MainPanels& p) {
     engine::GameObject& o = style::object(rt, nullptr, "keyboard", engine::Rect{});
     auto& keys = o.addComponent<KeyboardPlay>();
     keys.board = p.board.board;
     keys.boardPanel = p.board.root;
     keys.undoControl = p.board.undoButton;
+    keys.hintControl = p.board.hintButton;
     // Topmost first (later built is drawn on top). A result panel closes through the control
     // that spends nothing: another puzzle, the map, the menu.
     keys.closers = {
@@ -30,6 +31,11 @@ void addKeyboardPlay(engine::Runtime& rt, MainPanels& p) {
     };
     keys.blockers = p.board.dialogs;
     keys.blockers.push_back(p.practiceResult.starting);
+
+    engine::Ref<BoardHint> H = p.board.hint;
+    for (engine::GameObject* c : p.settings.hintCost->children())
+        if (c && c->name() == "caption") H->costText = textOf(c);
+    onClick(p.settings.hintCost, [H] { H->toggleCost(); });
 }
 
 }  // namespace screens
