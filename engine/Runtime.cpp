@@ -89,6 +89,7 @@ void Runtime::initServices() {
     dataFolder_ = std::make_unique<FixedDataFolder>((tmp / "tebrun-data").string());
     language_ = std::make_unique<EnvironmentLanguage>();
     links_ = std::make_unique<RecordingLinkOpener>();
+    clipboard_ = std::make_unique<RecordingClipboard>();
     app_ = std::make_unique<RecordingAppControl>();
     random_ = std::make_unique<SeededRandom>();
     clock_ = std::make_unique<SystemClock>();

@@ -166,6 +166,7 @@ public:
     DataFolder& dataFolder() { return *dataFolder_; }
     SystemLanguage& systemLanguage() { return *language_; }
     LinkOpener& linkOpener() { return *links_; }
+    Clipboard& clipboard() { return *clipboard_; }
     AppControl& appControl() { return *app_; }
     Random& random() { return *random_; }
     Clock& clock() { return *clock_; }
@@ -190,6 +191,10 @@ public:
     template <class S>
     S& setLinkOpener(std::unique_ptr<S> s) {
         return install(links_, std::move(s));
+    }
+    template <class S>
+    S& setClipboard(std::unique_ptr<S> s) {
+        return install(clipboard_, std::move(s));
     }
     template <class S>
     S& setAppControl(std::unique_ptr<S> s) {
@@ -344,6 +349,7 @@ private:
     std::unique_ptr<DataFolder> dataFolder_;
     std::unique_ptr<SystemLanguage> language_;
     std::unique_ptr<LinkOpener> links_;
+    std::unique_ptr<Clipboard> clipboard_;
     std::unique_ptr<AppControl> app_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<Clock> clock_;

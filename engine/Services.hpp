@@ -104,6 +104,23 @@ private:
     std::vector<std::string> opened_;
 };
 
+// The system clipboard: the game puts a text there for the player to paste elsewhere.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void setText(const std::string& text) = 0;
+};
+
+// Keeps the last text (tests and headless runs read it).
+class RecordingClipboard : public Clipboard {
+public:
+    void setText(const std::string& text) override { text_ = text; }
+    [[nodiscard]] const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
 // Quitting the application.
 class AppControl {
 public:

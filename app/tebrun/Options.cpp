@@ -1,6 +1,7 @@
 #include "app/tebrun/Options.hpp"
 
 #include <charconv>
+#include <chrono>
 
 namespace tebrun {
 namespace {
@@ -26,11 +27,24 @@ bool hasUserInfo(const std::string& url) {
     return at != std::string::npos && at < url.find_first_of("/?#", scheme);
 }
 
+// "2026-12-24" as days since 1970-01-01; none for anything else or a day that does not exist.
+std::optional<std::int64_t> dayOf(const std::string& s) {
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    using namespace std::chrono;
+    const year_month_day ymd{year{std::stoi(s.substr(0, 4))}, month{static_cast<unsigned>(std::stoi(s.substr(5, 2)))},
+                             day{static_cast<unsigned>(std::stoi(s.substr(8, 2)))}};
+    if (!ymd.ok()) return std::nullopt;
+    return sys_days{ymd}.time_since_epoch().count();
+}
+
 }  // namespace
 
 std::string usage() {
     return "usage: tebrun [--lang tr|en|es] [--data-dir DIR] [--assets DIR] [--puzzles DIR] [--server ws://HOST:PORT]\n"
            "              [--puzzle-url http(s)://HOST/FILE] [--headless] [--script FILE] [--seed N]\n"
+           "              [--date YYYY-MM-DD]"
            "              [--screenshot FILE] [--frames N] [--size WxH] [--stats]\n";
 }
 
@@ -95,6 +109,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--date") {
+            if (!value(v)) return r;
+            o.day = dayOf(v);
+            if (!o.day) {
+                r.error = "--date takes a day as YYYY-MM-DD, not \"" + v + "\"";
+                return r;
+            }
         } else if (a == "--frames") {
             if (!value(v)) return r;
             long long n = 0;

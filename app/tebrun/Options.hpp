@@ -18,9 +18,12 @@ struct Options {
     bool headless{false};               // software rendering to a surface, no window, fixed frames
     std::string script;                 // command file run frame by frame
     std::optional<std::uint64_t> seed;  // every random draw of the run is reproducible
-    std::string screenshot;             // PNG of the last frame, written at exit
-    int frames{0};                      // headless without a script: frames to run before exit
-    int width{450};                     // window size (the canvas is always 720 x 1280)
+    // --date YYYY-MM-DD: the game's and the embedded server's UTC clock stand at noon of that day
+    // (days since 1970-01-01), so a run's daily puzzles are reproducible.
+    std::optional<std::int64_t> day;
+    std::string screenshot;  // PNG of the last frame, written at exit
+    int frames{0};           // headless without a script: frames to run before exit
+    int width{450};          // window size (the canvas is always 720 x 1280)
     int height{800};
     bool help{false};
 };

@@ -63,6 +63,24 @@ std::string defaultDataDir() {
     return ".tebrun";
 }
 
+// SDL's clipboard; headless (no video, no clipboard) the text goes to the log, where a script's
+// expect-log finds it.
+class DesktopClipboard : public engine::Clipboard {
+public:
+    DesktopClipboard(engine::Runtime& rt, bool headless) : rt_(rt), headless_(headless) {}
+    void setText(const std::string& text) override {
+        if (headless_) {
+            rt_.log("clipboard: " + text);
+            return;
+        }
+        if (SDL_SetClipboardText(text.c_str()) != 0) rt_.logWarning(std::string("clipboard: ") + SDL_GetError());
+    }
+
+private:
+    engine::Runtime& rt_;
+    bool headless_;
+};
+
 // Opens http(s) links with the desktop's opener, without a shell; anything else is refused.
 class DesktopLinkOpener : public engine::LinkOpener {
 public:
@@ -118,6 +136,10 @@ bool Player::connectBackend(screens::Config& config) {
         server::ServerConfig sc;
         sc.dbPath = dataDir_ + "/tebrun-server.sqlite";
         sc.service.versionCode = online::kGameVersion;  // its own version: no update panel
+        if (opt_.day) {
+            const std::int64_t ms = (*opt_.day * 86400 + 12 * 3600) * 1000;
+            sc.service.clock = [ms] { return ms; };
+        }
         server_ = std::make_unique<server::Server>(sc);
         auto port = server_->start("127.0.0.1", 0);
         if (!port.ok()) {
@@ -231,8 +253,12 @@ bool Player::setUp() {
         rt.setSystemLanguage(std::make_unique<engine::EnvironmentLanguage>());
     std::uint64_t seed = opt_.seed ? *opt_.seed : std::random_device{}();
     rt.setRandom(std::make_unique<engine::SeededRandom>(seed));
+    if (opt_.day)
+        rt.setClock(std::make_unique<engine::FixedClock>(
+            std::chrono::system_clock::time_point(std::chrono::hours(*opt_.day * 24 + 12))));
     app_ = &rt.setAppControl(std::make_unique<engine::RecordingAppControl>());
     rt.setLinkOpener(std::make_unique<DesktopLinkOpener>(rt, opt_.headless));
+    rt.setClipboard(std::make_unique<DesktopClipboard>(rt, opt_.headless));
     // Headless runs wait for each transfer so that their fixed frames stay reproducible.
     rt.setWebTransfer(std::make_unique<http::CurlWebTransfer>(
         http::Options{},

@@ -11,6 +11,7 @@
 #include "engine/Widgets.hpp"
 #include "game/backend/Retry.hpp"
 #include "game/backend/gsmanager.hpp"
+#include "game/play/DailySet.hpp"
 #include "game/play/GameType.hpp"
 #include "game/play/ModeSteps.hpp"
 #include "game/play/PuzzleFile.hpp"
@@ -130,6 +131,10 @@ void Soal::YarısmaBasla() {
             }
             break;
         case GameType::kFiveSeries:
+            if (auto daily = board.gameObject().getComponent<DailySet>(); daily && daily->active()) {
+                daily->put(player.kaçıncıSoru - 2);  // the series counts from 1 and is one ahead here
+                break;
+            }
             drawPuzzle();
             board.numaralarGelsin();
             writeDrawnSolution();
@@ -208,6 +213,8 @@ void Soal::düelloBaşla() {
 void Soal::beşSoruSoalBaşla() {
     RegisterPlayer& player = *gameController;
     gameManager& board = *gameController3;
+    // The daily set plays as this series; any other start of the series ends the set.
+    if (auto daily = board.gameObject().getComponent<DailySet>()) daily->takeStart();
     player.gameType = GameType::kFiveSeries;
     board.beşSoruPuan = 0;
     player.kaçıncıSoru = 1;

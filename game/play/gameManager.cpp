@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "game/backend/gsmanager.hpp"
+#include "game/play/DailySet.hpp"
 #include "game/play/GameType.hpp"
 #include "game/play/ModeSteps.hpp"
 #include "game/play/Soal.hpp"
@@ -542,6 +543,8 @@ void gameManager::duelTimeUp() {
 void gameManager::fiveSeriesHit() {
     RegisterPlayer* player = gameController.get();
     const int points = static_cast<int>(std::trunc(timeLimit)) * 10 + 100;
+    if (auto daily = gameObject().getComponent<DailySet>(); daily && daily->active())
+        daily->record(0, DailySet::kSeconds - static_cast<int>(std::trunc(timeLimit)));
     beşSoruPuan += points;
     if (player->kaçıncıSoru == 6) {
         beşSoruSonn();
@@ -561,6 +564,8 @@ void gameManager::fiveSeriesHit() {
 
 void gameManager::fiveSeriesTimeUp() {
     RegisterPlayer* player = gameController.get();
+    if (auto daily = gameObject().getComponent<DailySet>(); daily && daily->active())
+        daily->record(player->kaçYaklaşık == 0 ? -1 : player->kaçYaklaşık, DailySet::kSeconds);
     for (auto& g : beşSoruGos) show(g, false);
     if (player->kaçYaklaşık != 0) {
         const int points = 100 - 10 * player->kaçYaklaşık;
@@ -593,6 +598,11 @@ void gameManager::showDistanceRow(bool on) {
 }
 
 void gameManager::beşSoruSonn() {
+    // The daily set ends on its own panel, with its own board.
+    if (auto daily = gameObject().getComponent<DailySet>(); daily && daily->active()) {
+        daily->finish(beşSoruPuan);
+        return;
+    }
     RegisterPlayer* player = gameController.get();
     if (player && player->beşSoruPuan < beşSoruPuan) {
         player->beşSoruPuan = beşSoruPuan;

@@ -22,6 +22,7 @@ void addBoardAids(engine::Runtime& rt, MainPanels& p) {
         {p.levelPanel.root, p.levelPanel.back},
         {p.boardSound.panel, p.boardSound.close},
         {p.solution.panel, p.solution.close},
+        {p.daily.end, p.daily.toMenu},
         {p.timedSeries.end, p.timedSeries.toMenu},
         {p.timedSeries.offer, p.timedSeries.finish},
         {p.fiveSeries.end, p.fiveSeries.toMenu},

@@ -42,6 +42,16 @@ struct Captions {
     Caption hintCost;  // the settings line: what a hint costs
     Caption costStar, costLife;
     Caption noStars, hintNoLives, nothingCloser;  // on the hint's row
+    // Daily puzzles
+    Caption daily;         // the menu entry and the panel's title
+    Caption dailyToday;    // today's set
+    Caption dailyArchive;  // earlier days, without points
+    Caption dailyPlay;
+    Caption dailyPlayed;                                             // today's set is played
+    Caption dailySent, dailyAlreadyIn, dailyNotSent, dailyNoPoints;  // the end panel's status
+    Caption dailyEndArchive;                                         // the end panel's title for an archive day
+    Caption copy;                                                    // the share text to the clipboard
+    Caption copied;
     // Results
     Caption won;
     Caption wonLine;
@@ -143,6 +153,18 @@ inline constexpr Captions kTurkish{
     .noStars = "Yıldız yok",
     .hintNoLives = "Can yok",
     .nothingCloser = "Daha yakın yok",
+    .daily = "Günün Bulmacaları",
+    .dailyToday = "Bugün",
+    .dailyArchive = "Arşiv (puansız)",
+    .dailyPlay = "Oyna",
+    .dailyPlayed = "oynandı",
+    .dailySent = "Günün tablosuna yazıldı",
+    .dailyAlreadyIn = "Bugünün sonucu zaten var",
+    .dailyNotSent = "Çevrimdışı: tabloya yazılmadı",
+    .dailyNoPoints = "Arşiv: puan yok",
+    .dailyEndArchive = "Arşiv",
+    .copy = "Kopyala",
+    .copied = "Kopyalandı",
     .won = "Tebrikler!",
     .wonLine = "Hedefe ulaştın.",
     .lost = "Süre doldu",
@@ -236,6 +258,18 @@ inline constexpr Captions kEnglish{
     .noStars = "No stars",
     .hintNoLives = "No lives",
     .nothingCloser = "None closer",
+    .daily = "Daily Puzzles",
+    .dailyToday = "Today",
+    .dailyArchive = "Archive (no points)",
+    .dailyPlay = "Play",
+    .dailyPlayed = "played",
+    .dailySent = "On today's board",
+    .dailyAlreadyIn = "Today's result is in already",
+    .dailyNotSent = "Offline: not on the board",
+    .dailyNoPoints = "Archive: no points",
+    .dailyEndArchive = "Archive",
+    .copy = "Copy",
+    .copied = "Copied",
     .won = "Well done!",
     .wonLine = "You hit the target.",
     .lost = "Time's up",
@@ -329,6 +363,18 @@ inline constexpr Captions kSpanish{
     .noStars = "Sin estrellas",
     .hintNoLives = "Sin vidas",
     .nothingCloser = "Nada más cerca",
+    .daily = "Retos del Día",
+    .dailyToday = "Hoy",
+    .dailyArchive = "Archivo (sin puntos)",
+    .dailyPlay = "Jugar",
+    .dailyPlayed = "jugado",
+    .dailySent = "En la tabla de hoy",
+    .dailyAlreadyIn = "Ya tienes el resultado de hoy",
+    .dailyNotSent = "Sin conexión: no va a la tabla",
+    .dailyNoPoints = "Archivo: sin puntos",
+    .dailyEndArchive = "Archivo",
+    .copy = "Copiar",
+    .copied = "Copiado",
     .won = "¡Muy bien!",
     .wonLine = "Llegaste al objetivo.",
     .lost = "Se acabó el tiempo",

@@ -55,6 +55,7 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
     p.boardSound = buildBoardSound(ctx, p.board);
     p.menu = buildMenu(ctx);
     p.practice = buildPractice(ctx, p.board, p.practiceResult);
+    p.daily = buildDaily(ctx, p.board, p.menu);
     p.levelMap = buildLevelMap(ctx);
     p.levelPanel = buildLevelPanel(ctx);
     p.game = buildGame(ctx, p.menu);
@@ -77,7 +78,7 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
 HiddenAtStart hiddenAtStart(const MainPanels& p) {
     HiddenAtStart h;
     h.panels = {p.menu.root,       p.board.root,    p.practice.root, p.levelMap.root,
-                p.levelPanel.root, p.settings.root, p.noLives.root};
+                p.levelPanel.root, p.settings.root, p.noLives.root,  p.daily.root};
     const gameManager& board = *p.board.board;
     h.parts = {board.timer,
                board.Açıl1,
@@ -217,9 +218,9 @@ void wireMoves(MainPanels& p) {
     std::vector<ObjectRef> closing = p.board.dialogs;
     closing.push_back(p.practiceResult.starting);
     closing.push_back(p.noLives.root);
-    for (const ObjectRef& o : {board, map, levelPanel, practice}) closing.push_back(o);
+    for (const ObjectRef& o : {board, map, levelPanel, practice, p.daily.root}) closing.push_back(o);
     for (const ObjectRef& control :
-         {p.board.menuButton, p.practiceResult.toMenu, p.fiveSeries.toMenu, p.timedSeries.toMenu}) {
+         {p.board.menuButton, p.practiceResult.toMenu, p.fiveSeries.toMenu, p.timedSeries.toMenu, p.daily.toMenu}) {
         auto closes = closers(control, closing);
         engine::Ref<goActiveEt> toMenu = behaviour<goActiveEt>(control);
         toMenu->go = menu;

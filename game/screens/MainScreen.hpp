@@ -7,6 +7,7 @@
 #include "game/screens/BoardPanel.hpp"
 #include "game/screens/BoardSoundPanel.hpp"
 #include "game/screens/ConnectingPanel.hpp"
+#include "game/screens/DailyPanel.hpp"
 #include "game/screens/FiveSeriesPanels.hpp"
 #include "game/screens/GamePanel.hpp"
 #include "game/screens/LevelMapPanel.hpp"
@@ -44,6 +45,7 @@ struct MainPanels {
     BoardSoundPanel boardSound;
     MenuPanel menu;
     PracticePanel practice;
+    DailyPanel daily;
     LevelMapPanel levelMap;
     LevelPanel levelPanel;
     GamePanel game;  // the header over the menu

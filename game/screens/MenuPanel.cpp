@@ -44,16 +44,17 @@ MenuPanel buildMenu(PanelContext& ctx) {
         engine::ObjectRef* handle;
     };
     const Entry entries[] = {
-        {"levels", cap.levels, kPrimary, 490, &p.levels},
-        {"practice", cap.practice, kSecondary, 640, &p.practice},
-        {"fiveSeries", cap.fiveSeries, kViolet, 790, &p.fiveSeries},
-        {"timedSeries", cap.timedSeries, kViolet, 940, &p.timedSeries},
+        {"levels", cap.levels, kPrimary, 466, &p.levels},
+        {"daily", cap.daily, kGood, 592, &p.daily},
+        {"practice", cap.practice, kSecondary, 718, &p.practice},
+        {"fiveSeries", cap.fiveSeries, kViolet, 844, &p.fiveSeries},
+        {"timedSeries", cap.timedSeries, kViolet, 970, &p.timedSeries},
     };
     for (const auto& e : entries)
         *e.handle =
-            button(rt, &menu, e.name, Rect{90, e.y, 540, 124}, e.caption, e.color, kOnDark, 48, "round:40 shadow")
+            button(rt, &menu, e.name, Rect{90, e.y, 540, 110}, e.caption, e.color, kOnDark, 46, "round:40 shadow")
                 .gameObject();
-    p.openSettings = button(rt, &menu, "openSettings", Rect{210, 1110, 300, 90}, "⚙ " + sv(cap.settings), kGlass,
+    p.openSettings = button(rt, &menu, "openSettings", Rect{210, 1112, 300, 90}, "⚙ " + sv(cap.settings), kGlass,
                             kOnDark, 34, "pill")
                          .gameObject();
     return p;

@@ -7,6 +7,7 @@ namespace screens {
 struct MenuPanel {
     engine::ObjectRef root;                                                     // "menu"
     engine::ObjectRef levels, practice, fiveSeries, timedSeries, openSettings;  // the main screen wires them
+    engine::ObjectRef daily;                                                    // the daily panel wires it
 };
 
 // Wires the menu's lives label (hakPaneller[0]).

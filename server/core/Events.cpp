@@ -35,6 +35,7 @@ const std::vector<EventDecl>& eventDecls() {
         {"dp", {{"p", Int}}},
         {"levelLed", {{"lvl", Int}, {"levelPuan", Int}}},
         {"5soru", {{"p", Int}}},
+        {"daily", {{"day", Long}, {"p", Int}}},
         {"300sn", {{"p", Int}}},
         {"addS1", {{"s1", Int}}},
         {"addGY", {{"gy", Int}}},
@@ -166,6 +167,16 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
         board("basLed1", {{"bp", p}, {"sev", title}, {"sonUnvan", band}});
     } else if (key == "dp" || key == "5soru" || key == "300sn" || key == "chalP") {
         board(key, {{"p", num(attrs, "p")}});
+    } else if (key == "daily") {
+        // One result per player and day, on the day it was played: the set is the same for
+        // everyone, so a second try (or yesterday's set sent after midnight) would not be fair.
+        const std::int64_t today = dayNumber(now());
+        if (num(attrs, "day") != today)
+            return makeError(protocol::ErrorCode::kBadRequest, "a daily result counts only on its own day");
+        const std::string code = dailyBoardCode(today);
+        if (boards_.entry(code, member))
+            return makeError(protocol::ErrorCode::kBadRequest, "today's daily result is in already");
+        board(code, {{"p", num(attrs, "p")}});
     } else if (key == "levelLed") {
         board("levelLed", {{"lvl", num(attrs, "lvl")}, {"levelPuan", num(attrs, "levelPuan")}});
     } else if (key == "addS1" || key == "addGY" || key == "addRY" || key == "addSY" || key == "addLY") {

@@ -35,18 +35,23 @@ constexpr std::array kRules{
 };
 constexpr Rule kDayRule{"day.day.", Keep::Best, Order::HighestFirst, "p", ""};
 constexpr std::string_view kDayPrefix = "day.day.";
+// The daily set's board of one day: one result per player and day (the service refuses a second).
+constexpr Rule kDailyRule{"daily.", Keep::Best, Order::HighestFirst, "p", ""};
+constexpr std::string_view kDailyPrefix = "daily.";
 
-bool isDayCode(std::string_view code) {
-    if (code.size() != kDayPrefix.size() + 8 || code.substr(0, kDayPrefix.size()) != kDayPrefix) return false;
-    for (char c : code.substr(kDayPrefix.size()))
+bool isDated(std::string_view code, std::string_view prefix) {
+    if (code.size() != prefix.size() + 8 || code.substr(0, prefix.size()) != prefix) return false;
+    for (char c : code.substr(prefix.size()))
         if (c < '0' || c > '9') return false;
     return true;
 }
+bool isDayCode(std::string_view code) { return isDated(code, kDayPrefix); }
 
 const Rule* ruleFor(std::string_view code) {
     for (const Rule& r : kRules)
         if (r.code == code) return &r;
-    return isDayCode(code) ? &kDayRule : nullptr;
+    if (isDayCode(code)) return &kDayRule;
+    return isDated(code, kDailyPrefix) ? &kDailyRule : nullptr;
 }
 
 std::int64_t number(const Values& values, std::string_view name) {
@@ -85,14 +90,20 @@ const Value* findValue(const Values& values, std::string_view name) {
     return nullptr;
 }
 
-std::string dayBoardCode(std::int64_t dayNumber) {
+namespace {
+std::string yyyyMMdd(std::int64_t dayNumber) {
     using namespace std::chrono;
     year_month_day ymd{sys_days{days{dayNumber}}};
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d%02u%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
                   static_cast<unsigned>(ymd.day()));
-    return std::string(kDayPrefix) + buf;
+    return buf;
 }
+}  // namespace
+
+std::string dayBoardCode(std::int64_t dayNumber) { return std::string(kDayPrefix) + yyyyMMdd(dayNumber); }
+
+std::string dailyBoardCode(std::int64_t dayNumber) { return std::string(kDailyPrefix) + yyyyMMdd(dayNumber); }
 
 bool Leaderboards::known(std::string_view shortCode) { return ruleFor(shortCode) != nullptr; }
 

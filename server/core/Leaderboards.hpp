@@ -30,6 +30,8 @@ const Value* findValue(const Values& values, std::string_view name);
 
 // "day.day." followed by yyyyMMdd of the UTC day `dayNumber` (days since 1970-01-01).
 std::string dayBoardCode(std::int64_t dayNumber);
+// "daily." followed by yyyyMMdd: the daily set's results of that day.
+std::string dailyBoardCode(std::int64_t dayNumber);
 
 struct RankedEntry {
     std::uint64_t rank = 0;

@@ -298,4 +298,36 @@ TEST_F(Events, RestartKeepsAccountsBalancesAndBoards) {
 }
 
 }  // namespace
+// The daily set's board: one result per player and day, taken only on its day, still refused
+// twice after a restart; other players' results stand beside it.
+TEST_F(Events, DailyResultOncePerPlayerAndDay) {
+    const I today = 20444;  // 2025-12-22, the fixture's clock
+    {
+        auto c = client();
+        registerOn(*c, "daily1", "pw-daily");
+        ASSERT_FALSE(errorOf(*event(*c, "daily", {{"day", today}, {"p", I{410}}})));
+        auto second = event(*c, "daily", {{"day", today}, {"p", I{500}}});
+        EXPECT_EQ(errorOf(*second), protocol::ErrorCode::kBadRequest);
+        auto entry = own(*c, "daily.20251222");
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(number(*entry, "p"), 410);
+        auto other = client();
+        registerOn(*other, "daily2");
+        EXPECT_EQ(errorOf(*event(*other, "daily", {{"day", today - 1}, {"p", I{90}}})),
+                  protocol::ErrorCode::kBadRequest);  // yesterday's set, sent today
+        EXPECT_EQ(errorOf(*event(*other, "daily", {{"day", today + 1}, {"p", I{90}}})),
+                  protocol::ErrorCode::kBadRequest);
+        ASSERT_FALSE(errorOf(*event(*other, "daily", {{"day", today}, {"p", I{620}}})));
+        auto board = top(*c, "daily.20251222");
+        ASSERT_EQ(board.size(), 2u);
+        EXPECT_EQ(number(board[0], "p"), 620);
+    }
+    restartServer();
+    auto c = client();
+    ASSERT_TRUE(
+        std::holds_alternative<protocol::SessionReply>(c->call(protocol::Authenticate{"daily1", "pw-daily"})->body));
+    EXPECT_EQ(errorOf(*event(*c, "daily", {{"day", today}, {"p", I{700}}})), protocol::ErrorCode::kBadRequest);
+    EXPECT_EQ(number(*own(*c, "daily.20251222"), "p"), 410);
+}
+
 }  // namespace servertest

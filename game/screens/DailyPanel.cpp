@@ -1,0 +1,101 @@
+#include "game/screens/DailyPanel.hpp"
+
+#include "game/screens/Style.hpp"
+
+namespace screens {
+
+using engine::GameObject;
+using engine::Rect;
+using engine::TextAlign;
+using namespace style;
+
+DailyPanel buildDaily(PanelContext& ctx, BoardPanel& board, const MenuPanel& menu) {
+    auto& rt = ctx.rt;
+    const Captions& cap = ctx.cap;
+    DailyPanel p;
+    GameObject& root = page(rt, "dailyPanel");
+    p.root = root;
+    p.back = backButton(rt, &root, cap.back).gameObject();
+    label(rt, &root, "title", Rect{0, 170, 720, 90}, cap.daily, 64, kGold, true);
+    label(rt, &root, "todayCaption", Rect{90, 290, 540, 50}, cap.dailyToday, 34, kOnDarkSoft, true, TextAlign::Left);
+    engine::Text& today = label(rt, &root, "todayText", Rect{90, 340, 540, 60}, "", 40, kOnDark, true, TextAlign::Left);
+    p.playToday =
+        button(rt, &root, "playToday", Rect{90, 420, 540, 130}, cap.dailyPlay, kPrimary, kOnDark, 52, "round:40 shadow")
+            .gameObject();
+    label(rt, &root, "archiveCaption", Rect{90, 610, 540, 50}, cap.dailyArchive, 34, kOnDarkSoft, true,
+          TextAlign::Left);
+    std::array<engine::Ref<engine::Text>, DailySet::kArchiveDays> archiveTexts;
+    for (int i = 0; i < DailySet::kArchiveDays; ++i) {
+        const float x = i % 2 == 0 ? 90.0f : 370.0f, y = 670.0f + static_cast<float>(i / 2) * 130.0f;
+        auto& b =
+            button(rt, &root, indexed("archive", i), Rect{x, y, 260, 110}, "", kViolet, kOnDark, 34, "round:32 shadow");
+        archiveTexts[static_cast<std::size_t>(i)] =
+            &label(rt, &b.gameObject(), "caption", Rect{0, 0, 260, 110}, "", 34, kOnDark, true);
+        p.archive[static_cast<std::size_t>(i)] = b.gameObject();
+    }
+
+    // The end of a set, over the board.
+    Dialog end = boardDialog(ctx, board, "dailyEnd", 170, 940);
+    p.end = end.layer;
+    GameObject* card = end.card;
+    engine::Text& title = label(rt, card, "title", Rect{20, 24, 580, 50}, "", 36, kInk, true);
+    engine::Text& date = label(rt, card, "date", Rect{20, 74, 580, 40}, "", 28, kInkSoft, true);
+    engine::Text& points = label(rt, card, "points", Rect{0, 112, 620, 118}, "", 96, kPrimary, true);
+    engine::Text& status = label(rt, card, "status", Rect{20, 232, 580, 46}, "", 28, kInkSoft, true);
+    image(rt, card, "shareBox", Rect{60, 290, 500, 330}, tint(kBackTop, 0.92f), "round:30");
+    engine::Text& share = label(rt, card, "share", Rect{60, 300, 500, 310}, "", 34, kOnDark, true);
+    p.copy = button(rt, card, "copy", Rect{50, 650, 520, 100}, cap.copy, kPrimary).gameObject();
+    p.toMenu = button(rt, card, "toMenu", Rect{50, 780, 520, 90}, cap.menu, kSoft, kInk, 34, "round:26").gameObject();
+
+    // ---- the set, on the board
+    auto& d = board.root->addComponent<DailySet>();
+    p.daily = &d;
+    d.soal = ctx.partners.soal;
+    d.board = board.board;
+    d.player = ctx.partners.player;
+    d.todayText = &today;
+    d.playToday = p.playToday;
+    d.archiveTexts = archiveTexts;
+    d.endPanel = p.end;
+    d.endTitle = &title;
+    d.endDate = &date;
+    d.endPoints = &points;
+    d.endStatus = &status;
+    d.shareLabel = &share;
+    d.playedToday = sv(cap.dailyPlayed);
+    d.sent = sv(cap.dailySent);
+    d.alreadyIn = sv(cap.dailyAlreadyIn);
+    d.notSent = sv(cap.dailyNotSent);
+    d.archiveNoPoints = sv(cap.dailyNoPoints);
+    d.titleToday = sv(cap.daily);
+    d.titleArchive = sv(cap.dailyEndArchive);
+    d.copy = sv(cap.copy);
+    d.copied = sv(cap.copied);
+    for (GameObject* c : p.copy->children())
+        if (c && c->name() == "caption") d.copyText = textOf(c);
+
+    // ---- moves: the menu's entry, back, and each set onto the board
+    engine::Ref<DailySet> D = p.daily;
+    const engine::ObjectRef menuRoot = menu.root, panel = p.root, boardRoot = board.root;
+    onClick(menu.daily, [=] {
+        show(menuRoot, false);
+        show(panel, true);
+        D->openPanel();
+    });
+    onClick(p.back, [=] {
+        show(panel, false);
+        show(menuRoot, true);
+    });
+    auto toBoard = [=](int daysAgo) {
+        show(panel, false);
+        show(boardRoot, true);
+        daysAgo == 0 ? D->play(D->today()) : D->playArchive(daysAgo);
+    };
+    onClick(p.playToday, [=] { toBoard(0); });
+    onClick(p.copy, [D] { D->copyShare(); });
+    for (int i = 0; i < DailySet::kArchiveDays; ++i)
+        onClick(p.archive[static_cast<std::size_t>(i)], [=] { toBoard(i + 1); });
+    return p;
+}
+
+}  // namespace screens
