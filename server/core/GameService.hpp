@@ -4,6 +4,7 @@
 // these operations with the signed-in user and encodes the protocol reply that comes back.
 // Thread-safe; operations that write answer through their callback once the write is durable.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +13,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "protocol/Messages.hpp"
@@ -105,18 +108,67 @@ public:
     void tick();
 
 private:
-    // The records one operation writes; its reply waits until all of them are durable.
+    // What one operation writes: the records, the values of the board entries among them (in
+    // their order), and whether it was worked out on top of the player's writes still waiting
+    // for their commit (then its answer waits for theirs, even when it writes nothing itself).
     struct Writes {
         std::vector<WriteRecord> records;
+        std::vector<Values> entryValues;
+        bool dependsOnPending = false;
     };
-    Result<protocol::SessionReply> openSession(const Account& account, Writes& writes);
+    // A player's writes waiting for their commit: the operations in flight, oldest first, and
+    // the newest value of everything they change, with the operation that wrote it. The player's
+    // next operations are worked out on top of these; every read shows the committed state
+    // only, which a write joins once it is durable.
+    struct Pending {
+        struct Wallet {
+            std::int64_t lives = 0, stars = 0;
+            std::uint64_t op = 0;
+        };
+        struct Stamps {
+            std::array<std::int64_t, 4> stamps{};
+            std::uint64_t op = 0;
+        };
+        struct Entry {
+            RankKey key;
+            Values values;
+            std::uint64_t op = 0;
+        };
+        std::deque<std::uint64_t> ops;
+        std::optional<Wallet> wallet;
+        std::optional<Stamps> stamps;
+        std::map<std::string, Entry, std::less<>> entries;
+        std::vector<std::pair<SessionRecord, std::uint64_t>> sessions;  // opened, or ended (expiresMs 0)
+    };
+
+    Result<protocol::SessionReply> openSession(const AccountRecord& account, Writes& writes);
     protocol::Entry view(const RankedEntry& entry) const;
     void deliver(const Deliveries& pushes);
     // The invited player's answer to a challenge; the pushes it causes are delivered.
     Status answerChallenge(const std::string& userId, const std::string& challengeId, bool accept);
-    void submitEntry(std::optional<EntryRecord> record, Writes& writes);
     Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
                                          Deliveries& pushes);
+
+    // [SECTION] Writes waiting for their commit (with the mutex held)
+
+    // The account as the player's next operation sees it: committed, with their pending writes.
+    Account workingCopy(const Account& committed, Writes& writes) const;
+    // The player's entry on a board as their next operation sees it: an earlier write of the
+    // same operation, else a pending one, else the committed entry.
+    std::optional<Leaderboards::Standing> entryFor(std::string_view code, const Account& account,
+                                                   const Writes& writes) const;
+    // Puts the values on the player's entry by the board's rule.
+    void putEntry(std::string_view code, const Account& account, Values values, Writes& writes);
+    // Hands an operation's writes to storage; `done` runs with true once they are durable and in
+    // the state everyone reads, false when they failed (or storage is closed). False: nothing
+    // to wait for (no records and nothing pending beneath), `done` is not called.
+    bool submitWrites(const std::string& owner, Writes& writes, std::function<void(bool)> done);
+    template <class T>
+    bool submitAll(const std::string& owner, Writes& writes, Result<T>& result, Reply<T>& done);
+    // The storage thread's answer for operation `op` of `owner`.
+    bool finished(const std::string& owner, std::uint64_t op, bool durable, const std::vector<WriteRecord>& records,
+                  std::vector<Values>& entryValues);
+    void applyCommitted(const std::vector<WriteRecord>& records, std::vector<Values>& entryValues);
 
     Storage& storage_;
     ServiceConfig config_;
@@ -126,6 +178,9 @@ private:
     Accounts accounts_;
     std::unordered_map<std::string, SessionRecord> sessions_;              // by token hash
     std::unordered_map<std::string, std::deque<std::string>> sessionsOf_;  // user -> token hashes, oldest first
+    std::unordered_map<std::string, Pending> pending_;                     // by user id
+    std::unordered_set<std::string> pendingNames_;  // user names of sign-ups waiting for their commit
+    std::uint64_t lastOp_ = 0;                      // operations numbered as they are submitted
     LoginLimiter limiter_;
     Leaderboards boards_;
     Challenges challenges_;
