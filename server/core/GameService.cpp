@@ -493,6 +493,18 @@ void GameService::resume(protocol::Resume request, Reply<protocol::SessionReply>
     done(std::move(result));
 }
 
+void GameService::signOut(const std::string& userId, const std::string& sessionHash,
+                          Reply<protocol::SignOutReply> done) {
+    Result<protocol::SignOutReply> result = protocol::SignOutReply{};
+    {
+        std::lock_guard lock(mutex_);
+        Writes writes;
+        writes.records.push_back(SessionRecord{sessionHash, userId, 0});
+        if (submitAll(userId, writes, result, done)) return;
+    }
+    done(std::move(result));
+}
+
 Result<protocol::AccountDetailsReply> GameService::accountDetails(const std::string& userId) {
     std::lock_guard lock(mutex_);
     Account* a = accounts_.byUserId(userId);

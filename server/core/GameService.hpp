@@ -91,6 +91,9 @@ public:
     void registerAccount(protocol::Register request, const Caller& caller, Reply<protocol::SessionReply> done);
     void authenticate(protocol::Authenticate request, const Caller& caller, Reply<protocol::SessionReply> done);
     void resume(protocol::Resume request, Reply<protocol::SessionReply> done);
+    // Ends the session with this token hash (stored as ended): a resume with it fails once the
+    // answer comes. The account's other sessions stay.
+    void signOut(const std::string& userId, const std::string& sessionHash, Reply<protocol::SignOutReply> done);
     Result<protocol::AccountDetailsReply> accountDetails(const std::string& userId);
     void logEvent(const std::string& userId, const protocol::LogEvent& request, Reply<protocol::LogEventReply> done);
     Result<protocol::LeaderboardDataReply> leaderboardData(const protocol::LeaderboardData& request);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "server/core/Log.hpp"
 
@@ -172,6 +173,7 @@ void Dispatcher::signIn(const std::shared_ptr<Peer>& peer, std::int64_t id, Resu
     if (!peer->userId.empty() && peer->userId != s.userId && unbind(peer->userId, peer.get()))
         service_.userLeft(peer->userId);
     peer->userId = s.userId;
+    peer->session = tokenHash(s.session);
     bind(s.userId, peer);
     logLine("info", {{"what", "signed in"}, {"conn", std::to_string(peer->id)}, {"userId", s.userId}});
     answer(*peer, id, std::move(result));
@@ -235,6 +237,25 @@ void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, proto
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::DeclineChallenge& request) {
     answer(*peer, id, service_.declineChallenge(peer->userId, request));
+}
+
+// Answered once the session is stored as ended; the connection then is no longer signed in.
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::SignOut&) {
+    inFlight_.begin();
+    service_.signOut(peer->userId, peer->session, [this, peer, id, session = peer->session](auto result) {
+        peer->post([this, peer, id, session, result = std::move(result)]() mutable {
+            inFlight_.end();
+            // Unless the connection signed in anew meanwhile.
+            if (result.ok() && !peer->userId.empty() && peer->session == session) {
+                const std::string userId = std::exchange(peer->userId, {});
+                peer->session.clear();
+                if (unbind(userId, peer.get())) service_.userLeft(userId);
+                peer->signedOut();
+                logLine("info", {{"what", "signed out"}, {"conn", std::to_string(peer->id)}, {"userId", userId}});
+            }
+            answer(*peer, id, std::move(result));
+        });
+    });
 }
 
 // [SECTION] Signed-in users and pushes

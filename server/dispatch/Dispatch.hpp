@@ -63,11 +63,14 @@ public:
     // Runs a task on the peer's own loop, from any thread.
     virtual void post(Task task) = 0;
     virtual bool closed() const = 0;
+    // The connection has no session any more: the time it has to sign in starts anew.
+    virtual void signedOut() {}
 
     const std::uint64_t id;
     const std::string address;
     const std::string addressKey;  // what per-address limits count by (an IPv6 address by its /64)
     std::string userId;            // empty until signed in
+    std::string session;           // hash of the session token it signed in with
     std::uint64_t requests = 0;    // frames received
     RequestBudget budget;
     std::uint64_t limited = 0;  // requests refused since the budget last ran out
@@ -133,6 +136,7 @@ private:
     void serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::CreateChallenge& request);
     void serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::AcceptChallenge& request);
     void serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::DeclineChallenge& request);
+    void serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::SignOut& request);
 
     template <class Body>
     void answer(Peer& peer, std::int64_t id, Result<Body> result);

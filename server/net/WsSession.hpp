@@ -91,6 +91,7 @@ public:
     void deliver(std::string frame) override;
     void post(Task task) override { host_.runOn(home_, std::move(task)); }
     bool closed() const override { return closed_; }
+    void signedOut() override { watchSignIn(); }
 
     // Closes with "going away" (a peer busy writing is cut at once).
     void shutdown();
