@@ -158,11 +158,16 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     s.service->setPushSink(s.dispatch.get());
     const std::size_t loops = static_cast<std::size_t>(std::max(1, config.threads));
     s.collected.assign(loops, {});
-    s.storage->setCallbackScope([&s] { Impl::collecting = &s; },
-                                [&s] {
-                                    Impl::collecting = nullptr;
-                                    s.handOver();
-                                });
+    s.storage->setCallbackScope(
+        [&s] {
+            Impl::collecting = &s;
+            s.service->beginCommitted();
+        },
+        [&s] {
+            s.service->endCommitted();
+            Impl::collecting = nullptr;
+            s.handOver();
+        });
 
     s.contexts.clear();
     std::vector<net::io_context*> loopPointers;

@@ -98,10 +98,10 @@ namespace {
 
 // Forgets what operation `op` left pending, now that the committed state holds it.
 template <class P>
-void forgetWrittenBy(P& pending, std::uint64_t op) {
+void forgetWrittenBy(P& pending, std::uint32_t op) {
     if (pending.wallet && pending.wallet->op == op) pending.wallet.reset();
     if (pending.stamps && pending.stamps->op == op) pending.stamps.reset();
-    std::erase_if(pending.entries, [op](const auto& e) { return e.second.op == op; });
+    std::erase_if(pending.entries, [op](const auto& e) { return e.op == op; });
     std::erase_if(pending.sessions, [op](const auto& s) { return s.second == op; });
 }
 
@@ -109,9 +109,10 @@ void forgetWrittenBy(P& pending, std::uint64_t op) {
 
 bool GameService::submitWrites(const std::string& owner, Writes& writes, std::function<void(bool)> done) {
     if (writes.records.empty() && !writes.dependsOnPending) return false;
-    const std::uint64_t op = ++lastOp_;
-    Pending& pending = pending_[owner];
-    pending.ops.push_back(op);
+    Pending& pending = writes.pending ? *writes.pending : pending_[owner];
+    if (pending.run == 0) pending.run = ++runs_;
+    const std::uint64_t run = pending.run;
+    const std::uint32_t op = pending.submitted++;
     std::size_t entry = 0;
     std::vector<std::string> names;  // of a sign-up
     for (const WriteRecord& record : writes.records) {
@@ -120,8 +121,13 @@ bool GameService::submitWrites(const std::string& owner, Writes& writes, std::fu
         } else if (const auto* d = std::get_if<DayStampsRecord>(&record)) {
             pending.stamps = Pending::Stamps{d->dayStamps, op};
         } else if (const auto* e = std::get_if<EntryRecord>(&record)) {
-            pending.entries[e->board] = Pending::Entry{RankKey{e->key1, e->key2, static_cast<std::uint64_t>(e->seq)},
-                                                       writes.entryValues[entry++], op};
+            const RankKey key{e->key1, e->key2, static_cast<std::uint64_t>(e->seq)};
+            auto* mine = const_cast<Pending::Entry*>(pending.entry(e->board));
+            if (mine)
+                *mine = Pending::Entry{e->board, key, writes.entryValues[entry], op};
+            else
+                pending.entries.push_back(Pending::Entry{e->board, key, writes.entryValues[entry], op});
+            ++entry;
         } else if (const auto* session = std::get_if<SessionRecord>(&record)) {
             pending.sessions.emplace_back(*session, op);
         } else if (const auto* a = std::get_if<AccountRecord>(&record)) {
@@ -129,29 +135,51 @@ bool GameService::submitWrites(const std::string& owner, Writes& writes, std::fu
             names.push_back(a->userName);
         }
     }
-    // The storage thread applies the records once they are durable, so it keeps them too.
-    auto answer = [this, owner, op, records = writes.records, values = std::move(writes.entryValues),
-                   done](bool durable) mutable { done(finished(owner, op, durable, records, values)); };
+    RankIndex::Member member = kNewAccount;
+    if (writes.account)
+        member = *writes.account;
+    else if (const Account* account = names.empty() ? accounts_.byUserId(owner) : nullptr)
+        member = account->member;
+    // The storage thread applies the records once they are durable.
+    auto answer = [this, owner, member, run, op, values = std::move(writes.entryValues), done](
+                      bool durable, std::vector<WriteRecord>& records) mutable {
+        done(finished(owner, member, run, op, durable, records, values));
+    };
     if (storage_.submit(owner, std::move(writes.records), std::move(answer))) return true;
     // Closed: nothing can be made durable any more.
     for (const std::string& name : names) pendingNames_.erase(name);
-    pending.ops.pop_back();
+    --pending.submitted;
     forgetWrittenBy(pending, op);
-    if (pending.ops.empty()) pending_.erase(owner);
     done(false);
     return true;
 }
 
-bool GameService::finished(const std::string& owner, std::uint64_t op, bool durable,
-                           const std::vector<WriteRecord>& records, std::vector<Values>& entryValues) {
-    std::lock_guard lock(mutex_);
-    for (const WriteRecord& record : records)
-        if (const auto* a = std::get_if<AccountRecord>(&record)) pendingNames_.erase(a->userName);
+namespace {
+thread_local const void* committing = nullptr;  // the service whose lock this thread holds for a commit
+}  // namespace
+
+void GameService::beginCommitted() {
+    mutex_.lock();
+    committing = this;
+}
+
+void GameService::endCommitted() {
+    committing = nullptr;
+    mutex_.unlock();
+}
+
+bool GameService::finished(const std::string& owner, RankIndex::Member member, std::uint64_t run, std::uint32_t op,
+                           bool durable, const std::vector<WriteRecord>& records, std::vector<Values>& entryValues) {
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (committing != this) lock.lock();
+    if (member == kNewAccount)
+        for (const WriteRecord& record : records)
+            if (const auto* a = std::get_if<AccountRecord>(&record)) pendingNames_.erase(a->userName);
     auto it = pending_.find(owner);
     // The owner's operations finish in the order they were submitted, so the one in its turn is
     // the oldest still pending; any other was worked out on top of a write that failed and was
     // failed with it (the storage never commits such a one).
-    const bool inTurn = it != pending_.end() && !it->second.ops.empty() && it->second.ops.front() == op;
+    const bool inTurn = it != pending_.end() && it->second.run == run && it->second.finished == op;
     if (!inTurn) return false;
     if (!durable) {
         // The player's first write that failed: everything pending after it was worked out on
@@ -161,24 +189,21 @@ bool GameService::finished(const std::string& owner, std::uint64_t op, bool dura
         storage_.dropQueued(owner);
         return false;
     }
-    applyCommitted(records, entryValues);
-    Pending& pending = it->second;
-    pending.ops.pop_front();
-    if (pending.ops.empty())
-        pending_.erase(it);
-    else
-        forgetWrittenBy(pending, op);
+    applyCommitted(member, records, entryValues);
+    ++it->second.finished;
+    forgetWrittenBy(it->second, op);
     return true;
 }
 
-void GameService::applyCommitted(const std::vector<WriteRecord>& records, std::vector<Values>& entryValues) {
+void GameService::applyCommitted(RankIndex::Member member, const std::vector<WriteRecord>& records,
+                                 std::vector<Values>& entryValues) {
     std::size_t entry = 0;
     for (const WriteRecord& record : records) {
         std::visit(
             [&](const auto& r) {
                 using R = std::decay_t<decltype(r)>;
                 if constexpr (std::is_same_v<R, AccountRecord>) {
-                    accounts_.add(r);
+                    member = accounts_.add(r).member;
                 } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     std::deque<std::string>& mine = sessionsOf_[r.userId];
                     std::erase(mine, r.tokenHash);
@@ -189,16 +214,15 @@ void GameService::applyCommitted(const std::vector<WriteRecord>& records, std::v
                         sessions_.erase(r.tokenHash);  // ended: a resume with it fails from now on
                     }
                 } else {
-                    Account* account = accounts_.byUserId(r.userId);
-                    if (!account) return;
+                    if (member == kNewAccount) return;
+                    Account& account = accounts_.byMember(member);
                     if constexpr (std::is_same_v<R, WalletRecord>) {
-                        account->record.currency1 = r.currency1;
-                        account->record.currency2 = r.currency2;
+                        account.record.currency1 = r.currency1;
+                        account.record.currency2 = r.currency2;
                     } else if constexpr (std::is_same_v<R, DayStampsRecord>) {
-                        account->record.dayStamps = r.dayStamps;
+                        account.record.dayStamps = r.dayStamps;
                     } else {
-                        boards_.put(r.board, account->member,
-                                    RankKey{r.key1, r.key2, static_cast<std::uint64_t>(r.seq)},
+                        boards_.put(r.board, member, RankKey{r.key1, r.key2, static_cast<std::uint64_t>(r.seq)},
                                     std::move(entryValues[entry++]));
                     }
                 }
@@ -207,21 +231,28 @@ void GameService::applyCommitted(const std::vector<WriteRecord>& records, std::v
     }
 }
 
-Account GameService::workingCopy(const Account& committed, Writes& writes) const {
-    Account working = committed;
-    auto it = pending_.find(committed.record.userId);
-    if (it == pending_.end()) return working;
-    const Pending& pending = it->second;
+GameService::Pending* GameService::pendingOf(const std::string& userId) {
+    auto it = pending_.find(userId);
+    return it == pending_.end() ? nullptr : &it->second;
+}
+
+Account& GameService::workingCopy(const Account& committed, Writes& writes) {
+    working_.member = committed.member;
+    working_.record = committed.record;  // assigned: the copy's texts keep their storage
+    writes.pending = pendingOf(committed.record.userId);
+    writes.account = committed.member;
+    if (!writes.pending) return working_;
+    const Pending& pending = *writes.pending;
     if (pending.wallet) {
-        working.record.currency1 = pending.wallet->lives;
-        working.record.currency2 = pending.wallet->stars;
+        working_.record.currency1 = pending.wallet->lives;
+        working_.record.currency2 = pending.wallet->stars;
         writes.dependsOnPending = true;
     }
     if (pending.stamps) {
-        working.record.dayStamps = pending.stamps->stamps;
+        working_.record.dayStamps = pending.stamps->stamps;
         writes.dependsOnPending = true;
     }
-    return working;
+    return working_;
 }
 
 std::optional<Leaderboards::Standing> GameService::entryFor(std::string_view code, const Account& account,
@@ -237,16 +268,13 @@ std::optional<Leaderboards::Standing> GameService::entryFor(std::string_view cod
         }
     }
     if (own) return own;
-    if (auto it = pending_.find(account.record.userId); it != pending_.end()) {
-        if (auto e = it->second.entries.find(code); e != it->second.entries.end())
-            return Leaderboards::Standing{e->second.key, &e->second.values};
-    }
+    if (writes.pending)
+        if (const Pending::Entry* e = writes.pending->entry(code)) return Leaderboards::Standing{e->key, &e->values};
     return boards_.standing(code, account.member);
 }
 
 void GameService::putEntry(std::string_view code, const Account& account, Values values, Writes& writes) {
-    if (auto it = pending_.find(account.record.userId); it != pending_.end() && it->second.entries.count(code))
-        writes.dependsOnPending = true;
+    if (writes.pending && writes.pending->entry(code)) writes.dependsOnPending = true;
     auto record = boards_.decide(code, account.record.userId, values, entryFor(code, account, writes));
     if (!record) return;
     writes.records.push_back(std::move(*record));
@@ -317,8 +345,9 @@ Result<protocol::SessionReply> GameService::openSession(const AccountRecord& acc
     // The player's sessions as they stand once their pending writes are committed, oldest first.
     std::deque<std::string> mine;
     if (auto it = sessionsOf_.find(account.userId); it != sessionsOf_.end()) mine = it->second;
-    if (auto it = pending_.find(account.userId); it != pending_.end()) {
-        for (const auto& [session, op] : it->second.sessions) {
+    writes.pending = pendingOf(account.userId);
+    if (writes.pending) {
+        for (const auto& [session, op] : writes.pending->sessions) {
             std::erase(mine, session.tokenHash);
             if (session.expiresMs > 0) mine.push_back(session.tokenHash);
         }
@@ -499,6 +528,7 @@ void GameService::signOut(const std::string& userId, const std::string& sessionH
     {
         std::lock_guard lock(mutex_);
         Writes writes;
+        writes.pending = pendingOf(userId);
         writes.records.push_back(SessionRecord{sessionHash, userId, 0});
         if (submitAll(userId, writes, result, done)) return;
     }
@@ -524,8 +554,7 @@ void GameService::logEvent(const std::string& userId, const protocol::LogEvent& 
         std::lock_guard lock(mutex_);
         Result<protocol::Values> handled = makeError(protocol::ErrorCode::kNotFound, "no such player");
         if (const Account* committed = accounts_.byUserId(userId)) {
-            Account account = workingCopy(*committed, writes);
-            handled = handleEvent(account, request, writes, pushes);
+            handled = handleEvent(workingCopy(*committed, writes), request, writes, pushes);
         }
         Result<protocol::LogEventReply> result = handled.ok()
                                                      ? Result<protocol::LogEventReply>({std::move(handled).value()})
@@ -638,6 +667,8 @@ void GameService::tick() {
     {
         std::lock_guard lock(mutex_);
         pushes = challenges_.sweep(now());
+        // Players with nothing waiting for a commit any more.
+        std::erase_if(pending_, [](const auto& p) { return p.second.submitted == p.second.finished; });
     }
     deliver(pushes);
 }
@@ -650,6 +681,8 @@ void GameService::userLeft(const std::string& userId) {
         if (!account) return;
         pushes = challenges_.userLeft(userId, now());
         Writes writes;
+        writes.pending = pendingOf(userId);
+        writes.account = account->member;
         if (auto e = entryFor("onlinePlayers", *account, writes)) {
             const Value* online = findValue(*e->values, "online");
             const Value* dp = findValue(*e->values, "dp");

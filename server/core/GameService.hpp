@@ -86,6 +86,10 @@ public:
     void stop();
 
     std::int64_t now() const { return config_.clock(); }
+    // Around the callbacks of one commit (on the storage thread): the service's lock is taken
+    // once for all of them, which apply what became durable, instead of once per operation.
+    void beginCommitted();
+    void endCommitted();
 
     // One operation per request kind, taking the decoded request and answering its reply.
     void registerAccount(protocol::Register request, const Caller& caller, Reply<protocol::SessionReply> done);
@@ -111,6 +115,38 @@ public:
     void tick();
 
 private:
+    // A player's writes waiting for their commit: how many operations of this run (numbered
+    // from 0; a failure ends the run) were submitted and how many finished, and the newest value
+    // of everything they change, with the operation that wrote it. The player's next operations
+    // are worked out on top of these; every read shows the committed state only, which a write
+    // joins once it is durable. Kept while the player writes (swept once idle).
+    struct Pending {
+        struct Wallet {
+            std::int64_t lives = 0, stars = 0;
+            std::uint32_t op = 0;
+        };
+        struct Stamps {
+            std::array<std::int64_t, 4> stamps{};
+            std::uint32_t op = 0;
+        };
+        struct Entry {
+            std::string board;
+            RankKey key;
+            Values values;
+            std::uint32_t op = 0;
+        };
+        std::uint64_t run = 0;
+        std::uint32_t submitted = 0, finished = 0;
+        std::optional<Wallet> wallet;
+        std::optional<Stamps> stamps;
+        std::vector<Entry> entries;
+        std::vector<std::pair<SessionRecord, std::uint32_t>> sessions;  // opened, or ended (expiresMs 0)
+        const Entry* entry(std::string_view board) const {
+            for (const Entry& e : entries)
+                if (e.board == board) return &e;
+            return nullptr;
+        }
+    };
     // What one operation writes: the records, the values of the board entries among them (in
     // their order), and whether it was worked out on top of the player's writes still waiting
     // for their commit (then its answer waits for theirs, even when it writes nothing itself).
@@ -118,30 +154,8 @@ private:
         std::vector<WriteRecord> records;
         std::vector<Values> entryValues;
         bool dependsOnPending = false;
-    };
-    // A player's writes waiting for their commit: the operations in flight, oldest first, and
-    // the newest value of everything they change, with the operation that wrote it. The player's
-    // next operations are worked out on top of these; every read shows the committed state
-    // only, which a write joins once it is durable.
-    struct Pending {
-        struct Wallet {
-            std::int64_t lives = 0, stars = 0;
-            std::uint64_t op = 0;
-        };
-        struct Stamps {
-            std::array<std::int64_t, 4> stamps{};
-            std::uint64_t op = 0;
-        };
-        struct Entry {
-            RankKey key;
-            Values values;
-            std::uint64_t op = 0;
-        };
-        std::deque<std::uint64_t> ops;
-        std::optional<Wallet> wallet;
-        std::optional<Stamps> stamps;
-        std::map<std::string, Entry, std::less<>> entries;
-        std::vector<std::pair<SessionRecord, std::uint64_t>> sessions;  // opened, or ended (expiresMs 0)
+        Pending* pending = nullptr;                // the player's, if they have writes waiting
+        std::optional<RankIndex::Member> account;  // the player's account, when known
     };
 
     Result<protocol::SessionReply> openSession(const AccountRecord& account, Writes& writes);
@@ -154,8 +168,10 @@ private:
 
     // [SECTION] Writes waiting for their commit (with the mutex held)
 
-    // The account as the player's next operation sees it: committed, with their pending writes.
-    Account workingCopy(const Account& committed, Writes& writes) const;
+    Pending* pendingOf(const std::string& userId);
+    // The account as the player's next operation sees it: committed, with their pending writes
+    // (a copy the service reuses).
+    Account& workingCopy(const Account& committed, Writes& writes);
     // The player's entry on a board as their next operation sees it: an earlier write of the
     // same operation, else a pending one, else the committed entry.
     std::optional<Leaderboards::Standing> entryFor(std::string_view code, const Account& account,
@@ -168,10 +184,13 @@ private:
     bool submitWrites(const std::string& owner, Writes& writes, std::function<void(bool)> done);
     template <class T>
     bool submitAll(const std::string& owner, Writes& writes, Result<T>& result, Reply<T>& done);
-    // The storage thread's answer for operation `op` of `owner`.
-    bool finished(const std::string& owner, std::uint64_t op, bool durable, const std::vector<WriteRecord>& records,
-                  std::vector<Values>& entryValues);
-    void applyCommitted(const std::vector<WriteRecord>& records, std::vector<Values>& entryValues);
+    // The storage thread's answer for operation `op` of run `run` of `owner` (`member`: the
+    // account's, kNewAccount for a sign-up).
+    bool finished(const std::string& owner, RankIndex::Member member, std::uint64_t run, std::uint32_t op, bool durable,
+                  const std::vector<WriteRecord>& records, std::vector<Values>& entryValues);
+    void applyCommitted(RankIndex::Member member, const std::vector<WriteRecord>& records,
+                        std::vector<Values>& entryValues);
+    static constexpr RankIndex::Member kNewAccount = static_cast<RankIndex::Member>(-1);
 
     Storage& storage_;
     ServiceConfig config_;
@@ -183,7 +202,8 @@ private:
     std::unordered_map<std::string, std::deque<std::string>> sessionsOf_;  // user -> token hashes, oldest first
     std::unordered_map<std::string, Pending> pending_;                     // by user id
     std::unordered_set<std::string> pendingNames_;  // user names of sign-ups waiting for their commit
-    std::uint64_t lastOp_ = 0;                      // operations numbered as they are submitted
+    std::uint64_t runs_ = 0;                        // runs of pending writes, numbered as they begin
+    Account working_;                               // workingCopy()'s
     LoginLimiter limiter_;
     Leaderboards boards_;
     Challenges challenges_;

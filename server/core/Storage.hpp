@@ -59,7 +59,8 @@ struct SessionRecord {
 };
 
 using WriteRecord = std::variant<AccountRecord, WalletRecord, DayStampsRecord, EntryRecord, SessionRecord>;
-using WriteDone = std::function<void(bool durable)>;
+// Told whether the operation's records are durable, and handed them back.
+using WriteDone = std::function<void(bool durable, std::vector<WriteRecord>& records)>;
 
 struct LoadedState {
     std::vector<AccountRecord> accounts;
@@ -80,7 +81,7 @@ public:
     // closed.
     virtual bool submit(std::string owner, std::vector<WriteRecord> records, WriteDone done) = 0;
     // Fails every operation of `owner` still waiting for its commit: they are answered false
-    // after the callback that calls this returns. Only from a callback of this storage.
+    // after the callback that calls this returns. Only from the callback of a failed operation.
     virtual void dropQueued(const std::string& owner) = 0;
     // Commits what is queued, answers every callback and closes the database.
     virtual void close() = 0;

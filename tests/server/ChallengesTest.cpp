@@ -184,9 +184,13 @@ TEST_F(Challenges, DroppedConnectionMarksThePlayerOffline) {
         EXPECT_EQ(e->values.at("online"), protocol::Value{I{1}});
         c->abort();
     }
-    // The server marks the player offline before it logs the connection as closed.
+    // The server writes the player offline before it logs the connection as closed; others see
+    // it once that write is stored.
     ASSERT_TRUE(logs_.waitFor({"\"connection closed\"", "\"userId\":\"" + userId + "\""}));
-    auto e = own(*watcher, "onlinePlayers", userId);
+    std::optional<protocol::Entry> e;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do e = own(*watcher, "onlinePlayers", userId);
+    while (e && e->values.at("online") != protocol::Value{I{0}} && std::chrono::steady_clock::now() < giveUp);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->values.at("online"), protocol::Value{I{0}});
     EXPECT_EQ(e->values.at("dp"), protocol::Value{I{320}}) << "the duel points stay";

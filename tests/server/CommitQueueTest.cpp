@@ -69,7 +69,7 @@ private:
 class Answers {
 public:
     server::WriteDone doneFor(const std::string& name) {
-        return [this, name](bool durable) { add(name + (durable ? " durable" : " failed")); };
+        return [this, name](bool durable, auto&) { add(name + (durable ? " durable" : " failed")); };
     }
     void add(const std::string& line) {
         std::lock_guard lock(mutex_);
@@ -172,7 +172,7 @@ TEST(CommitQueue, AFailedOperationsCallbackDropsItsOwnersQueuedOperations) {
     engine.refused = {"a1"};
     Answers answers;
     CommitQueue queue(engine.commit());
-    queue.submit("a", wallet("a1"), [&](bool durable) {
+    queue.submit("a", wallet("a1"), [&](bool durable, auto&) {
         answers.add(durable ? "a1 durable" : "a1 failed");
         if (!durable) queue.dropQueued("a");  // what a2 and a3 were worked out on is gone
     });

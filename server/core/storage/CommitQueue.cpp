@@ -5,7 +5,8 @@
 
 namespace server {
 
-CommitQueue::CommitQueue(Commit commit) : commit_(std::move(commit)), writer_([this] { run(); }) {}
+CommitQueue::CommitQueue(Commit commit)
+    : commit_(std::move(commit)), answerer_([this] { runAnswers(); }), writer_([this] { run(); }) {}
 
 CommitQueue::~CommitQueue() { close(); }
 
@@ -36,6 +37,12 @@ bool CommitQueue::close() {
     }
     wake_.notify_one();
     if (writer_.joinable()) writer_.join();
+    {
+        std::lock_guard lock(answerMutex_);
+        answerStop_ = true;
+    }
+    answerChanged_.notify_all();
+    if (answerer_.joinable()) answerer_.join();
     return true;
 }
 
@@ -72,9 +79,10 @@ bool CommitQueue::commitBatch(const std::vector<Operation>& batch, std::vector<c
 }
 
 // Group commit: everything queued while the previous commit was being made durable goes into
-// the next transaction. The I/O threads keep queueing while this thread waits for the sync.
+// the next transaction. The I/O threads keep queueing while this thread waits for the sync, and
+// the previous commit's callbacks run meanwhile on the answering thread.
 void CommitQueue::run() {
-    std::vector<Operation> batch, dropped;
+    std::vector<Operation> batch;
     std::vector<char> ok;
     for (;;) {
         {
@@ -82,7 +90,7 @@ void CommitQueue::run() {
             writerWaiting_ = true;
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             writerWaiting_ = false;
-            if (queue_.empty() && stopping_) return;
+            if (queue_.empty() && stopping_) break;
             batch.swap(queue_);
         }
         ok.assign(batch.size(), 1);
@@ -94,21 +102,59 @@ void CommitQueue::run() {
             stats_.commits += committed && records > 0 ? 1 : 0;
             stats_.writes += records;
         }
-        if (enterCallbacks_) enterCallbacks_();
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            if (batch[i].done) batch[i].done(ok[i] != 0);
-            // Operations a callback dropped from the queue are answered right after it.
-            {
-                std::lock_guard lock(mutex_);
-                dropped.swap(dropped_);
-            }
-            for (Operation& op : dropped)
-                if (op.done) op.done(false);
-            dropped.clear();
+        waitAnswersDone();
+        if (std::find(ok.begin(), ok.end(), 0) != ok.end()) {
+            answer(batch, ok);  // before the next group is taken: the callbacks may drop some of it
+            batch.clear();
+            continue;
         }
-        if (leaveCallbacks_) leaveCallbacks_();
+        {
+            std::lock_guard lock(answerMutex_);
+            answering_.swap(batch);
+            answeringOk_.swap(ok);
+            answerBusy_ = true;
+        }
+        answerChanged_.notify_all();
         batch.clear();
     }
+    waitAnswersDone();
+}
+
+void CommitQueue::waitAnswersDone() {
+    std::unique_lock lock(answerMutex_);
+    answerChanged_.wait(lock, [&] { return !answerBusy_; });
+}
+
+void CommitQueue::runAnswers() {
+    std::unique_lock lock(answerMutex_);
+    for (;;) {
+        answerChanged_.wait(lock, [&] { return answerBusy_ || answerStop_; });
+        if (!answerBusy_) return;
+        lock.unlock();
+        answer(answering_, answeringOk_);
+        answering_.clear();
+        lock.lock();
+        answerBusy_ = false;
+        answerChanged_.notify_all();
+    }
+}
+
+void CommitQueue::answer(std::vector<Operation>& batch, const std::vector<char>& ok) {
+    std::vector<Operation> dropped;
+    if (enterCallbacks_) enterCallbacks_();
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (batch[i].done) batch[i].done(ok[i] != 0, batch[i].records);
+        if (ok[i]) continue;
+        // Operations the callback of a failed one dropped from the queue are answered right after it.
+        {
+            std::lock_guard lock(mutex_);
+            dropped.swap(dropped_);
+        }
+        for (Operation& op : dropped)
+            if (op.done) op.done(false, op.records);
+        dropped.clear();
+    }
+    if (leaveCallbacks_) leaveCallbacks_();
 }
 
 }  // namespace server

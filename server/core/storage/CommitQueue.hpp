@@ -11,8 +11,11 @@
 // - An operation the database refuses is left out with its owner's later operations in the
 //   group (they were worked out on top of it), and the rest of the group is committed again
 //   without them; a transaction that fails as a whole fails every operation in it.
-// - The callbacks of one commit run together on the writer thread, between the owner's `enter`
-//   and `leave`, so that the owner can pass what they produce on in one piece.
+// - The callbacks of one commit run together, between the owner's `enter` and `leave`, so that
+//   the owner can pass what they produce on in one piece: on a second thread while the writer
+//   makes the next commit, one commit after another. A commit in which an operation failed is
+//   answered on the writer thread once the callbacks before it have run, and before the next
+//   group is taken, so that a callback can still drop queued operations (dropQueued).
 
 #include <condition_variable>
 #include <cstddef>
@@ -55,7 +58,8 @@ public:
 
     // Queues one operation; after close() answers false and drops `done` uncalled.
     bool submit(std::string owner, std::vector<WriteRecord> records, WriteDone done);
-    // From a callback: the owner's operations still queued are answered false once it returns.
+    // From the callback of a failed operation: the owner's operations still queued are answered
+    // false once it returns.
     void dropQueued(const std::string& owner);
     // Commits what is queued, answers every callback and stops the writer thread. Answers true
     // for the call that stopped it, false when it was stopped already.
@@ -66,6 +70,10 @@ public:
 
 private:
     void run();
+    void runAnswers();
+    // Runs the callbacks of one commit (and of the operations they drop).
+    void answer(std::vector<Operation>& batch, const std::vector<char>& ok);
+    void waitAnswersDone();
     // Commits the batch, leaving out refused operations and their owners' later ones; clears
     // `ok` for every operation not made durable. Answers whether a transaction committed.
     bool commitBatch(const std::vector<Operation>& batch, std::vector<char>& ok);
@@ -79,6 +87,16 @@ private:
     bool stopping_ = false;
     StorageStats stats_;
     std::function<void()> enterCallbacks_, leaveCallbacks_;
+
+    // The commit whose callbacks the answering thread runs.
+    std::mutex answerMutex_;
+    std::condition_variable answerChanged_;
+    std::vector<Operation> answering_;
+    std::vector<char> answeringOk_;
+    bool answerBusy_ = false;
+    bool answerStop_ = false;
+    std::thread answerer_;
+
     std::thread writer_;  // last: starts once everything it uses is built
 };
 
