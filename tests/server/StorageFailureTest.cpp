@@ -10,7 +10,9 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "tests/server/ServerFixture.hpp"
 
@@ -232,6 +234,31 @@ TEST_F(StorageFailure, AnOperationIsStoredWholeOrNotAtAll) {
     ASSERT_EQ(board.size(), 1u);
     EXPECT_EQ(board[0].values, (protocol::Values{{"p", I{12}}}));
     EXPECT_EQ(db_.query("SELECT COUNT(*) FROM board_entries WHERE key1 = 777"), "0");
+}
+
+// A connection with many requests waiting for their commit is not read from until some are
+// answered (as one whose replies are not taken), so a commit held back cannot make one player's
+// waiting requests grow without end; it is slowed, not dropped.
+class WaitingLimit : public StorageFailure {
+protected:
+    void configure(server::ServerConfig& config) override { config.maxWaitingRequests = 16; }
+};
+
+TEST_F(WaitingLimit, AConnectionWaitingOnItsCommitsIsReadNoFurther) {
+    auto a = client();
+    registerOn(*a, "gul");
+    hold();
+    std::vector<I> ids;
+    for (int i = 0; i < 100; ++i) ids.push_back(a->sendOnly(protocol::LogEvent{"addS1", {{"s1", I{1}}}}));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (server_->stats().waiting < 16 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(server_->stats().waiting, 16u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(server_->stats().waiting, 16u) << "nothing more is read while the commit is held";
+    release();
+    for (I id : ids) EXPECT_EQ(outcome(*a, id), std::nullopt) << id;
+    EXPECT_EQ(details(*a).currency2, 100);
 }
 
 }  // namespace
