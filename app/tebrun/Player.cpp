@@ -14,6 +14,8 @@
 #include <sstream>
 
 #include "app/tebrun/ScriptRunner.hpp"
+#include "game/online/Version.hpp"
+#include "game/online/oyundanCik.hpp"
 #include "game/screens/Screens.hpp"
 #include "platform/backend/WebSocketClient.hpp"
 #include "platform/http/CurlWebTransfer.hpp"
@@ -114,6 +116,7 @@ bool Player::connectBackend(screens::Config& config) {
     if (url.empty()) {
         server::ServerConfig sc;
         sc.dbPath = dataDir_ + "/tebrun-server.sqlite";
+        sc.service.versionCode = online::kGameVersion;  // its own version: no update panel
         server_ = std::make_unique<server::Server>(sc);
         auto port = server_->start("127.0.0.1", 0);
         if (!port.ok()) {
@@ -276,6 +279,10 @@ bool Player::setUp() {
 }
 
 void Player::step(double dt) {
+    // Headless frames are fixed steps: each waits for the backend's replies in flight (up to the
+    // request time-out, once per request), so a run's frames do not depend on how fast the
+    // server answers, as the web transfers wait in the same runs.
+    if (opt_.headless && client_) client_->awaitReplies(client_->requestTimeout());
     std::int64_t c0 = cpuNs();
     rt_->frame(dt);
     audioSync_.sync(*rt_);
@@ -328,7 +335,8 @@ void Player::runWindow() {
         step(dt);  // the runtime caps a long frame
         video_.present();
         if (app_->quitRequested()) quit = true;
-        if (rt_->paused()) SDL_Delay(50);  // minimised: no need to spin
+        if (quitting_ && SDL_GetPerformanceCounter() >= quitDeadline_) quit = true;  // never longer than that
+        if (rt_->paused()) SDL_Delay(50);                                            // minimised: no need to spin
         double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
         if (spent < 1.0 / 120) SDL_Delay(static_cast<Uint32>((1.0 / 120 - spent) * 1000));
     }
@@ -337,7 +345,17 @@ void Player::runWindow() {
 void Player::windowEvent(const SDL_Event& e, bool& quit) {
     switch (e.type) {
         case SDL_QUIT:
-            quit = true;
+            // A signed-in player is reported offline first; the game quits when the report is
+            // answered or the client gives up on it (its time-out, with a second to spare). A
+            // second close quits at once.
+            if (!quitting_ && oyundanÇık::quitWithReport(*rt_)) {
+                quitting_ = true;
+                const double wait = (client_ ? client_->requestTimeout() : 0.0) + 1.0;
+                quitDeadline_ = SDL_GetPerformanceCounter() +
+                                static_cast<std::uint64_t>(wait * double(SDL_GetPerformanceFrequency()));
+            } else {
+                quit = true;
+            }
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F12) {
@@ -387,7 +405,8 @@ int Player::runScript() {
                          [this] {
                              if (!drawnSinceStep_) render();
                              return drawer_->labelFaults();
-                         }});
+                         },
+                         [this] { return app_->quitRequested(); }});
     return runner.run(opt_.script);
 }
 

@@ -5,8 +5,7 @@
 
 #include "engine/Runtime.hpp"
 #include "game/ads/AdvertSettings.hpp"
-#include "game/online/gsmanager.hpp"
-#include "game/play/Soal.hpp"
+#include "game/backend/gsmanager.hpp"
 
 // [SECTION] screen start
 // [SECTION] titles and points
@@ -23,7 +22,7 @@ constexpr const char* kPosted = "Score Posted Successfully...";
 // [SECTION] screen start
 
 void RegisterPlayer::start() {
-    gameController = findWithTag("Core")->getComponent<Soal>();
+    findRoundController();
     // Adverts first: the settings files loaded next may not exist yet.
     ads::client().initialize(advert_settings::kApplicationId);
     YeniReklamAl();
@@ -84,6 +83,10 @@ void RegisterPlayer::başarıPuanıGönder() {
     const std::uint32_t total = static_cast<std::uint32_t>(levelPuanı) + static_cast<std::uint32_t>(düelloPuanı) +
                                 static_cast<std::uint32_t>(beşSoruPuan) + static_cast<std::uint32_t>(üçyüzSnPuan);
     bp = static_cast<std::int32_t>(total);
+    if (!profileLoaded) {  // the sum of starting values would replace the stored points
+        held_.overall = true;
+        return;
+    }
     gsmanager::event("bp").intAttr("p", bp).send(
         [this](const gsmanager::Reply& reply) { log(reply.error ? "Error Posting Score..." : kPosted); }, this);
 }
@@ -115,9 +118,17 @@ void RegisterPlayer::levelGönder() {
     başarıPuanıGönder();
 }
 
-void RegisterPlayer::levelPuanıGönder() {
+void RegisterPlayer::levelPuanıGönder() { sendLevel(currentLevel); }
+
+// Until the stored level has come down, a level reached here is kept and submitted afterwards if
+// it is above the stored one (profileComplete).
+void RegisterPlayer::sendLevel(int level) {
+    if (!profileLoaded) {
+        held_.level = true;
+        return;
+    }
     gsmanager::event("levelLed")
-        .intAttr("lvl", currentLevel)
+        .intAttr("lvl", level)
         .intAttr("levelPuan", levelPuanı)
         .send(
             [this](const gsmanager::Reply& reply) {

@@ -172,9 +172,10 @@ void composeAnswerScreen(engine::Runtime& rt, AnswerScreenPanels& p, Lang lang, 
     for (const ObjectRef& r : d.advertSlots) setup.hideAfterStart.push_back(r);
     engine::Ref<yarışPanelManager> opener = l.root->getComponent<yarışPanelManager>();
     engine::Ref<oyunTebrikBaşla> firstClips = l.root->getComponent<oyunTebrikBaşla>();
-    setup.afterStart = [opener, firstClips] {
+    setup.afterStart = [opener, firstClips, P] {
         opener->ilkP();
         firstClips->click2();
+        P->refreshProfile();  // signed in: the account's profile, not the screen's starting values
     };
 
     // Screens this one leads to.

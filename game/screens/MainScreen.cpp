@@ -4,7 +4,7 @@
 // in), the moves between panels, what is hidden as the screen opens and the level map's lock
 // gate. The language is the builder's parameter.
 //
-// Adding a panel (sign-in, duels, boards, main panel, ticker, adverts, answer round, ...):
+// Adding a panel (duels, boards, main panel, ticker, adverts, answer round, ...):
 //   1. game/screens/XPanel.hpp/.cpp with `XPanel buildX(PanelContext&, <handles it needs>)`: it
 //      makes its objects (a widget named after the component field that holds it), adds and
 //      wires its components (partners come in ctx.partners) and returns the handles others need;
@@ -20,9 +20,12 @@
 // [SECTION] registry
 #include "game/screens/MainScreen.hpp"
 
+#include "game/backend/gsmanager.hpp"
+#include "game/online/kayitPanelManager.hpp"
 #include "game/play/Soal.hpp"
 #include "game/play/levelManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
+#include "game/profile/profilManager.hpp"
 #include "game/screens/Partners.hpp"
 #include "game/screens/ScreenSetup.hpp"
 #include "game/screens/Style.hpp"
@@ -53,8 +56,18 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
     p.practice = buildPractice(ctx, p.board, p.practiceResult);
     p.levelMap = buildLevelMap(ctx);
     p.levelPanel = buildLevelPanel(ctx);
+    p.game = buildGame(ctx, p.menu);
+    p.start = buildStart(ctx, p.practice);
+    p.signUp = buildSignUp(ctx, p.start);
+    p.signIn = buildSignIn(ctx, p.start);
+    p.offline = buildOffline(ctx, p.start);
+    p.connecting = buildConnecting(ctx, p.start);
     p.settings = buildSettings(ctx);
     p.noLives = buildNoLives(ctx);
+    p.profile = buildProfile(ctx);
+    p.title = buildTitle(ctx);
+    p.update = buildUpdate(ctx);
+    p.warning = buildWarning(ctx, p.start);
     return p;
 }
 
@@ -62,7 +75,8 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
 
 HiddenAtStart hiddenAtStart(const MainPanels& p) {
     HiddenAtStart h;
-    h.panels = {p.board.root, p.practice.root, p.levelMap.root, p.levelPanel.root, p.settings.root, p.noLives.root};
+    h.panels = {p.menu.root,       p.board.root,    p.practice.root, p.levelMap.root,
+                p.levelPanel.root, p.settings.root, p.noLives.root};
     const gameManager& board = *p.board.board;
     h.parts = {board.timer,
                board.Açıl1,
@@ -76,6 +90,12 @@ HiddenAtStart hiddenAtStart(const MainPanels& p) {
     for (const ObjectRef& r : p.board.rows) h.parts.push_back(r);
     // Opening the map shows the marks of the levels reached; the others start hidden.
     for (const ObjectRef& m : p.levelMap.doneMarks) h.parts.push_back(m);
+    // The start screen opens on its start panel; the title icons show only a chosen title.
+    for (const ObjectRef& o : {p.start.kayıtPanel, p.signUp.root, p.signIn.root, p.offline.root, p.offline.unreachable,
+                               p.connecting.root, p.profile.root, p.title.root, p.warning.root})
+        h.parts.push_back(o);
+    for (const auto& icon : p.game.title->children())
+        if (icon && icon->name().rfind("gos[", 0) == 0) h.parts.push_back(icon->ref());
     return h;
 }
 
@@ -89,7 +109,10 @@ void addScreenSetup(engine::Runtime& rt, MainPanels& p) {
     setup.hideAfterStart.insert(setup.hideAfterStart.end(), hidden.parts.begin(), hidden.parts.end());
     engine::Ref<RegisterPlayer> P = p.partners.player;
     // The lives labels show the count from the first frame on, before any game event refreshes them.
-    setup.afterStart = [P] { P->haklar(); };
+    setup.afterStart = [P] {
+        P->haklar();
+        P->continueSession();
+    };
 
     // A locked level cannot be pressed: the lock over its button stands in for the touch the
     // lock image would take.
@@ -119,14 +142,27 @@ void wireMoves(MainPanels& p) {
     engine::Ref<levelManager> L = p.partners.levels;
     engine::Ref<gameManager> G = p.board.board;
 
-    // Menu, practice, settings.
+    engine::Ref<kayıtPanelManager> K = p.start.manager;
+    // Where "back to the menu" leads without a session (offline practice): the start buttons.
+    auto signedIn = [] { return !gsmanager::signedIn().empty(); };
+
+    // Menu, practice, settings, profile.
     engine::Ref<geriDön> toPractice = panelMove(p.menu.practice, menu, practice);
     onClick(p.menu.practice, [toPractice] { toPractice->Kapa(); });
     engine::Ref<geriDön> practiceBack = panelMove(p.practice.back, practice, menu);
-    onClick(p.practice.back, [practiceBack] { practiceBack->Kapa(); });
+    onClick(p.practice.back, [=] { signedIn() ? practiceBack->Kapa() : K->çdGeri(); });
     engine::Ref<goActiveEt> openSettings = behaviour<goActiveEt>(p.menu.openSettings);
     openSettings->go = settings;
     onClick(p.menu.openSettings, [openSettings] { openSettings->Click(); });
+    engine::Ref<goActiveEt> openSettingsAtStart = behaviour<goActiveEt>(p.start.openSettings);
+    openSettingsAtStart->go = settings;
+    onClick(p.start.openSettings, [openSettingsAtStart] { openSettingsAtStart->Click(); });
+    engine::Ref<goActiveEt> openProfile = behaviour<goActiveEt>(p.game.profile);
+    openProfile->go = p.profile.root;
+    onClick(p.game.profile, [openProfile, profile = p.profile.profile] {
+        openProfile->Click();
+        profile->başlangıç();
+    });
 
     // Level map and level panel.
     auto mapCloses = closers(p.levelMap.back, {map, levelPanel, board});
@@ -189,7 +225,7 @@ void wireMoves(MainPanels& p) {
         onClick(control, [=] {
             S->leaveMode();
             for (const auto& c : closes) c->Click();
-            toMenu->Click();
+            signedIn() ? toMenu->Click() : K->çdGeri();
         });
     }
     engine::Ref<goKapat> closeResult = behaviour<goKapat>(p.practiceResult.again);

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "engine/Engine.hpp"
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/play/Soal.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/screens/AnswerScreen.hpp"
