@@ -43,12 +43,12 @@ AnswerDialogs buildAnswerDialogs(PanelContext& ctx, const AnswerCaptions& ac) {
 
     Dialog taken = screenDialog(ctx, "ikinciŞansPanel1", 420, 420);
     d.taken = taken.layer;
-    label(rt, taken.card, "title", Rect{0, 30, 620, 70}, ac.secondChanceTitle, 52, kPrimary, true);
-    label(rt, taken.card, "line", Rect{30, 110, 560, 56}, ac.secondChanceNext, 32, kInkSoft);
-    GameObject& chip = image(rt, taken.card, "used", Rect{130, 180, 360, 70}, kSoft, "pill");
+    label(rt, taken.card, "title", Rect{0, 30, 620, 70}, ac.secondChanceTitle, 44, kPrimary, true);
+    label(rt, taken.card, "line", Rect{30, 104, 560, 76}, ac.secondChanceNext, 30, kInkSoft);
+    GameObject& chip = image(rt, taken.card, "used", Rect{130, 190, 360, 70}, kSoft, "pill");
     label(rt, &chip, "caption", Rect{20, 0, 240, 70}, ac.secondChanceUsed, 30, kInk, false, TextAlign::Left);
     d.takenCount = &label(rt, &chip, "ikinciŞansText", Rect{250, 0, 90, 70}, "", 36, kPrimary, true, TextAlign::Right);
-    d.takenCarryOn = wideButton(ctx, taken.card, "carryOn", 290, ac.carryOn, true);
+    d.takenCarryOn = wideButton(ctx, taken.card, "carryOn", 296, ac.carryOn, true);
 
     // Game over: why, the points, again or the menu. A dark card: the points are cyan.
     Dialog over = screenDialog(ctx, "oyunBittiPanel", 340, 560);

@@ -18,7 +18,7 @@ using namespace style;
 namespace {
 
 constexpr float kFillWidth = 460;
-constexpr engine::Color kCurtain = rgb(10, 6, 40, 0.94f);
+constexpr engine::Color kCurtain = rgb(16, 11, 48);  // an advert covers the game
 
 // The house client's presenter goes to the stage of the screen on show; without one (no screen
 // of ours) the advert plays to its end at once, as the client does without a presenter.

@@ -70,16 +70,16 @@ LivesAdvertPanel buildLivesAdverts(PanelContext& ctx, const AdvertService& adver
     Dialog full = screenDialog(ctx, "hakFazlaPanel", 420, 420);
     p.full = full.layer;
     label(rt, full.card, "heart", Rect{0, 24, 620, 100}, "♥", 84, kBad, true);
-    label(rt, full.card, "title", Rect{0, 130, 620, 70}, ac.livesFull, 46, kInk, true);
+    label(rt, full.card, "title", Rect{0, 130, 620, 70}, ac.livesFull, 40, kInk, true);
     label(rt, full.card, "line", Rect{30, 204, 560, 80}, ac.livesFullLine, 30, kInkSoft);
     p.fullOk = button(rt, full.card, "ok", Rect{50, 300, 520, 96}, cap.ok, kPrimary).gameObject();
     engine::Ref<PanelKapat> closeFull = behaviour<PanelKapat>(p.fullOk);
     closeFull->pnl = p.full;
     onClick(p.fullOk, [closeFull] { closeFull->PanelKapa(); });
 
-    GameObject& toast = image(rt, nullptr, "ödülText", Rect{60, 150, 600, 110}, tint(kInk, 0.94f), "round:30 shadow");
+    GameObject& toast = image(rt, nullptr, "ödülText", Rect{60, 146, 600, 150}, kInk, "round:30 shadow");
     p.toast = toast;
-    p.toastText = &label(rt, &toast, "text", Rect{20, 0, 560, 110}, "", 34, kGold, true);
+    p.toastText = &label(rt, &toast, "text", Rect{20, 0, 560, 150}, "", 34, kGold, true);
     auto& shownLine = toast.addComponent<Toast>();
     shownLine.label = p.toastText;
 
