@@ -270,6 +270,7 @@ bool Player::setUp() {
     ads::setClient(house);
     rt.addMessagePump([] { ads::client().deliverEvents(); });
     config.adverts.interstitialEveryLevels = opt_.adverts ? opt_.interstitialEvery : 0;
+    config.adverts.shown = opt_.adverts;
     if (!opt_.adverts) rt.log("adverts off: nothing to show, none between levels");
     connectBackend(config);
     if (!opt_.puzzleUrl.empty()) {

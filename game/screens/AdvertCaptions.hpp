@@ -22,6 +22,7 @@ struct AdvertCaptions {
     // Lives, the daily gift and what a video ended in.
     Caption watchForLives;
     Caption notReady;
+    Caption advertsOff;  // the player chose to play without adverts
     Caption skipped;
     Caption livesFull;
     Caption livesFullLine;
@@ -59,6 +60,7 @@ inline constexpr AdvertCaptions kAdvertTurkish{
     .answerRoundLine = "Ödül basamaklarında on altı soru.",
     .watchForLives = "▶ Reklam izle",
     .notReady = "Şu an gösterilecek reklam yok. Birazdan yeniden dene.",
+    .advertsOff = "Reklamsız oynuyorsun: alıştırma hak istemez.",
     .skipped = "Reklam bitmeden kapandı: ödül yok.",
     .livesFull = "Hakların dolu",
     .livesFullLine = "10 haktan azın kaldığında yeniden gel.",
@@ -94,6 +96,7 @@ inline constexpr AdvertCaptions kAdvertEnglish{
     .answerRoundLine = "Sixteen questions up a prize ladder.",
     .watchForLives = "▶ Watch an advert",
     .notReady = "No advert is ready right now. Try again in a moment.",
+    .advertsOff = "You play without adverts: practice needs no lives.",
     .skipped = "The advert closed before the end: no reward.",
     .livesFull = "Your lives are full",
     .livesFullLine = "Come back when you have fewer than 10.",
@@ -129,6 +132,7 @@ inline constexpr AdvertCaptions kAdvertSpanish{
     .answerRoundLine = "Dieciséis preguntas en una escalera de premios.",
     .watchForLives = "▶ Ver un anuncio",
     .notReady = "Ahora no hay ningún anuncio listo. Vuelve a intentarlo en un momento.",
+    .advertsOff = "Juegas sin anuncios: la práctica no necesita vidas.",
     .skipped = "El anuncio se cerró antes del final: sin premio.",
     .livesFull = "Tus vidas están completas",
     .livesFullLine = "Vuelve cuando tengas menos de 10.",

@@ -4,6 +4,7 @@
 #include "game/ads/InterstitialRule.hpp"
 #include "game/ads/ReklamScript.hpp"
 #include "game/ads/RewardedVideoWatch.hpp"
+#include "game/screens/AdvertCaptions.hpp"
 #include "game/screens/Style.hpp"
 
 namespace screens {
@@ -19,6 +20,8 @@ AdvertService buildAdvertService(PanelContext& ctx) {
     rule.everyLevels = ctx.config.adverts.interstitialEveryLevels;
     a.rule = &rule;
     a.watch = &adverts.addComponent<RewardedVideoWatch>();
+    const AdvertCaptions& ac = advertCaptions(ctx.lang);
+    a.noAdvert = ctx.config.adverts.shown ? ac.notReady : ac.advertsOff;
     return a;
 }
 

@@ -3,6 +3,8 @@
 // the first screen hands on to the next ones; a later screen's copy removes itself), when the
 // interstitials between games show (InterstitialRule), and what the screen does after a rewarded
 // video one of its controls asked for (RewardedVideoWatch).
+#include <string>
+
 #include "game/screens/Panel.hpp"
 
 class InterstitialRule;
@@ -15,6 +17,7 @@ struct AdvertService {
     engine::ObjectRef service;  // "ReklamScript"
     engine::Ref<InterstitialRule> rule;
     engine::Ref<RewardedVideoWatch> watch;
+    std::string noAdvert;  // what a press that found no video says: none ready, or adverts off
 };
 
 AdvertService buildAdvertService(PanelContext& ctx);

@@ -259,7 +259,7 @@ void composeAnswerScreen(engine::Runtime& rt, AnswerScreenPanels& p, Lang lang) 
     engine::Ref<ikinciŞansAl> chanceDay = p.adverts.chanceDay;
     engine::Ref<ikincişansPanelManager> closeOffer = p.adverts.chanceClose;
     engine::Ref<engine::Text> chanceStatus = d.offerStatus;
-    const std::string notReady(advertCaptions(lang).notReady), skipped(advertCaptions(lang).skipped);
+    const std::string notReady(p.adverts.service.noAdvert), skipped(advertCaptions(lang).skipped);
     onClick(d.offerUse, [=] {
         chanceStatus->text.clear();
         RewardedVideoWatch::Outcome outcome;

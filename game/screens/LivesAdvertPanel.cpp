@@ -89,7 +89,7 @@ LivesAdvertPanel buildLivesAdverts(PanelContext& ctx, const AdvertService& adver
     engine::Ref<RegisterPlayer> P = ctx.partners.player;
     engine::Ref<RewardedVideoWatch> W = adverts.watch;
     engine::Ref<Toast> T(&shownLine);
-    const std::string notReady(ac.notReady), skipped(ac.skipped);
+    const std::string notReady(adverts.noAdvert), skipped(ac.skipped);
 
     // What a video that brought nothing says: on the no-lives panel in its status line,
     // elsewhere for a moment over the screen.

@@ -26,6 +26,7 @@ StoreLinks parseStoreLinks(std::string_view json, std::string* error = nullptr);
 // When the adverts between games show (the interstitial service's caller).
 struct AdvertPolicy {
     int interstitialEveryLevels{3};  // after every N-th finished level of the level path; 0: never
+    bool shown{true};                // false: the player chose to play without adverts
 };
 
 struct Config {

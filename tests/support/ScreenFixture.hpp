@@ -75,6 +75,7 @@ struct ScreenOptions {
     bool answerBackend = true;  // every request is answered with success at the next frame
     bool advertFill = true;     // the house adverts have a video and an interstitial to show
     bool advertCard = false;    // the house adverts play on their card, as the player's do
+    bool advertsShown = true;   // false: the player chose to play without adverts
     std::string dataFolder;     // empty: a fresh temporary folder
 };
 
@@ -151,6 +152,7 @@ public:
                 [](const backend::AnyRequest& r) -> std::optional<backend::AnyResponse> { return succeeded(r); });
         }
         adverts->setFill(options.advertFill);
+        config.adverts.shown = options.advertsShown;
         ads::setClient(adverts);
         rt.addMessagePump([a = adverts] { a->deliverEvents(); });
         for (int level = 1; level <= options.levelCount; ++level)

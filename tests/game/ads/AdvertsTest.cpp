@@ -32,6 +32,35 @@ std::vector<int> intValues(const std::vector<SentEvent>& events, const std::stri
 }
 std::vector<int> addPre(const Screen& s) { return intValues(s.events("addPre"), "pre"); }
 
+// ---- the lives reward -------------------------------------------------------------------------------
+
+// Lives are topped up (by 5, or to 10) and then raised by 5 more; each change is its own lives
+// event, so that the sum the backend keeps follows hak.
+TEST(RewardedVideo, AWatchedVideoPaysTheLivesOfTheTableOneEventPerChange) {
+    struct Case {
+        int before;
+        int after;
+        std::vector<int> addPre;
+    };
+    const Case cases[] = {
+        {0, 10, {5, 5}}, {3, 13, {5, 5}}, {5, 15, {5, 5}}, {6, 15, {4, 5}},
+        {9, 15, {1, 5}}, {10, 15, {5}},   {14, 19, {5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        Screen s;
+        s.player->hak = c.before;
+        s.player->reklamSayaç = 5;
+        s.call(s.player, &RegisterPlayer::ReklamiGoster2);
+        s.drive.frames(1);  // the rewarded event, delivered between frames
+        EXPECT_EQ(s.player->hak, c.after);
+        EXPECT_EQ(addPre(s), c.addPre);
+        EXPECT_EQ(s.player->ekk, 5);
+        EXPECT_EQ(s.player->reklamSayaç, 0);
+        EXPECT_EQ(s.text("hakPaneller[0]"), std::to_string(c.after));
+    }
+}
+
 // ---- the video buttons ------------------------------------------------------------------------------
 
 TEST(RewardedVideo, EveryVideoButtonGrantsTheSameLivesAndNothingWithoutAVideo) {
@@ -135,6 +164,22 @@ TEST(NoLivesAdvert, ALoadThatFailedLeavesThePlayerOnThePanelWithAClearTextAndAsk
     EXPECT_TRUE(s.visible("ödülText"));
     EXPECT_EQ(s.text("ödülText/text"), "+10 ♥");
     EXPECT_EQ(s.text("hakYokPanel/card/status"), "");
+}
+
+TEST(NoLivesAdvert, APlayerWithoutAdvertsIsToldSoAndPointedToPractice) {
+    support::ScreenOptions o;
+    o.advertFill = false;  // as the player sets it up for --adverts off
+    o.advertsShown = false;
+    o.sceneNo = 1;
+    Screen s(o);
+    s.player->hak = 0;
+    s.call(s.player, &RegisterPlayer::hakYok);
+    s.press("hakYokPanel/card/watch");
+    s.drive.frames(2);
+    EXPECT_TRUE(s.visible("hakYokPanel"));
+    EXPECT_EQ(s.text("hakYokPanel/card/status"), std::string(screens::kAdvertEnglish.advertsOff));
+    EXPECT_EQ(s.player->hak, 0);
+    EXPECT_TRUE(s.adverts->shown().empty());
 }
 
 TEST(NoLivesAdvert, TheCardPlaysInRealTimeAndASkippedVideoPaysNothing) {
