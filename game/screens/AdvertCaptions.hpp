@@ -149,7 +149,7 @@ inline constexpr AdvertCaptions kAdvertSpanish{
     .offerWatch = "▶ Ver (2×)",
     .dontShowAgain = "No volver a mostrar",
     .takeJoker = "Tomar el comodín",
-    .joker = "Comodín: se van dos respuestas falsas",
+    .joker = "Comodín: fuera dos falsas",
     .doubled = "2× estrellas",
     .serviceUnreachable = "No se pudo contactar con el servicio del juego. Tu segunda oportunidad sigue en pie.",
     .startOffer = "Oferta inicial",
