@@ -121,18 +121,15 @@ TEST(StartOffer, ComesOverTheLadderUntilThePlayerTicksDoNotShowAgain) {
     EXPECT_FALSE(s.visible("giriş2xpanel/card/bidaha/tik"));
 
     // Ticked twice: back where it was, saved each time.
-    s.press("giriş2xpanel/card/bidaha");
-    EXPECT_TRUE(s.player().bidahaGösterme);
-    EXPECT_TRUE(s.visible("giriş2xpanel/card/bidaha/tik"));
-    s.player().bidahaGösterme = false;
-    s.player().LoadReklam();
-    EXPECT_TRUE(s.player().bidahaGösterme) << "saved";
-    s.press("giriş2xpanel/card/bidaha");
-    EXPECT_FALSE(s.player().bidahaGösterme);
-    EXPECT_FALSE(s.visible("giriş2xpanel/card/bidaha/tik"));
-    s.player().bidahaGösterme = true;
-    s.player().LoadReklam();
-    EXPECT_FALSE(s.player().bidahaGösterme) << "saved again";
+    for (bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked ? "ticked" : "unticked");
+        s.press("giriş2xpanel/card/bidaha");
+        EXPECT_EQ(s.player().bidahaGösterme, ticked);
+        EXPECT_EQ(s.visible("giriş2xpanel/card/bidaha/tik"), ticked);
+        s.player().bidahaGösterme = !ticked;
+        s.player().LoadReklam();
+        EXPECT_EQ(s.player().bidahaGösterme, ticked) << "saved";
+    }
 
     // Ticked and closed: the next series opens on the ladder without it.
     s.press("giriş2xpanel/card/bidaha");
