@@ -135,7 +135,7 @@ TEST(RewardedVideo, AScreenLoadedTwiceGrantsOneRewardPerWatchedVideo) {
 
 // ---- the no-lives panel -----------------------------------------------------------------------------
 
-TEST(NoLivesAdvert, ALoadThatFailedLeavesThePlayerOnThePanelWithAClearTextAndAskesAgain) {
+TEST(NoLivesAdvert, ALoadThatFailedLeavesThePlayerOnThePanelWithAClearTextAndAsksAgain) {
     support::ScreenOptions o;
     o.advertFill = false;
     Screen s(o);
