@@ -21,9 +21,12 @@ struct Options {
     // --date YYYY-MM-DD: the game's and the embedded server's UTC clock stand at noon of that day
     // (days since 1970-01-01), so a run's daily puzzles are reproducible.
     std::optional<std::int64_t> day;
-    std::string screenshot;  // PNG of the last frame, written at exit
-    int frames{0};           // headless without a script: frames to run before exit
-    int width{450};          // window size (the canvas is always 720 x 1280)
+    std::string screenshot;         // PNG of the last frame, written at exit
+    int frames{0};                  // headless without a script: frames to run before exit
+    bool adverts{true};             // false: the house adverts have nothing to show, none between levels
+    double advertLoadSeconds{1.0};  // real seconds a house advert takes to load
+    int interstitialEvery{3};       // an interstitial after every N-th finished level; 0: never
+    int width{450};                 // window size (the canvas is always 720 x 1280)
     int height{800};
     bool help{false};
 };
