@@ -7,6 +7,7 @@
 #include "game/backend/gsmanager.hpp"
 #include "game/play/Soal.hpp"
 #include "game/play/gameManager.hpp"
+#include "game/profile/PlayStats.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/profile/SaveFiles.hpp"
 
@@ -120,6 +121,10 @@ void DailySet::finish(int points) {
     active_ = false;
     share_ = shareText(day_, points, outcomes_);
     const bool forPoints = day_ == today();
+    if (auto stats = runtime().findObjectOfType<PlayStats>()) {
+        stats->seriesEnd(0, points);
+        if (forPoints) stats->dailyOnItsDay(day_);
+    }
     setText(endTitle, forPoints ? titleToday : titleArchive);
     setText(endDate, dateText(day_));
     setText(endPoints, std::to_string(points));

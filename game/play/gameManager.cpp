@@ -15,6 +15,7 @@
 #include "game/play/Soal.hpp"
 #include "game/play/buttonManager.hpp"
 #include "game/play/levelManager.hpp"
+#include "game/profile/PlayStats.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 #include "solver/Arithmetic.hpp"
 
@@ -160,6 +161,7 @@ void gameManager::numaralarGelsin() {
     const int numbers[6] = {r1, r2, r3, r4, r5, r6};
     for (int i = 0; i < 6; ++i) setPartNumber(numberParts_[i], numaralar[i], numbers[i]);
     setText(mainNumber, std::to_string(rMain));
+    closest_ = -1;
 }
 
 // [SECTION] moves
@@ -230,6 +232,8 @@ void gameManager::ikinciRakam() {
 
     if (result < 0) result = 0;
     upÇıkanSonuç = result;
+    const int distance = static_cast<int>(std::min<std::int64_t>(std::llabs(std::int64_t{rMain} - result), 1 << 30));
+    if (closest_ < 0 || distance < closest_) closest_ = distance;
     setPartNumber(cells[4], row[4], result);
 
     if (sayıDeğerIndex >= 0 && sayıDeğerIndex < kRows) {
@@ -431,9 +435,18 @@ engine::Routine gameManager::countdown() {
 
 // [SECTION] hit and time-up by game type
 
+void gameManager::countPuzzle(int distance) {
+    auto stats = runtime().findObjectOfType<PlayStats>();
+    RegisterPlayer* player = gameController.get();
+    if (!stats || !player) return;
+    auto daily = gameObject().getComponent<DailySet>();
+    stats->puzzle(daily && daily->active() ? 0 : player->gameType, distance);
+}
+
 void gameManager::hit() {
     RegisterPlayer* player = gameController.get();
     if (!player) return;
+    countPuzzle(0);
     switch (player->gameType) {
         case GameType::kLevelPath:
             if (player->soruSayıInd == 1) {
@@ -490,6 +503,8 @@ void gameManager::hit() {
 void gameManager::timeUp() {
     RegisterPlayer* player = gameController.get();
     if (!player) return;
+    // The timed series' last puzzle counts when the series ends (an extension plays it on).
+    if (player->gameType != GameType::kTimedSeries) countPuzzle(closest_);
     switch (player->gameType) {
         case GameType::kLevelPath:
             player->soruSayıInd = player->soruSayıIndM;
@@ -604,6 +619,7 @@ void gameManager::beşSoruSonn() {
         return;
     }
     RegisterPlayer* player = gameController.get();
+    if (auto stats = runtime().findObjectOfType<PlayStats>()) stats->seriesEnd(GameType::kFiveSeries, beşSoruPuan);
     if (player && player->beşSoruPuan < beşSoruPuan) {
         player->beşSoruPuan = beşSoruPuan;
         player->başarıPuanıGönder();
@@ -675,6 +691,8 @@ void gameManager::üçyüzSnSo() {
     RegisterPlayer* player = gameController.get();
     if (!player) return;
     const int solved = player->kaçıncıSoru - 1;
+    countPuzzle(closest_);
+    if (auto stats = runtime().findObjectOfType<PlayStats>()) stats->seriesEnd(GameType::kTimedSeries, solved);
     setText(üçyüzSnTexts[0], std::to_string(solved));
     üçyüzSnPuan = solved * 50;
     if (player->üçyüzSnPuan < üçyüzSnPuan) {

@@ -162,7 +162,9 @@ private:
         engine::ObjectRef first, second;
     };
     std::array<Picks, kRows> picks_{};
-    bool operationPicked_{false};  // the move being built has its operation
+    bool operationPicked_{false};    // the move being built has its operation
+    int closest_{-1};                // the nearest result to the target on this puzzle (-1: no move yet)
+    void countPuzzle(int distance);  // into the player's statistics
     void giveBack(const engine::ObjectRef& number);
     void refreshUndo();
 

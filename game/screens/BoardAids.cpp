@@ -17,6 +17,7 @@ void addBoardAids(engine::Runtime& rt, MainPanels& p) {
     keys.closers = {
         {p.warning.root, p.warning.close},
         {p.profile.root, p.profile.close},
+        {p.stats.root, p.stats.close},
         {p.noLives.root, p.noLives.ok},
         {p.settings.root, p.settings.close},
         {p.levelPanel.root, p.levelPanel.back},

@@ -52,6 +52,8 @@ struct Captions {
     Caption dailyEndArchive;                                         // the end panel's title for an archive day
     Caption copy;                                                    // the share text to the clipboard
     Caption copied;
+    // Statistics
+    Caption stats, statsPlayed, duels, statsExact, statsAverage, statsBest, statsStreak, statsHistogram;
     // Results
     Caption won;
     Caption wonLine;
@@ -165,6 +167,14 @@ inline constexpr Captions kTurkish{
     .dailyEndArchive = "Arşiv",
     .copy = "Kopyala",
     .copied = "Kopyalandı",
+    .stats = "İstatistikler",
+    .statsPlayed = "Bitirilen bulmacalar",
+    .duels = "Düello",
+    .statsExact = "Tam isabet",
+    .statsAverage = "Ortalama uzaklık",
+    .statsBest = "En iyi puanlar",
+    .statsStreak = "Günlük seri (şimdi / en iyi)",
+    .statsHistogram = "Uzaklıklar",
     .won = "Tebrikler!",
     .wonLine = "Hedefe ulaştın.",
     .lost = "Süre doldu",
@@ -270,6 +280,14 @@ inline constexpr Captions kEnglish{
     .dailyEndArchive = "Archive",
     .copy = "Copy",
     .copied = "Copied",
+    .stats = "Statistics",
+    .statsPlayed = "Puzzles finished",
+    .duels = "Duels",
+    .statsExact = "Exact hits",
+    .statsAverage = "Average distance",
+    .statsBest = "Best scores",
+    .statsStreak = "Daily streak (now / best)",
+    .statsHistogram = "Distances",
     .won = "Well done!",
     .wonLine = "You hit the target.",
     .lost = "Time's up",
@@ -375,6 +393,14 @@ inline constexpr Captions kSpanish{
     .dailyEndArchive = "Archivo",
     .copy = "Copiar",
     .copied = "Copiado",
+    .stats = "Estadísticas",
+    .statsPlayed = "Retos terminados",
+    .duels = "Duelos",
+    .statsExact = "Aciertos exactos",
+    .statsAverage = "Distancia media",
+    .statsBest = "Mejores puntos",
+    .statsStreak = "Racha diaria (ahora / mejor)",
+    .statsHistogram = "Distancias",
     .won = "¡Muy bien!",
     .wonLine = "Llegaste al objetivo.",
     .lost = "Se acabó el tiempo",

@@ -69,6 +69,7 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
     p.offline = buildOffline(ctx, p.start);
     p.connecting = buildConnecting(ctx, p.start);
     p.settings = buildSettings(ctx);
+    p.stats = buildStats(ctx, p.practice);
     p.noLives = buildNoLives(ctx);
     p.livesAdverts = buildLivesAdverts(ctx, p.adverts, p.noLives, p.menu);
     p.profile = buildProfile(ctx);
@@ -87,9 +88,9 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
 
 HiddenAtStart hiddenAtStart(const MainPanels& p) {
     HiddenAtStart h;
-    h.panels = {p.menu.root,       p.board.root,    p.practice.root,    p.levelMap.root,
-                p.levelPanel.root, p.settings.root, p.noLives.root,     p.livesAdverts.full,
-                p.rating.root,     p.rating.thanks, p.houseAdvert.root, p.daily.root};
+    h.panels = {p.menu.root,        p.board.root,   p.practice.root,     p.levelMap.root, p.levelPanel.root,
+                p.settings.root,    p.noLives.root, p.livesAdverts.full, p.rating.root,   p.rating.thanks,
+                p.houseAdvert.root, p.daily.root,   p.stats.root};
     const gameManager& board = *p.board.board;
     h.parts = {board.timer,
                board.Açıl1,

@@ -29,6 +29,7 @@
 #include "game/screens/SignUpPanel.hpp"
 #include "game/screens/SolutionPanel.hpp"
 #include "game/screens/StartPanel.hpp"
+#include "game/screens/StatsPanel.hpp"
 #include "game/screens/TimedSeriesPanels.hpp"
 #include "game/screens/TitlePanel.hpp"
 #include "game/screens/UpdatePanel.hpp"
@@ -60,6 +61,7 @@ struct MainPanels {
     OfflinePanel offline;
     ConnectingPanel connecting;
     SettingsPanel settings;
+    StatsPanel stats;
     NoLivesPanel noLives;
     LivesAdvertPanel livesAdverts;  // the no-lives panel's advert, "+" and the daily gift, full lives
     ProfilePanel profile;

@@ -36,6 +36,11 @@ const std::vector<EventDecl>& eventDecls() {
         {"levelLed", {{"lvl", Int}, {"levelPuan", Int}}},
         {"5soru", {{"p", Int}}},
         {"daily", {{"day", Long}, {"p", Int}}},
+        // The player's statistics, as the game counts them: every figure, each time one changes.
+        {"stats", {{"g0", Int},  {"g1", Int},   {"g2", Int}, {"g3", Int}, {"g4", Int},  {"g5", Int},  {"ex", Int},
+                   {"ds", Long}, {"dc", Int},   {"h0", Int}, {"h1", Int}, {"h2", Int},  {"h3", Int},  {"h4", Int},
+                   {"h5", Int},  {"h6", Int},   {"h7", Int}, {"h8", Int}, {"h9", Int},  {"h10", Int}, {"h11", Int},
+                   {"b5", Int},  {"b100", Int}, {"bd", Int}, {"st", Int}, {"bst", Int}, {"ldd", Long}}},
         {"300sn", {{"p", Int}}},
         {"addS1", {{"s1", Int}}},
         {"addGY", {{"gy", Int}}},
@@ -162,6 +167,10 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
         board("basLed1", {{"bp", p}, {"sev", title}, {"sonUnvan", band}});
     } else if (key == "dp" || key == "5soru" || key == "300sn" || key == "chalP") {
         board(key, {{"p", num(attrs, "p")}});
+    } else if (key == "stats") {
+        Values v;
+        for (const AttrDecl& a : it->attrs) v.push_back({std::string(a.name), num(attrs, a.name)});
+        board("stats", std::move(v));
     } else if (key == "daily") {
         // One result per player and day, on the day it was played: the set is the same for
         // everyone, so a second try (or yesterday's set sent after midnight) would not be fair.

@@ -32,6 +32,7 @@ constexpr std::array kRules{
     Rule{"onlinePlayers", Keep::Latest, Order::HighestFirst, "online", "dp"},
     Rule{"randomNumbers", Keep::Latest, Order::Arrival, "", ""},
     Rule{"chalP", Keep::Latest, Order::SmallestNonZeroFirst, "p", ""},
+    Rule{"stats", Keep::Latest, Order::Arrival, "", ""},  // each player's statistics
 };
 constexpr Rule kDayRule{"day.day.", Keep::Best, Order::HighestFirst, "p", ""};
 constexpr std::string_view kDayPrefix = "day.day.";
