@@ -17,7 +17,7 @@
 class PlayStats : public engine::Component {
 public:
     static constexpr std::string_view kFile = "/tebrunstats.gd";
-    static constexpr int kModes = 6;  // 0 the daily set, then the GameType codes 1 ... 5
+    static constexpr int kModes = 6;     // 0 the daily set, then the GameType codes 1 ... 5
     static constexpr int kBuckets = 12;  // distances 0 ... 9, 10 or more, no result
 
     struct Stats {
@@ -44,9 +44,9 @@ public:
 
     // A puzzle finished in `mode` (0 daily or a GameType code); distance -1: no result.
     void puzzle(int mode, int distance);
-    void seriesEnd(int mode, int score);        // a best score of the five-puzzle or timed series, or the daily set
-    void dailyOnItsDay(std::int64_t day);       // a daily set played on its day: the streak
-    void show();                                // the panel's labels from the figures
+    void seriesEnd(int mode, int score);   // a best score of the five-puzzle or timed series, or the daily set
+    void dailyOnItsDay(std::int64_t day);  // a daily set played on its day: the streak
+    void show();                           // the panel's labels from the figures
     [[nodiscard]] const Stats& stats() const { return stats_; }
     [[nodiscard]] int currentStreak() const;  // 0 once a day was missed
 

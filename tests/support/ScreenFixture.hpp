@@ -76,7 +76,11 @@ struct ScreenOptions {
     bool advertFill = true;     // the house adverts have a video and an interstitial to show
     bool advertCard = false;    // the house adverts play on their card, as the player's do
     bool advertsShown = true;   // false: the player chose to play without adverts
-    std::string dataFolder;     // empty: a fresh temporary folder
+    // The statistics count every puzzle (for a signed-in player an event after each, a download
+    // at the session start); left out unless asked for, so the other parts' request lists stay
+    // their own. The desktop tests play them end to end.
+    bool statistics = false;
+    std::string dataFolder;  // empty: a fresh temporary folder
 };
 
 // The board tests' screen: a game type from the start, and the backend answered by the test.
@@ -168,6 +172,7 @@ public:
             screens::wireMoves(panels);
         }
         if (!options.advertCard) adverts->setPresenter({});
+        if (!options.statistics) panels.stats.stats->gameObject().setActive(false);
         player = panels.partners.player.get();
         soal = panels.partners.soal.get();
         board = panels.board.board.get();
