@@ -17,12 +17,12 @@ MenuPanel buildMenu(PanelContext& ctx) {
     GameObject& menu = page(rt, "menu");
     p.root = menu;
     // Decoration: a few soft number bubbles around the title, clear of its text and the subtitle's,
-    // and of the game panel's header along the top (GamePanel).
+    // and of the game panel's header along the top (GamePanel); the main panel's stars and points
+    // sit beside the lives (MainMenuPanel).
     const struct {
         float x, y, s;
         const char* t;
-    } bubbles[] = {
-        {18, 176, 84, "7"}, {618, 176, 84, "+"}, {600, 356, 90, "3"}, {60, 362, 80, "×"}, {610, 1125, 80, "9"}};
+    } bubbles[] = {{18, 176, 84, "7"}, {618, 176, 84, "+"}};
     for (const auto& b : bubbles) {
         GameObject& bb = image(rt, &menu, "bubble", Rect{b.x, b.y, b.s, b.s}, kGlass, "circle");
         label(rt, &bb, "t", Rect{0, 0, b.s, b.s}, b.t, int(b.s * 0.5f), tint(kOnDark, 0.35f), true);
@@ -53,8 +53,9 @@ MenuPanel buildMenu(PanelContext& ctx) {
         *e.handle =
             button(rt, &menu, e.name, Rect{90, e.y, 540, 124}, e.caption, e.color, kOnDark, 48, "round:40 shadow")
                 .gameObject();
-    p.openSettings = button(rt, &menu, "openSettings", Rect{210, 1110, 300, 90}, "⚙ " + sv(cap.settings), kGlass,
-                            kOnDark, 34, "pill")
+    // Between the main panel's boards and achievements buttons.
+    p.openSettings = button(rt, &menu, "openSettings", Rect{252, 1104, 216, 90}, "⚙ " + sv(cap.settings), kGlass,
+                            kOnDark, 30, "pill")
                          .gameObject();
     return p;
 }
