@@ -36,7 +36,7 @@ BoardsPanel buildBoards(PanelContext& ctx) {
 
     // Two rows of controls: the five tab boards, then the other boards.
     auto control = [&](const char* name, std::string_view caption, float x, float y, engine::Color c) {
-        return button(rt, &page, name, Rect{x, y, kTabW, 72}, caption, c, kOnDark, 24, "round:20").gameObject().ref();
+        return button(rt, &page, name, Rect{x, y, kTabW, 72}, caption, c, kOnDark, 22, "round:20").gameObject().ref();
     };
     struct Tab {
         const char* name;
