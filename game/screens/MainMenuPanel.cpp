@@ -133,6 +133,7 @@ MainMenuPanel buildMainMenu(PanelContext& ctx, const MenuPanel& menu, const Game
     manager.ödülPanel = p.reward;
     manager.dünTebrik = p.winner;
     manager.anaPanel = menu.root;
+    manager.kayanYSayaç = 1;  // a returning player's ticker opens with yesterday's winner (girişIcon: 0)
     const std::string email = ctx.config.links.contactEmail;
     manager.kayanY = engine::Template("kayanY", [email](GameObject& copy) {
         engine::Runtime& r = *copy.runtime();
