@@ -1,18 +1,9 @@
-// The player component's part of the daily rewards and the ticker's achievement messages. It
+// The player component's part of the ticker's achievement messages. It
 // lives with the boards, so the profile does not include the round controller it reads.
 #include "game/backend/gsmanager.hpp"
 #include "game/leaderboards/BoardRows.hpp"
 #include "game/play/Soal.hpp"
 #include "game/profile/RegisterPlayer.hpp"
-
-void RegisterPlayer::gunlukOduller() {
-    gsmanager::event("setDT")
-        .longAttr("gy", sonGünlükÖdülRek)
-        .longAttr("go", sonGünlükÖdülGün)
-        .longAttr("sy", sonGünlükÖdülSır)
-        .longAttr("gb", sonGünBir)
-        .send({}, this);
-}
 
 void RegisterPlayer::başarıMesajKayıt() {
     gsmanager::request(

@@ -87,17 +87,18 @@ MainMenuPanel buildMainMenu(PanelContext& ctx, const MenuPanel& menu, const Game
     root.setTag("Enİyi");
     p.root = root;
 
-    // Level stars left of the lives, the points line right of them.
+    // Level stars left of the lives, the points line right of them (past the lives' "+").
     std::vector<engine::ObjectRef> stars;
     for (int i = 0; i < 5; ++i)
         stars.push_back(
             image(rt, &root, indexed("yıldızlar", i), Rect{28 + i * 44.0f, 384, 40, 40}, kGold, "icon:star").ref());
-    engine::Text& points = label(rt, &root, "bP", Rect{482, 370, 222, 70}, "", 30, kOnDark, true, TextAlign::Left);
+    engine::Text& points = label(rt, &root, "bP", Rect{552, 370, 160, 70}, "", 26, kOnDark, true, TextAlign::Left);
 
+    // Above the settings and the daily gift (MenuPanel, LivesAdvertPanel).
     p.boards =
-        button(rt, &root, "sıralama", Rect{24, 1104, 216, 90}, cap.boards, kGlass, kOnDark, 30, "pill").gameObject();
+        button(rt, &root, "sıralama", Rect{50, 1000, 300, 90}, cap.boards, kGlass, kOnDark, 34, "pill").gameObject();
     p.achievements =
-        button(rt, &root, "başarılar", Rect{480, 1104, 216, 90}, cap.achievements, kGlass, kOnDark, 26, "pill")
+        button(rt, &root, "başarılar", Rect{370, 1000, 300, 90}, cap.achievements, kGlass, kOnDark, 34, "pill")
             .gameObject();
 
     // The ticker strip: each message is a copy of kayanY made here, sliding in from the right.

@@ -44,19 +44,20 @@ MenuPanel buildMenu(PanelContext& ctx) {
         engine::ObjectRef* handle;
     };
     const Entry entries[] = {
-        {"levels", cap.levels, kPrimary, 490, &p.levels},
-        {"practice", cap.practice, kSecondary, 640, &p.practice},
-        {"fiveSeries", cap.fiveSeries, kViolet, 790, &p.fiveSeries},
-        {"timedSeries", cap.timedSeries, kViolet, 940, &p.timedSeries},
+        {"levels", cap.levels, kPrimary, 470, &p.levels},
+        {"practice", cap.practice, kSecondary, 598, &p.practice},
+        {"fiveSeries", cap.fiveSeries, kViolet, 726, &p.fiveSeries},
+        {"timedSeries", cap.timedSeries, kViolet, 854, &p.timedSeries},
     };
     for (const auto& e : entries)
         *e.handle =
-            button(rt, &menu, e.name, Rect{90, e.y, 540, 124}, e.caption, e.color, kOnDark, 48, "round:40 shadow")
+            button(rt, &menu, e.name, Rect{90, e.y, 540, 112}, e.caption, e.color, kOnDark, 48, "round:40 shadow")
                 .gameObject();
-    // Between the main panel's boards and achievements buttons.
-    p.openSettings = button(rt, &menu, "openSettings", Rect{252, 1104, 216, 90}, "⚙ " + sv(cap.settings), kGlass,
-                            kOnDark, 30, "pill")
-                         .gameObject();
+    // The bottom rows: the daily gift right of the settings (LivesAdvertPanel), the main panel's
+    // boards and achievements above them (MainMenuPanel).
+    p.openSettings =
+        button(rt, &menu, "openSettings", Rect{50, 1110, 300, 90}, "⚙ " + sv(cap.settings), kGlass, kOnDark, 34, "pill")
+            .gameObject();
     return p;
 }
 
