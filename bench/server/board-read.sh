@@ -6,7 +6,7 @@
 # threads; the load generator on the cores after them.
 #   bench/server/board-read.sh [ENTRIES] [SECONDS] [CLIENTS] [DEPTH]      (defaults 1000000 10 200 2)
 # Binaries: build/release/app/tebrun-server/tebrun-server and .../tebrun-load/tebrun-load, or
-# TEBRUN_SERVER / TEBRUN_LOAD; TEBRUN_LOAD_THREADS: the load generator's threads (default 4).
+# TEBRUN_SERVER / TEBRUN_LOAD; TEBRUN_LOAD_THREADS: the load generator's threads (default 8, fewer on a smaller machine: decoding the replies needs them).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 entries=${1:-1000000} seconds=${2:-10} clients=${3:-200} depth=${4:-2}
@@ -42,4 +42,4 @@ echo "server loaded $(grep -o '"entries":"[0-9]*"' "$dir/server.log" | tail -1) 
   "$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }') s," \
   "RSS $(awk '/VmRSS/ { printf "%.0f MiB", $2 / 1024 }' /proc/$pid/status)"
 taskset -c 2-$((cores - 1)) "$load" --port "$port" --workload boards --clients "$clients" --depth "$depth" \
-  --seconds "$seconds" --threads "${TEBRUN_LOAD_THREADS:-4}" --server-pid "$pid" --server-cores 2
+  --seconds "$seconds" --threads "${TEBRUN_LOAD_THREADS:-$(( cores - 2 < 8 ? cores - 2 : 8 ))}" --server-pid "$pid" --server-cores 2

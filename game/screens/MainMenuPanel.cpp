@@ -96,9 +96,9 @@ MainMenuPanel buildMainMenu(PanelContext& ctx, const MenuPanel& menu, const Game
 
     // Above the settings and the daily gift (MenuPanel, LivesAdvertPanel).
     p.boards =
-        button(rt, &root, "sıralama", Rect{50, 1000, 300, 90}, cap.boards, kGlass, kOnDark, 34, "pill").gameObject();
+        button(rt, &root, "sıralama", Rect{50, 1000, 300, 90}, cap.boards, kGlass, kOnDark, 30, "pill").gameObject();
     p.achievements =
-        button(rt, &root, "başarılar", Rect{370, 1000, 300, 90}, cap.achievements, kGlass, kOnDark, 34, "pill")
+        button(rt, &root, "başarılar", Rect{370, 1000, 300, 90}, cap.achievements, kGlass, kOnDark, 30, "pill")
             .gameObject();
 
     // The ticker strip: each message is a copy of kayanY made here, sliding in from the right.
