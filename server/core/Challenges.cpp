@@ -54,10 +54,43 @@ void Challenges::close(Challenge& c, ChallengeState state, std::int64_t now) {
             std::erase(open->second, c.id);
             if (open->second.empty()) openBy_.erase(open);
         }
+    } else if (c.state == ChallengeState::Running) {
+        leaveRunning(c);
     }
     c.state = state;
     c.closedAtMs = now;
-    settled_.emplace_back(now, c.id);
+    if (state == ChallengeState::Running) {
+        running_.emplace(now, c.id);
+        for (const std::string* player : {&c.challengerId, &c.invitedId}) {
+            std::deque<std::string>& theirs = runningOf_[*player];
+            theirs.push_back(c.id);
+            // One player in many duels at once has left the older ones: they are forgotten.
+            while (theirs.size() > limits_.runningPerPlayer) forget(std::string(theirs.front()));
+        }
+        return;
+    }
+    ended_.emplace_back(now, c.id);
+    while (ended_.size() > limits_.maxEnded) {
+        forget(ended_.front().second);
+        ended_.pop_front();
+    }
+}
+
+void Challenges::leaveRunning(const Challenge& c) {
+    running_.erase({c.closedAtMs, c.id});
+    for (const std::string* player : {&c.challengerId, &c.invitedId}) {
+        auto theirs = runningOf_.find(*player);
+        if (theirs == runningOf_.end()) continue;
+        std::erase(theirs->second, c.id);
+        if (theirs->second.empty()) runningOf_.erase(theirs);
+    }
+}
+
+void Challenges::forget(const std::string& id) {
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return;
+    if (it->second.state == ChallengeState::Running) leaveRunning(it->second);
+    byId_.erase(it);
 }
 
 Result<Deliveries> Challenges::accept(std::string_view userId, std::string_view id, std::int64_t now) {
@@ -132,14 +165,12 @@ Deliveries Challenges::sweep(std::int64_t now, std::size_t budget) {
         close(it->second, ChallengeState::Withdrawn, now);
         pushes.push_back({it->second.invitedId, protocol::ChallengeWithdrawn{it->second.id}});
     }
-    for (std::size_t n = 0; n < budget && !settled_.empty() && now - settled_.front().first > limits_.closedKeepMs;
-         ++n) {
-        auto [at, id] = std::move(settled_.front());
-        settled_.pop_front();
-        auto it = byId_.find(id);
-        // a challenge that started and then ended has a later entry of its own
-        if (it != byId_.end() && it->second.state != ChallengeState::Issued && it->second.closedAtMs == at)
-            byId_.erase(it);
+    for (std::size_t n = 0; n < budget && !running_.empty() && now - running_.begin()->first > limits_.closedKeepMs;
+         ++n)
+        forget(std::string(running_.begin()->second));
+    for (std::size_t n = 0; n < budget && !ended_.empty() && now - ended_.front().first > limits_.closedKeepMs; ++n) {
+        forget(ended_.front().second);
+        ended_.pop_front();
     }
     return pushes;
 }

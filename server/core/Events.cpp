@@ -133,10 +133,6 @@ Result<protocol::LogEventReply> GameService::eventBeforeSignIn(const protocol::L
 
 // [SECTION] What each event does
 
-void GameService::submitEntry(std::optional<EntryRecord> record, Writes& writes) {
-    if (record) writes.records.push_back(std::move(*record));
-}
-
 Result<protocol::Values> GameService::handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
                                                   Deliveries& pushes) {
     const std::string& key = event.eventKey;
@@ -146,16 +142,15 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
     if (it == decl.end()) return makeError(protocol::ErrorCode::kUnknownEvent, "unknown event \"" + key + "\"");
     if (auto valid = validate(*it, attrs, config_.texts); !valid.ok()) return valid.error();
 
+    // `account` is the player's as their pending writes leave it; what the event changes goes
+    // into `writes`, and into the state others read once it is durable.
     const std::string& userId = account.record.userId;
-    const auto member = account.member;
     auto wallet = [&](std::int64_t lives, std::int64_t stars) {
         account.record.currency1 = lives;
         account.record.currency2 = stars;
         writes.records.push_back(WalletRecord{userId, lives, stars});
     };
-    auto board = [&](std::string_view code, Values values) {
-        submitEntry(boards_.submit(code, member, userId, std::move(values)), writes);
-    };
+    auto board = [&](std::string_view code, Values values) { putEntry(code, account, std::move(values), writes); };
 
     if (key == "dene" || key == "dene2" || key == "update") return serverInfo(key);
     if (key == "c") {

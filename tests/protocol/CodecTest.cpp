@@ -31,6 +31,7 @@ TEST(Codec, EveryRequestRoundTrips) {
         {11, LeaderboardEntries{{"randomNumbers"}, std::string("u_81f2")}},
         {12, CreateChallenge{"ch1", "PRIVATE", {"u_1"}, 1, 1, "9999-12-31T23:59:59.999Z", true}},
         {13, AcceptChallenge{"chal-9"}},
+        {14, SignOut{}},
         {kMax, DeclineChallenge{"chal-9"}},
     };
     for (const Request& request : requests) {
@@ -63,6 +64,7 @@ TEST(Codec, EveryReplyRoundTripsForItsRequestKind) {
         {RequestType::kCreateChallenge, CreateChallengeReply{"chal-1"}},
         {RequestType::kAcceptChallenge, AcceptChallengeReply{"chal-1"}},
         {RequestType::kDeclineChallenge, DeclineChallengeReply{}},
+        {RequestType::kSignOut, SignOutReply{}},
         {RequestType::kLogEvent, ErrorReply{ErrorCode::kBadAttribute, "attribute \"p\" must be an int"}},
     };
     for (const auto& c : cases) {

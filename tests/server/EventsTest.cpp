@@ -225,6 +225,33 @@ TEST_F(Events, DailyLoginRewardOncePerAccountAndUtcDay) {
     EXPECT_EQ(details(*c).currency2, 1300);
 }
 
+// Rewards asked at once from several connections of the account, the next before the first is
+// durable: still one a day.
+TEST_F(Events, DailyLoginRewardsAskedTogetherGrantOne) {
+    std::vector<std::unique_ptr<TestClient>> connections;
+    connections.push_back(client());
+    registerOn(*connections[0], "together", "pw-day");
+    for (int i = 1; i < 6; ++i) {
+        connections.push_back(client());
+        ASSERT_TRUE(std::holds_alternative<protocol::SessionReply>(
+            connections.back()->call(protocol::Authenticate{"together", "pw-day"})->body));
+    }
+    std::vector<std::int64_t> ids;
+    for (auto& c : connections)
+        for (int i = 0; i < 3; ++i) ids.push_back(c->sendOnly(protocol::LogEvent{"addS1", {{"s1", I{100}}}}));
+    int granted = 0;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        auto reply = connections[k / 3]->waitReply(ids[k]);
+        ASSERT_TRUE(reply);
+        if (!errorOf(*reply))
+            ++granted;
+        else
+            EXPECT_EQ(errorOf(*reply), protocol::ErrorCode::kRateLimited);
+    }
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(details(*connections[0]).currency2, 100);
+}
+
 TEST_F(Events, BadAttributesAndUnknownEvents) {
     auto c = client();
     registerOn(*c, "strict");

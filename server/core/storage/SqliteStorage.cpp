@@ -142,33 +142,43 @@ struct SqliteStorage::Impl {
             record);
     }
 
-    // One transaction over the whole batch: a write that fails fails its operation only, and the
-    // rest commit with one fsync.
-    bool commitBatch(const std::vector<CommitQueue::Operation>& batch, std::vector<char>& ok) {
+    // One transaction over the operations included. The first failed write ends it: rolled back,
+    // so that no record of a failed operation stays; the queue commits the others again.
+    CommitQueue::Attempt commitBatch(const std::vector<CommitQueue::Operation>& batch,
+                                     const std::vector<char>& included) {
         if (begin.run() != SQLITE_DONE) {
             logLine("error", {{"what", "storage begin failed"}, {"sqlite", sqlite3_errmsg(db)}});
-            return false;
+            return {};
         }
         for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (!included[i]) continue;
             for (const WriteRecord& r : batch[i].records) {
                 int rc = apply(r);
-                if (rc != SQLITE_DONE) {
-                    ok[i] = 0;
-                    logLine("error", {{"what", "storage write failed"}, {"sqlite", sqlite3_errstr(rc)}});
-                }
+                if (rc == SQLITE_DONE) continue;
+                logLine("error", {{"what", "storage write failed"}, {"sqlite", sqlite3_errstr(rc)}});
+                rollback.run();  // an I/O error may have ended the transaction already
+                return {false, refusedFor(rc) ? i : CommitQueue::kNone};
             }
         }
-        if (commit.run() == SQLITE_DONE) return true;
+        if (commit.run() == SQLITE_DONE) return {true};
         logLine("error", {{"what", "storage commit failed"}, {"sqlite", sqlite3_errmsg(db)}});
         rollback.run();
-        return false;
+        return {};
+    }
+
+    // A write refused for what it holds; anything else (a full disk, an I/O error, a locked or
+    // damaged file) fails whatever the transaction holds.
+    static bool refusedFor(int rc) {
+        const int primary = rc & 0xff;
+        return primary == SQLITE_CONSTRAINT || primary == SQLITE_TOOBIG || primary == SQLITE_MISMATCH;
     }
 };
 
 SqliteStorage::SqliteStorage(std::unique_ptr<Impl> impl)
     : impl_(std::move(impl)),
-      queue_(std::make_unique<CommitQueue>(
-          [impl = impl_.get()](const auto& batch, std::vector<char>& ok) { return impl->commitBatch(batch, ok); })) {}
+      queue_(std::make_unique<CommitQueue>([impl = impl_.get()](const auto& batch, const auto& included) {
+          return impl->commitBatch(batch, included);
+      })) {}
 
 SqliteStorage::~SqliteStorage() { close(); }
 
@@ -244,9 +254,11 @@ base::Result<LoadedState> SqliteStorage::load() {
     return out;
 }
 
-void SqliteStorage::submit(std::vector<WriteRecord> records, WriteDone done) {
-    queue_->submit(std::move(records), std::move(done));
+bool SqliteStorage::submit(std::string owner, std::vector<WriteRecord> records, WriteDone done) {
+    return queue_->submit(std::move(owner), std::move(records), std::move(done));
 }
+
+void SqliteStorage::dropQueued(const std::string& owner) { queue_->dropQueued(owner); }
 
 void SqliteStorage::close() {
     if (queue_->close()) sqlite3_exec(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
