@@ -110,14 +110,21 @@ bool BoardHint::pay() {
             return false;
         }
         p->hakGötür();
+        log("Hint paid with a life");
         return true;
     }
     if (p->stars < 1) {
         showText(noStars, current().row);
         return false;
     }
-    p->ekk = -1;
-    p->star1ekle();
+    // Taken here at once, so a second hint before the server's answer sees the star gone.
+    p->stars -= 1;
+    gsmanager::event("addS1").intAttr("s1", -1).send(
+        [player = engine::Ref<RegisterPlayer>(p)](const gsmanager::Reply& reply) {
+            if (reply.error && player) player->stars += 1;  // refused: the star is still there
+        },
+        this);
+    log("Hint paid with a star");
     return true;
 }
 

@@ -161,10 +161,19 @@ void RegisterPlayer::reklamsızOyna() {
             this);
 }
 
-void RegisterPlayer::star1ekle() {
-    stars = std::max<std::int64_t>(0, stars + ekk);  // as the server keeps it: never below 0
+void RegisterPlayer::star1ekle() { star1ekle({}); }
+
+void RegisterPlayer::star1ekle(std::function<void(bool granted, const std::string& errorCode)> replied) {
     gsmanager::event("addS1").intAttr("s1", ekk).send(
-        [this](const gsmanager::Reply& reply) { log(reply.error ? "Error..." : kPosted); }, this);
+        [this, amount = ekk, replied = std::move(replied)](const gsmanager::Reply& reply) {
+            log(reply.error ? "Error..." : kPosted);
+            // The balance as the server keeps it (never below 0), once it has taken the change.
+            if (!reply.error) stars = std::max<std::int64_t>(0, stars + amount);
+            if (reply.error && !reply.errorMessage.empty())
+                logWarning("Stars refused (" + reply.errorCode + "): " + reply.errorMessage);
+            if (replied) replied(!reply.error, reply.errorCode);
+        },
+        this);
 }
 
 void RegisterPlayer::binyıldızAl() {

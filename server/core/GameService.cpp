@@ -101,6 +101,7 @@ template <class P>
 void forgetWrittenBy(P& pending, std::uint32_t op) {
     if (pending.wallet && pending.wallet->op == op) pending.wallet.reset();
     if (pending.stamps && pending.stamps->op == op) pending.stamps.reset();
+    if (pending.rewardDay && pending.rewardDay->op == op) pending.rewardDay.reset();
     std::erase_if(pending.entries, [op](const auto& e) { return e.op == op; });
     std::erase_if(pending.sessions, [op](const auto& s) { return s.second == op; });
 }
@@ -120,6 +121,8 @@ bool GameService::submitWrites(const std::string& owner, Writes& writes, std::fu
             pending.wallet = Pending::Wallet{w->currency1, w->currency2, op};
         } else if (const auto* d = std::get_if<DayStampsRecord>(&record)) {
             pending.stamps = Pending::Stamps{d->dayStamps, op};
+        } else if (const auto* r = std::get_if<RewardDayRecord>(&record)) {
+            pending.rewardDay = Pending::RewardDay{r->day, op};
         } else if (const auto* e = std::get_if<EntryRecord>(&record)) {
             const RankKey key{e->key1, e->key2, static_cast<std::uint64_t>(e->seq)};
             auto* mine = const_cast<Pending::Entry*>(pending.entry(e->board));
@@ -221,6 +224,8 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                         account.record.currency2 = r.currency2;
                     } else if constexpr (std::is_same_v<R, DayStampsRecord>) {
                         account.record.dayStamps = r.dayStamps;
+                    } else if constexpr (std::is_same_v<R, RewardDayRecord>) {
+                        account.record.rewardDay = r.day;
                     } else {
                         boards_.put(r.board, member, RankKey{r.key1, r.key2, static_cast<std::uint64_t>(r.seq)},
                                     std::move(entryValues[entry++]));
@@ -250,6 +255,11 @@ Account& GameService::workingCopy(const Account& committed, Writes& writes) {
     }
     if (pending.stamps) {
         working_.record.dayStamps = pending.stamps->stamps;
+        writes.dependsOnPending = true;
+    }
+    if (pending.rewardDay) {
+        // A second reward asked before the first is durable is refused like one after it.
+        working_.record.rewardDay = pending.rewardDay->day;
         writes.dependsOnPending = true;
     }
     return working_;
