@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/core/Log.hpp"
+#include "server/core/Metrics.hpp"
 #include "server/core/Storage.hpp"
 #include "server/core/storage/Database.hpp"
 #include "server/net/Listener.hpp"
@@ -90,6 +91,32 @@ struct Server::Impl final : SessionHost {
             live.erase(session);
         }
         liveChanged.notify_all();
+    }
+
+    std::string metricsText() override {
+        std::string out;
+        std::size_t connections = 0;
+        {
+            std::lock_guard lock(liveMutex);
+            connections = live.size();
+        }
+        writeSample(out, "tebrun_connections", "gauge", "Open WebSocket connections.",
+                    static_cast<double>(connections));
+        writeSample(out, "tebrun_sockets", "gauge", "Open sockets, HTTP ones before their upgrade included.",
+                    static_cast<double>(listener ? listener->openConnections() : 0));
+        writeSample(out, "tebrun_requests_waiting", "gauge",
+                    "Requests waiting on the service (a commit, password work).",
+                    static_cast<double>(dispatch->inFlight().count()));
+        writeSample(out, "tebrun_requests_answered_total", "counter", "Requests answered.",
+                    static_cast<double>(dispatch->answered()));
+        dispatch->metrics().write(out);
+        const StorageStats written = storage->stats();
+        writeSample(out, "tebrun_commits_total", "counter", "Transactions committed.",
+                    static_cast<double>(written.commits));
+        writeSample(out, "tebrun_writes_total", "counter", "Records in committed transactions.",
+                    static_cast<double>(written.writes));
+        storage->batchSizes().write(out, "tebrun_commit_batch_size", "Operations per committed transaction.");
+        return out;
     }
 
     // The connections still registered, held so that none goes while the caller works on them.

@@ -34,6 +34,7 @@ struct Challenge {
 struct Delivery {
     std::string toUserId;
     protocol::Push message;
+    std::int64_t madeAtUs = 0;  // system clock, µs; set when handed to the push sink (for its lag)
 };
 using Deliveries = std::vector<Delivery>;
 

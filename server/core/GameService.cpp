@@ -35,6 +35,11 @@ bool shownText(std::string_view s) {
 
 // [SECTION] Helpers
 
+std::int64_t systemClockUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::int64_t systemClockMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -327,14 +332,18 @@ base::Status GameService::load() {
     return {};
 }
 
-void GameService::deliver(const Deliveries& pushes) {
+void GameService::deliver(Deliveries& pushes) {
     PushSink* sink;
     {
         std::lock_guard lock(mutex_);
         sink = sink_;
     }
     if (!sink) return;
-    for (const Delivery& p : pushes) sink->push(p);
+    const std::int64_t madeAt = systemClockUs();
+    for (Delivery& p : pushes) {
+        if (p.madeAtUs == 0) p.madeAtUs = madeAt;
+        sink->push(p);
+    }
 }
 
 // [SECTION] Accounts and sign-in

@@ -29,6 +29,7 @@ namespace server {
 
 using Clock = std::function<std::int64_t()>;  // ms since epoch, UTC
 std::int64_t systemClockMs();
+std::int64_t systemClockUs();  // µs since epoch, for lags measured across processes
 
 // Texts other players see, counted as written in a frame (a quote or a backslash counts two): a
 // display name and the "ad" of a ticker message at most `maxDisplayName` bytes, its "bas" at
@@ -160,7 +161,8 @@ private:
 
     Result<protocol::SessionReply> openSession(const AccountRecord& account, Writes& writes);
     protocol::Entry view(const RankedEntry& entry) const;
-    void deliver(const Deliveries& pushes);
+    // Hands the pushes to the sink, stamped with when they were made.
+    void deliver(Deliveries& pushes);
     // The invited player's answer to a challenge; the pushes it causes are delivered.
     Status answerChallenge(const std::string& userId, const std::string& challengeId, bool accept);
     Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,

@@ -21,6 +21,8 @@
 
 namespace server {
 
+class Histogram;
+
 struct AccountRecord {
     std::string userId;
     std::string userName;
@@ -98,6 +100,8 @@ struct StorageStats {
 class EngineStorage : public Storage {
 public:
     virtual StorageStats stats() const = 0;
+    // Operations per committed transaction.
+    virtual const Histogram& batchSizes() const = 0;
     // Runs `enter` and `leave` on the storage thread around the callbacks of each transaction, so
     // that the owner can pass what they produce on in one piece. Set before the first submit.
     virtual void setCallbackScope(std::function<void()> enter, std::function<void()> leave) = 0;

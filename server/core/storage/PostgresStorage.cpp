@@ -427,4 +427,6 @@ void PostgresStorage::setCallbackScope(std::function<void()> enter, std::functio
 
 StorageStats PostgresStorage::stats() const { return queue_->stats(); }
 
+const Histogram& PostgresStorage::batchSizes() const { return queue_->batchSizes(); }
+
 }  // namespace server

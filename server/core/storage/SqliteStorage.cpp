@@ -264,4 +264,6 @@ void SqliteStorage::setCallbackScope(std::function<void()> enter, std::function<
 
 StorageStats SqliteStorage::stats() const { return queue_->stats(); }
 
+const Histogram& SqliteStorage::batchSizes() const { return queue_->batchSizes(); }
+
 }  // namespace server
