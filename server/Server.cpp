@@ -178,12 +178,21 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     auto opened = openDatabase(config.dbPath, config.service.clock());
     if (!opened) return makeError(protocol::ErrorCode::kInternal, opened.error());
     s.storage = std::move(opened).value();
+    if (config.service.cluster && !s.storage->shared())
+        return s.abandon(makeError(protocol::ErrorCode::kInternal,
+                                   "several nodes (--cluster) need a PostgreSQL database (--db postgresql://...); "
+                                   "a SQLite file serves one server only"));
     s.service = std::make_unique<GameService>(*s.storage, config.service);
     if (auto loaded = s.service->load(); !loaded)
         return s.abandon(makeError(protocol::ErrorCode::kInternal, loaded.error()));
     s.dispatch = std::make_unique<Dispatcher>(
         *s.service, Dispatcher::Limits{config.maxRequestsPerSecond, config.requestBurst, config.rateClock});
     s.service->setPushSink(s.dispatch.get());
+    // From here on, what the other nodes commit joins this one's state (what they committed
+    // since the state was read included).
+    if (config.service.cluster)
+        s.storage->follow([service = s.service.get()](std::vector<OutboxRow>& rows) { service->applyRemote(rows); },
+                          config.service.outboxKeepMs * 1000);
     const std::size_t loops = static_cast<std::size_t>(std::max(1, config.threads));
     s.collected.assign(loops, {});
     s.storage->setCallbackScope(

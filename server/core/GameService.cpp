@@ -5,6 +5,9 @@
 #include <chrono>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
+#include "protocol/Codec.hpp"
 #include "server/core/Log.hpp"
 
 namespace server {
@@ -112,6 +115,82 @@ void forgetWrittenBy(P& pending, std::uint32_t op) {
 
 }  // namespace
 
+namespace {
+
+// What a player's operation committed, for the other nodes: the records as JSON.
+std::string stateBody(const std::vector<WriteRecord>& records) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const WriteRecord& record : records) {
+        std::visit(
+            [&](const auto& r) {
+                using R = std::decay_t<decltype(r)>;
+                if constexpr (std::is_same_v<R, AccountRecord>)
+                    out.push_back({{"t", "account"},
+                                   {"user", r.userId},
+                                   {"name", r.userName},
+                                   {"display", r.displayName},
+                                   {"hash", r.passwordHash},
+                                   {"c1", r.currency1},
+                                   {"c2", r.currency2},
+                                   {"stamps", r.dayStamps},
+                                   {"created", r.createdMs}});
+                else if constexpr (std::is_same_v<R, WalletRecord>)
+                    out.push_back({{"t", "wallet"}, {"user", r.userId}, {"c1", r.currency1}, {"c2", r.currency2}});
+                else if constexpr (std::is_same_v<R, DayStampsRecord>)
+                    out.push_back({{"t", "stamps"}, {"user", r.userId}, {"stamps", r.dayStamps}});
+                else if constexpr (std::is_same_v<R, EntryRecord>)
+                    out.push_back({{"t", "entry"},
+                                   {"user", r.userId},
+                                   {"board", r.board},
+                                   {"k1", r.key1},
+                                   {"k2", r.key2},
+                                   {"seq", r.seq},
+                                   {"vals", r.values}});
+                else if constexpr (std::is_same_v<R, SessionRecord>)
+                    out.push_back({{"t", "session"}, {"user", r.userId}, {"hash", r.tokenHash}, {"exp", r.expiresMs}});
+            },
+            record);
+    }
+    return out.dump();
+}
+
+// The records of a state row; false when it is not one this server writes.
+bool stateRecords(const std::string& body, std::vector<WriteRecord>& out) {
+    const nlohmann::json doc = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+    if (!doc.is_array()) return false;
+    try {
+        for (const nlohmann::json& r : doc) {
+            const std::string t = r.at("t").get<std::string>();
+            if (t == "account")
+                out.push_back(AccountRecord{r.at("user").get<std::string>(), r.at("name").get<std::string>(),
+                                            r.at("display").get<std::string>(), r.at("hash").get<std::string>(),
+                                            r.at("c1").get<std::int64_t>(), r.at("c2").get<std::int64_t>(),
+                                            r.at("stamps").get<std::array<std::int64_t, 4>>(),
+                                            r.at("created").get<std::int64_t>()});
+            else if (t == "wallet")
+                out.push_back(WalletRecord{r.at("user").get<std::string>(), r.at("c1").get<std::int64_t>(),
+                                           r.at("c2").get<std::int64_t>()});
+            else if (t == "stamps")
+                out.push_back(DayStampsRecord{r.at("user").get<std::string>(),
+                                              r.at("stamps").get<std::array<std::int64_t, 4>>()});
+            else if (t == "entry")
+                out.push_back(EntryRecord{r.at("board").get<std::string>(), r.at("user").get<std::string>(),
+                                          r.at("k1").get<std::int64_t>(), r.at("k2").get<std::int64_t>(),
+                                          r.at("seq").get<std::int64_t>(), r.at("vals").get<std::string>()});
+            else if (t == "session")
+                out.push_back(SessionRecord{r.at("hash").get<std::string>(), r.at("user").get<std::string>(),
+                                            r.at("exp").get<std::int64_t>()});
+            else
+                return false;
+        }
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool GameService::submitWrites(const std::string& owner, Writes& writes, std::function<void(bool)> done) {
     if (writes.records.empty() && !writes.dependsOnPending) return false;
     Pending& pending = writes.pending ? *writes.pending : pending_[owner];
@@ -145,6 +224,8 @@ bool GameService::submitWrites(const std::string& owner, Writes& writes, std::fu
         member = *writes.account;
     else if (const Account* account = names.empty() ? accounts_.byUserId(owner) : nullptr)
         member = account->member;
+    if (config_.cluster && !writes.records.empty())
+        writes.records.push_back(OutboxRecord{owner, "state", stateBody(writes.records), systemClockUs()});
     // The storage thread applies the records once they are durable.
     auto answer = [this, owner, member, run, op, values = std::move(writes.entryValues), done](
                       bool durable, std::vector<WriteRecord>& records) mutable {
@@ -209,6 +290,8 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                 using R = std::decay_t<decltype(r)>;
                 if constexpr (std::is_same_v<R, AccountRecord>) {
                     member = accounts_.add(r).member;
+                } else if constexpr (std::is_same_v<R, OutboxRecord>) {
+                    return;  // for the other nodes
                 } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     std::deque<std::string>& mine = sessionsOf_[r.userId];
                     std::erase(mine, r.tokenHash);
@@ -342,7 +425,13 @@ void GameService::deliver(Deliveries& pushes) {
     const std::int64_t madeAt = systemClockUs();
     for (Delivery& p : pushes) {
         if (p.madeAtUs == 0) p.madeAtUs = madeAt;
-        sink->push(p);
+        if (sink->push(p) || !config_.cluster) continue;
+        // Perhaps connected to another node: through the outbox, in the player's own order. Its
+        // owner is not the player's, so that a failed write of theirs here never takes it along.
+        std::vector<WriteRecord> out{OutboxRecord{p.toUserId, "push", protocol::encodePush(p.message), p.madeAtUs}};
+        storage_.submit("push:" + p.toUserId, std::move(out), [](bool durable, std::vector<WriteRecord>&) {
+            if (!durable) logLine("error", {{"what", "push for another node not stored"}});
+        });
     }
 }
 
@@ -705,6 +794,74 @@ void GameService::userLeft(const std::string& userId) {
         }
     }
     deliver(pushes);
+}
+
+// [SECTION] Nodes sharing the database
+
+void GameService::applyRemote(std::vector<OutboxRow>& rows) {
+    Deliveries pushes;
+    std::size_t unreadable = 0;
+    {
+        std::lock_guard lock(mutex_);
+        for (OutboxRow& row : rows) {
+            if (row.kind == "push") {
+                auto frame = protocol::decodeServerFrame(row.body, [](std::int64_t) { return std::nullopt; });
+                const protocol::Push* push = frame.ok() ? std::get_if<protocol::Push>(&frame.value()) : nullptr;
+                if (!push) {
+                    ++unreadable;
+                    continue;
+                }
+                Delivery d{row.userId, *push, row.madeUs, true};
+                // The duel takes the same step here; one this node took already is not told twice.
+                if (challenges_.mirror(d, now())) pushes.push_back(std::move(d));
+                continue;
+            }
+            std::vector<WriteRecord> records;
+            if (row.kind != "state" || !stateRecords(row.body, records)) {
+                ++unreadable;
+                continue;
+            }
+            applyRemoteState(row, records);
+        }
+    }
+    if (unreadable) logLine("error", {{"what", "outbox rows not understood"}, {"count", std::to_string(unreadable)}});
+    PushSink* sink;
+    {
+        std::lock_guard lock(mutex_);
+        sink = sink_;
+    }
+    if (sink)
+        for (const Delivery& p : pushes) sink->push(p);
+}
+
+void GameService::applyRemoteState(const OutboxRow& row, std::vector<WriteRecord>& records) {
+    for (WriteRecord& record : records) {
+        if (auto* a = std::get_if<AccountRecord>(&record)) {
+            if (!accounts_.byUserId(a->userId) && !accounts_.byUserName(a->userName)) accounts_.add(std::move(*a));
+            continue;
+        }
+        if (auto* session = std::get_if<SessionRecord>(&record)) {
+            std::deque<std::string>& mine = sessionsOf_[session->userId];
+            std::erase(mine, session->tokenHash);
+            if (session->expiresMs > 0) {
+                sessions_[session->tokenHash] = *session;
+                mine.push_back(session->tokenHash);
+            } else {
+                sessions_.erase(session->tokenHash);
+            }
+            continue;
+        }
+        Account* account = accounts_.byUserId(row.userId);
+        if (!account) continue;  // an account this node has not heard of: its sign-up comes first
+        if (const auto* w = std::get_if<WalletRecord>(&record)) {
+            account->record.currency1 = w->currency1;
+            account->record.currency2 = w->currency2;
+        } else if (const auto* d = std::get_if<DayStampsRecord>(&record)) {
+            account->record.dayStamps = d->dayStamps;
+        } else if (const auto* e = std::get_if<EntryRecord>(&record)) {
+            boards_.restore(*e, account->member);
+        }
+    }
 }
 
 }  // namespace server

@@ -7,8 +7,7 @@
 namespace server {
 namespace {
 
-constexpr double kLatencyBounds[] = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
-                                     0.1,    0.25,  0.5,    1,     2.5,  5};
+constexpr double kLatencyBounds[] = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 5};
 constexpr double kBatchBounds[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 4096};
 
 std::string number(double v) {
@@ -28,8 +27,8 @@ Histogram::Histogram(std::span<const double> bounds) : size_(std::min(bounds.siz
 }
 
 void Histogram::observe(double value) {
-    const auto at = static_cast<std::size_t>(std::lower_bound(bounds_.begin(), bounds_.begin() + size_, value) -
-                                             bounds_.begin());
+    const auto at =
+        static_cast<std::size_t>(std::lower_bound(bounds_.begin(), bounds_.begin() + size_, value) - bounds_.begin());
     counts_[at].fetch_add(1, std::memory_order_relaxed);
     count_.fetch_add(1, std::memory_order_relaxed);
     sumMicros_.fetch_add(static_cast<std::uint64_t>(std::max(0.0, value) * 1e6 + 0.5), std::memory_order_relaxed);
@@ -50,8 +49,7 @@ void Histogram::write(std::string& out, std::string_view name, std::string_view 
     out.append(name).append("_count ").append(std::to_string(cumulative)).append("\n");
 }
 
-void writeSample(std::string& out, std::string_view name, std::string_view type, std::string_view help,
-                 double value) {
+void writeSample(std::string& out, std::string_view name, std::string_view type, std::string_view help, double value) {
     out.append("# HELP ").append(name).append(" ").append(help).append("\n");
     out.append("# TYPE ").append(name).append(" ").append(type).append("\n");
     out.append(name).append(" ").append(number(value)).append("\n");

@@ -38,8 +38,7 @@ std::span<const double> latencyBounds();
 std::span<const double> batchBounds();
 
 // A `# HELP`/`# TYPE` header and one sample.
-void writeSample(std::string& out, std::string_view name, std::string_view type, std::string_view help,
-                 double value);
+void writeSample(std::string& out, std::string_view name, std::string_view type, std::string_view help, double value);
 // Escapes a label value (backslash, quote, newline).
 std::string labelValue(std::string_view text);
 

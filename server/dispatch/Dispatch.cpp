@@ -246,6 +246,7 @@ void Dispatcher::signIn(const std::shared_ptr<Peer>& peer, std::int64_t id, Resu
         service_.userLeft(peer->userId);
     peer->userId = s.userId;
     peer->session = tokenHash(s.session);
+    peer->signedInUs = systemClockUs();
     bind(s.userId, peer);
     logLine("info", {{"what", "signed in"}, {"conn", std::to_string(peer->id)}, {"userId", s.userId}});
     answer(*peer, id, std::move(result));
@@ -354,7 +355,7 @@ void Dispatcher::left(Peer& peer) {
     if (!peer.userId.empty() && unbind(peer.userId, &peer)) service_.userLeft(peer.userId);
 }
 
-void Dispatcher::push(const Delivery& delivery) {
+bool Dispatcher::push(const Delivery& delivery) {
     std::shared_ptr<Peer> peer;
     {
         std::lock_guard lock(usersMutex_);
@@ -363,13 +364,17 @@ void Dispatcher::push(const Delivery& delivery) {
     }
     if (!peer) {
         metrics_.pushesUndelivered.fetch_add(1, std::memory_order_relaxed);
-        return;
+        return false;
     }
-    peer->post([this, peer, frame = protocol::encodePush(delivery.message), madeAt = delivery.madeAtUs]() mutable {
+    peer->post([this, peer, frame = protocol::encodePush(delivery.message), madeAt = delivery.madeAtUs,
+                elsewhere = delivery.madeElsewhere]() mutable {
+        // Made on another node before this connection signed in: for an earlier connection.
+        if (elsewhere && madeAt < peer->signedInUs) return;
         if (madeAt != 0)
             metrics_.pushLag.observe(static_cast<double>(std::max<std::int64_t>(0, systemClockUs() - madeAt)) / 1e6);
         peer->reply(std::move(frame));
     });
+    return true;
 }
 
 }  // namespace server

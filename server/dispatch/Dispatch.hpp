@@ -75,6 +75,7 @@ public:
     const std::string addressKey;  // what per-address limits count by (an IPv6 address by its /64)
     std::string userId;            // empty until signed in
     std::string session;           // hash of the session token it signed in with
+    std::int64_t signedInUs = 0;   // system clock: pushes another node made before it are not its
     std::uint64_t requests = 0;    // frames received
     std::size_t waiting = 0;       // requests waiting on the service (a commit, password work)
     RequestBudget budget;
@@ -139,7 +140,7 @@ public:
     // The peer's connection has closed.
     void left(Peer& peer);
     // A pushed message of the core: to the connection its player is signed in on, if any.
-    void push(const Delivery& delivery) override;
+    bool push(const Delivery& delivery) override;
 
     InFlight& inFlight() { return inFlight_; }
     std::uint64_t answered() const { return answered_.load(); }

@@ -41,6 +41,15 @@ const std::vector<Migration>& migrations() {
           " board TEXT NOT NULL, user_id TEXT NOT NULL, key1 BIGINT NOT NULL, key2 BIGINT NOT NULL,"
           " seq BIGINT NOT NULL, vals TEXT NOT NULL, PRIMARY KEY(board, user_id))",
           "CREATE TABLE sessions(token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL, expires_ms BIGINT NOT NULL)"}},
+        {2,
+         "the outbox between nodes sharing the database",
+         {},  // one SQLite file has one server: nothing to pass on
+         // outbox_heads holds each player's last number; taking the next one locks the row until
+         // the commit, so a player's rows commit in the order of their numbers, with no gaps.
+         {"CREATE TABLE outbox_heads(user_id TEXT PRIMARY KEY, seq BIGINT NOT NULL)",
+          "CREATE TABLE outbox(user_id TEXT NOT NULL, seq BIGINT NOT NULL, origin TEXT NOT NULL,"
+          " kind TEXT NOT NULL, body TEXT NOT NULL, made_us BIGINT NOT NULL, PRIMARY KEY(user_id, seq))",
+          "CREATE INDEX outbox_made ON outbox(made_us)"}},
     };
     return list;
 }

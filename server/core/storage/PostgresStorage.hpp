@@ -16,6 +16,7 @@
 namespace server {
 
 class CommitQueue;
+class OutboxFollower;
 
 class PostgresStorage final : public EngineStorage {
 public:
@@ -32,6 +33,8 @@ public:
     StorageStats stats() const override;
     const Histogram& batchSizes() const override;
     void setCallbackScope(std::function<void()> enter, std::function<void()> leave) override;
+    bool shared() const override { return true; }
+    bool follow(std::function<void(std::vector<OutboxRow>& rows)> rows, std::int64_t keepUs) override;
 
     struct Impl;
 
@@ -39,6 +42,7 @@ private:
     explicit PostgresStorage(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<CommitQueue> queue_;  // after impl_: its writer thread stops first
+    std::unique_ptr<OutboxFollower> follower_;
 };
 
 }  // namespace server
