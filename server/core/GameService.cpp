@@ -283,6 +283,11 @@ bool GameService::finished(const std::string& owner, RankIndex::Member member, s
 
 void GameService::applyCommitted(RankIndex::Member member, const std::vector<WriteRecord>& records,
                                  std::vector<Values>& entryValues) {
+    // With several nodes, the operation's number in its player's sequence versions the board
+    // entries it wrote, so that a late update from another node never overwrites them.
+    std::int64_t version = 0;
+    if (!records.empty())
+        if (const auto* out = std::get_if<OutboxRecord>(&records.back())) version = out->seq;
     std::size_t entry = 0;
     for (const WriteRecord& record : records) {
         std::visit(
@@ -291,7 +296,7 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                 if constexpr (std::is_same_v<R, AccountRecord>) {
                     member = accounts_.add(r).member;
                 } else if constexpr (std::is_same_v<R, OutboxRecord>) {
-                    return;  // for the other nodes
+                    return;  // for the other nodes; its number versions the entries (below)
                 } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     std::deque<std::string>& mine = sessionsOf_[r.userId];
                     std::erase(mine, r.tokenHash);
@@ -312,6 +317,7 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                     } else {
                         boards_.put(r.board, member, RankKey{r.key1, r.key2, static_cast<std::uint64_t>(r.seq)},
                                     std::move(entryValues[entry++]));
+                        boards_.setVersion(r.board, member, version);
                     }
                 }
             },
@@ -859,7 +865,7 @@ void GameService::applyRemoteState(const OutboxRow& row, std::vector<WriteRecord
         } else if (const auto* d = std::get_if<DayStampsRecord>(&record)) {
             account->record.dayStamps = d->dayStamps;
         } else if (const auto* e = std::get_if<EntryRecord>(&record)) {
-            boards_.restore(*e, account->member);
+            boards_.restoreVersion(*e, account->member, row.seq);
         }
     }
 }

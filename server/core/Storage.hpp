@@ -68,6 +68,9 @@ struct OutboxRecord {
     std::string kind;  // "push" (a frame for the player's connection) or "state" (their records)
     std::string body;
     std::int64_t madeUs = 0;  // system clock, µs
+    // The player's number the transaction gave it, filled in by the storage once it has one
+    // (the record is handed back to the operation's callback).
+    mutable std::int64_t seq = 0;
 };
 
 // An outbox row as another node wrote it.

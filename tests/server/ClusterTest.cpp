@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "server/core/storage/Database.hpp"
 #include "tests/server/ChildServer.hpp"
 #include "tests/server/ServerFixture.hpp"
 
@@ -137,7 +138,7 @@ TEST_F(Cluster, ANodeThatLostItsDatabaseCatchesUpAndDeliversNothingTwice) {
 
     // Both nodes' outbox connections are cut: what is committed until they are back wakes nobody.
     EXPECT_EQ(db_.query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
-                        " WHERE application_name = 'tebrun-server outbox'"),
+                        " WHERE application_name = 'tebrun-server outbox' AND datname = current_database()"),
               std::optional<std::string>("2"))
         << db_.problem();
     auto declined = bob.call(protocol::DeclineChallenge{first});
@@ -175,6 +176,52 @@ TEST_F(Cluster, OldOutboxRowsArePruned) {
     EXPECT_EQ(db_.query("SELECT count(*) FROM outbox"), std::optional<std::string>("0"));
     // The players' numbers stay, so that a row made later never reuses one.
     EXPECT_NE(db_.query("SELECT max(seq) FROM outbox_heads"), std::optional<std::string>(""));
+}
+
+// A node's board entries from other nodes' rows carry their player's number as a version: an
+// update that comes late never overwrites a newer one.
+TEST(RemoteState, ALateEntryUpdateNeverOverwritesANewerOne) {
+    LogCapture quiet;
+    TempDir dir;
+    auto storage = server::openDatabase(dir.path() + "/node.sqlite", 0);
+    ASSERT_TRUE(storage.ok()) << storage.error();
+    server::ServiceConfig config;
+    config.cluster = true;
+    server::GameService service(*storage.value(), config);
+    ASSERT_TRUE(service.load().ok());
+    auto entry = [](std::int64_t seq, I p) {
+        return server::OutboxRow{"u_far", seq, "state",
+                                 R"([{"t":"entry","user":"u_far","board":"bp","k1":)" + std::to_string(p) +
+                                     R"(,"k2":0,"seq":1,"vals":"{\"p\":)" + std::to_string(p) + R"(}"}])",
+                                 0};
+    };
+    std::vector<server::OutboxRow> signUp{
+        {"u_far", 1, "state",
+         R"([{"t":"account","user":"u_far","name":"far","display":"Far","hash":"-","c1":5,"c2":0,)"
+         R"("stamps":[0,0,0,0],"created":0}])",
+         0}};
+    service.applyRemote(signUp);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::int64_t, I>> updates;  // (version, points) in the order they come
+        I shown;
+    };
+    const Case cases[] = {
+        {"in order", {{2, 100}, {3, 300}}, 300},
+        {"a late one after a newer", {{5, 500}, {4, 400}}, 500},
+        {"the same version again", {{6, 600}, {6, 650}}, 600},
+        {"a newer one after a late one", {{7, 700}, {6, 100}, {8, 800}}, 800},
+    };
+    for (const Case& c : cases) {
+        for (auto [version, points] : c.updates) {
+            std::vector<server::OutboxRow> rows{entry(version, points)};
+            service.applyRemote(rows);
+        }
+        auto shown = service.leaderboardEntries("u_far", protocol::LeaderboardEntries{{"bp"}, std::nullopt});
+        ASSERT_TRUE(shown.ok()) << c.name;
+        ASSERT_TRUE(shown.value().entries.contains("bp")) << c.name;
+        EXPECT_EQ(shown.value().entries.at("bp").values.getLong("p"), c.shown) << c.name;
+    }
 }
 
 // On SQLite there is one server per file: asking for several says so at start.

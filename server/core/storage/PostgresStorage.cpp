@@ -59,7 +59,8 @@ const StatementText kInsertOutbox{
     "insert_outbox",
     "WITH head AS (INSERT INTO outbox_heads(user_id, seq) VALUES($1, 1)"
     " ON CONFLICT(user_id) DO UPDATE SET seq = outbox_heads.seq + 1 RETURNING seq)"
-    " INSERT INTO outbox(user_id, seq, origin, kind, body, made_us) SELECT $1, seq, $2, $3, $4, $5 FROM head",
+    " INSERT INTO outbox(user_id, seq, origin, kind, body, made_us) SELECT $1, seq, $2, $3, $4, $5 FROM head"
+    " RETURNING seq",
     {kText, kText, kText, kText, kInt8}};
 // Sent at the commit, in commit order; only a wake-up: the rows are read from the table.
 const StatementText kNotifyOutbox{"notify_outbox", "SELECT pg_notify('tebrun_outbox', $1)", {kText}};
@@ -273,7 +274,8 @@ struct PostgresStorage::Impl {
     // the server skip the rest and answer COMMIT with ROLLBACK: nothing of the batch stays.
     CommitQueue::Attempt attempt(const std::vector<CommitQueue::Operation>& batch, const std::vector<char>& included) {
         CommitQueue::Attempt result;
-        std::vector<std::size_t> owner;  // the operation of each command sent (kNone: BEGIN, COMMIT)
+        std::vector<std::size_t> owner;             // the operation of each command sent (kNone: BEGIN, COMMIT)
+        std::vector<const OutboxRecord*> numbered;  // of each command: the outbox record it numbers
         std::size_t read = 0, commitAt = kNone;
         bool failed = false, commitDone = false;
         auto readUpTo = [&](std::size_t end) {
@@ -289,6 +291,8 @@ struct PostgresStorage::Impl {
                 // A transaction that failed answers COMMIT with ROLLBACK: only the tag tells.
                 if (read == commitAt)
                     commitDone = status == PGRES_COMMAND_OK && std::string_view(PQcmdStatus(r)) == "COMMIT";
+                if (read < numbered.size() && numbered[read] && status == PGRES_TUPLES_OK && PQntuples(r) == 1)
+                    numbered[read]->seq = std::atoll(PQgetvalue(r, 0, 0));
                 PQclear(r);
                 while ((r = PQgetResult(conn)) != nullptr) PQclear(r);  // the end of this command's results
             }
@@ -314,8 +318,11 @@ struct PostgresStorage::Impl {
             if (!included[i]) continue;
             for (const WriteRecord& record : batch[i].records) {
                 owner.push_back(i);
+                const auto* out = std::get_if<OutboxRecord>(&record);
+                numbered.resize(owner.size());
+                numbered.back() = out;
                 sent = send(record);
-                if (const auto* out = std::get_if<OutboxRecord>(&record); out && sent) {
+                if (out && sent) {
                     owner.push_back(i);
                     const std::string payload = node + " " + out->userId;
                     sent = Params().text(payload).send(conn, kNotifyOutbox);
