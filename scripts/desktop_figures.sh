@@ -9,9 +9,12 @@ cmake --build "$build" --target tebrun -j "${TEBRUN_JOBS:-6}"
 tebrun=$build/app/tebrun/tebrun
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
+export XDG_CONFIG_HOME="$data/config"  # the sign-up below stores a password: its key stays here
 cat >"$data/board.tbs" <<'SCRIPT'
 frames 2
-click menu/practice
+click oyunaGir
+click cButton
+click çdBaşla
 click çdPanel/kolay
 wait 6.5
 click numaralar[5]
@@ -31,3 +34,29 @@ done
 echo "== steady board frames"
 rm -rf "$data/d"
 "$tebrun" --headless --stats --lang en --seed 1 --data-dir "$data/d" --script "$data/board.tbs" 2>/dev/null
+echo "== start to game panel with automatic sign-in, embedded server (5 runs after one sign-up)"
+cat >"$data/signup.tbs" <<'SCRIPT'
+frames 2
+click oyunaGir
+click kayıtButon
+type userNameInput ayşe
+type passwordInput gizli-1
+click kayıtButton
+frames 2
+expect-active menu true
+SCRIPT
+cat >"$data/again.tbs" <<'SCRIPT'
+frames 1
+click oyunaGir
+frames 3
+expect-active menu true
+SCRIPT
+rm -rf "$data/s"
+"$tebrun" --headless --lang en --seed 1 --data-dir "$data/s" --script "$data/signup.tbs" 2>/dev/null
+for i in 1 2 3 4 5; do
+  t0=$(date +%s%N)
+  "$tebrun" --headless --lang en --seed 1 --data-dir "$data/s" --script "$data/again.tbs" 2>&1 >/dev/null |
+    while IFS= read -r line; do
+      if [[ $line == *"Game panel opened"* ]]; then echo "  start to game panel: $(( ($(date +%s%N) - t0) / 1000000 )) ms"; fi
+    done
+done

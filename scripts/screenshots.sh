@@ -10,8 +10,9 @@ cmake --build "$build" --target tebrun -j "${TEBRUN_JOBS:-6}"
 tebrun=$build/app/tebrun/tebrun
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
+export XDG_CONFIG_HOME="$data/config"  # the scripts sign up: the stored password's key stays here
 mkdir -p docs/screenshots
-for s in menu level_map board; do
+for s in start menu level_map board; do
   rm -rf "$data"/*
   "$tebrun" --headless --lang en --seed 20 --data-dir "$data" --script "scripts/screens/$s.tbs"
 done

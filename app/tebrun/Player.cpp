@@ -14,7 +14,10 @@
 #include <sstream>
 
 #include "app/tebrun/ScriptRunner.hpp"
+#include "game/online/Version.hpp"
+#include "game/online/oyundanCik.hpp"
 #include "game/screens/Screens.hpp"
+#include "platform/ads/HouseAdvertClient.hpp"
 #include "platform/backend/WebSocketClient.hpp"
 #include "platform/http/CurlWebTransfer.hpp"
 
@@ -98,6 +101,7 @@ private:
 Player::Player(Options options) : opt_(std::move(options)) {}
 
 Player::~Player() {
+    ads::setClient(std::make_shared<ads::HouseAdvertClient>());  // the old one reads this runtime's clock
     audioSync_.clear();
     input_.reset();
     drawer_.reset();
@@ -114,6 +118,7 @@ bool Player::connectBackend(screens::Config& config) {
     if (url.empty()) {
         server::ServerConfig sc;
         sc.dbPath = dataDir_ + "/tebrun-server.sqlite";
+        sc.service.versionCode = online::kGameVersion;  // its own version: no update panel
         server_ = std::make_unique<server::Server>(sc);
         auto port = server_->start("127.0.0.1", 0);
         if (!port.ok()) {
@@ -256,6 +261,17 @@ bool Player::setUp() {
     if (!ok || !linksError.empty())
         rt.logWarning("store links: " + (ok ? linksError : "cannot read " + assets_ + "/links.json") +
                       "; the link buttons open nothing");
+    // The house adverts: loads take a moment of real time, or never fill for a player who wants
+    // no adverts; their events come at frame step 2 like the backend's replies.
+    auto house = std::make_shared<ads::HouseAdvertClient>();
+    house->setClock([&rt] { return rt.realTime(); });
+    house->setLoadSeconds(opt_.advertLoadSeconds);
+    house->setFill(opt_.adverts);
+    ads::setClient(house);
+    rt.addMessagePump([] { ads::client().deliverEvents(); });
+    config.adverts.interstitialEveryLevels = opt_.adverts ? opt_.interstitialEvery : 0;
+    config.adverts.shown = opt_.adverts;
+    if (!opt_.adverts) rt.log("adverts off: nothing to show, none between levels");
     connectBackend(config);
     if (!opt_.puzzleUrl.empty()) {
         config.puzzleFileUrl = opt_.puzzleUrl;
@@ -276,6 +292,10 @@ bool Player::setUp() {
 }
 
 void Player::step(double dt) {
+    // Headless frames are fixed steps: each waits for the backend's replies in flight (up to the
+    // request time-out, once per request), so a run's frames do not depend on how fast the
+    // server answers, as the web transfers wait in the same runs.
+    if (opt_.headless && client_) client_->awaitReplies(client_->requestTimeout());
     std::int64_t c0 = cpuNs();
     rt_->frame(dt);
     audioSync_.sync(*rt_);
@@ -328,7 +348,8 @@ void Player::runWindow() {
         step(dt);  // the runtime caps a long frame
         video_.present();
         if (app_->quitRequested()) quit = true;
-        if (rt_->paused()) SDL_Delay(50);  // minimised: no need to spin
+        if (quitting_ && SDL_GetPerformanceCounter() >= quitDeadline_) quit = true;  // never longer than that
+        if (rt_->paused()) SDL_Delay(50);                                            // minimised: no need to spin
         double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
         if (spent < 1.0 / 120) SDL_Delay(static_cast<Uint32>((1.0 / 120 - spent) * 1000));
     }
@@ -337,7 +358,17 @@ void Player::runWindow() {
 void Player::windowEvent(const SDL_Event& e, bool& quit) {
     switch (e.type) {
         case SDL_QUIT:
-            quit = true;
+            // A signed-in player is reported offline first; the game quits when the report is
+            // answered or the client gives up on it (its time-out, with a second to spare). A
+            // second close quits at once.
+            if (!quitting_ && oyundanÇık::quitWithReport(*rt_)) {
+                quitting_ = true;
+                const double wait = (client_ ? client_->requestTimeout() : 0.0) + 1.0;
+                quitDeadline_ = SDL_GetPerformanceCounter() +
+                                static_cast<std::uint64_t>(wait * double(SDL_GetPerformanceFrequency()));
+            } else {
+                quit = true;
+            }
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F12) {
@@ -387,7 +418,8 @@ int Player::runScript() {
                          [this] {
                              if (!drawnSinceStep_) render();
                              return drawer_->labelFaults();
-                         }});
+                         },
+                         [this] { return app_->quitRequested(); }});
     return runner.run(opt_.script);
 }
 

@@ -44,8 +44,16 @@ int ScriptRunner::run(const std::string& path) {
         std::fprintf(stderr, "%s:%s\n", path.c_str(), parsed.error.substr(4).c_str());
         return 1;
     }
-    for (const Command& c : parsed.commands)
+    for (std::size_t i = 0; i < parsed.commands.size(); ++i) {
+        const Command& c = parsed.commands[i];
         if (!execute(c)) return 1;
+        // The game quit (as the player would end): the script must end here too.
+        if (quitting() && i + 1 < parsed.commands.size()) {
+            fail(parsed.commands[i + 1].line,
+                 "the game quit at line " + std::to_string(c.line) + "; this line never ran");
+            return 1;
+        }
+    }
     return 0;
 }
 
@@ -109,11 +117,11 @@ bool ScriptRunner::execute(const Command& c) {
         }
         case CommandKind::Wait: {
             auto n = static_cast<long long>(std::ceil(c.number / frameSeconds_ - 1e-9));
-            for (long long i = 0; i < n; ++i) stage_.frame();
+            for (long long i = 0; i < n && !quitting(); ++i) stage_.frame();
             return true;
         }
         case CommandKind::Frames:
-            for (long long i = 0; i < static_cast<long long>(c.number); ++i) stage_.frame();
+            for (long long i = 0; i < static_cast<long long>(c.number) && !quitting(); ++i) stage_.frame();
             return true;
         case CommandKind::ExpectText: {
             engine::GameObject* o = resolve(c, c.object);

@@ -19,6 +19,7 @@ public:
         std::function<void()> frame;
         std::function<bool(const std::string& path)> screenshot;
         std::function<std::vector<std::string>()> labelFaults;
+        std::function<bool()> quitRequested;  // the game asked to quit: the run ends there
     };
 
     ScriptRunner(engine::Runtime& rt, const engine::MemoryLogSink& log, double frameSeconds, Stage stage)
@@ -29,6 +30,7 @@ public:
 
 private:
     bool execute(const Command& c);  // false: the run fails (message already printed)
+    bool quitting() const { return stage_.quitRequested && stage_.quitRequested(); }
     // An object by path, or by a bare name that only one object has; nullptr (reported) if not.
     engine::GameObject* resolve(const Command& c, const std::string& name);
     void dump(engine::GameObject& root, int depth);

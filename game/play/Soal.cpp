@@ -9,8 +9,8 @@
 
 #include "engine/Runtime.hpp"
 #include "engine/Widgets.hpp"
-#include "game/online/Retry.hpp"
-#include "game/online/gsmanager.hpp"
+#include "game/backend/Retry.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/play/GameType.hpp"
 #include "game/play/ModeSteps.hpp"
 #include "game/play/PuzzleFile.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/play/GameType.hpp"
 #include "game/play/ModeSteps.hpp"
 #include "game/play/Soal.hpp"

@@ -6,7 +6,8 @@
 
 namespace profile_start {
 
-// Lives before the session start downloads the account balance: enough to open a level offline.
+// Lives before the session start downloads the account balance; also a new account's lives (the
+// server's default --starting-lives), since a new account's profile is not downloaded.
 inline constexpr int kLives = 5;
 
 // Below the first title band ("Sulvek") the title rule leaves these untouched, so they are the
@@ -30,7 +31,9 @@ inline constexpr float kMusicVolume = 0.8f;    // mus, mixer parameter "vMus"
 inline constexpr bool kDuelOnOff = true;
 inline constexpr bool kDuelAvailable = true;
 
-// Automatic sign-in stays off until the player turns it on (it replays a stored password).
-inline constexpr bool kAutoSignIn = false;
+// Automatic sign-in is on until the player turns it off: the play button then signs in with the
+// credentials a sign-up or sign-in stored (the password protected), as a player expects after a
+// restart. With nothing stored yet it opens the forms.
+inline constexpr bool kAutoSignIn = true;
 
 }  // namespace profile_start

@@ -27,17 +27,18 @@
 #include "platform/ads/Advertising.hpp"
 
 class Soal;
+class kayıtPanelManager;
 
 class RegisterPlayer : public engine::Component {
 public:
     static constexpr int kSolutionLines = 5;  // solution lines, one per move
 
     // [SECTION] account and connection
-    engine::Ref<engine::Text> userNameInput;     // sign-up form
-    engine::Ref<engine::Text> displayNameInput;  // becomes the display name (the country choice)
-    engine::Ref<engine::Text> passwordInput;
-    engine::Ref<engine::Text> userNameInput2;  // sign-in form
-    engine::Ref<engine::Text> passwordInput2;
+    engine::Ref<engine::InputField> userNameInput;     // sign-up form
+    engine::Ref<engine::InputField> displayNameInput;  // becomes the display name (the country choice)
+    engine::Ref<engine::InputField> passwordInput;
+    engine::Ref<engine::InputField> userNameInput2;  // sign-in form
+    engine::Ref<engine::InputField> passwordInput2;
     engine::Ref<engine::Text> uyarıText;  // text of the warning panel
     engine::ObjectRef uyarı;              // warning panel
     std::string userNameKayıt;            // user name of the signed-in player
@@ -141,9 +142,39 @@ public:
     engine::Ref<engine::AudioSource> music1;
     engine::Ref<engine::AudioSource> music2;
 
+    // [SECTION] session (our own: what the session start needs beyond the described fields)
+    // The sign-up screen's navigation: an account request that cannot reach the server opens its
+    // offline panel.
+    engine::Ref<kayıtPanelManager> signInPanels;
+    // The fields the server keeps (lives, level, points) hold the account's values: a new
+    // account's starting values, or every profile download has arrived. Until then nothing that
+    // would overwrite a stored value ("bp", "levelLed", "dp") is sent; it waits for the download.
+    bool profileLoaded{false};
+
     // [SECTION] operations
+    void awake() override;  // asks the server day
     void start() override;
     void onDestroy() override;
+
+    // Sign-up and sign-in (RegisterPlayerAccount.cpp).
+    void GirişButton();            // the play button: automatic sign-in, or the forms
+    void RegisterPlayerButton();   // sign-up form
+    void AuthorizePlayerButton();  // sign-in form
+    void baglaniyor();             // connecting panel
+    void otmGiriş();               // flips automatic sign-in and its tick
+
+    // Session start, server day, duel points (RegisterPlayerSession.cpp).
+    void tarihGün();           // event "dene": the server day into tarih
+    void Yenioyun();           // session start: the profile downloads, then the game panel
+    void Yenioyun2();          // the game panel, reported online
+    void yeniOyunTitle();      // title check before a game
+    void düelloPuanıGönder();  // event "dp"
+    // A screen loaded while the connection is signed in (another language) goes on with the
+    // session: the profile comes down again and the game panel opens, without a sign-in.
+    void continueSession();
+    // A screen without the game panel (the answer round's), opened while signed in: the profile
+    // comes down, so that what the screen shows and submits is the account's.
+    void refreshProfile();
 
     // Titles and points.
     void SeviyeKontrol();      // title from BaşarıPuanı, then başarıPuanıGönder
@@ -162,11 +193,20 @@ public:
     void binyıldızAl();
     void onbinyıldızAl();
 
-    // Rewarded video.
+    // Adverts (game/ads/RegisterPlayerAdverts.cpp).
     void YeniReklamAl();        // a fresh interstitial, replaced after every close
     void YeniReklamAl2();       // loads the next rewarded video
     void ReklamiGoster2();      // shows the rewarded video, if one is loaded
     void OyuncuyuOdullendir();  // the lives reward of a watched video
+    void Reklam();              // folds the advert counter: above 5, 6 less
+    void ReklamiGostert();      // shows the interstitial as soon as it is loaded
+    void reklamYıldızEkle();    // star event "addRY" with 100
+    void günVidAlındı();        // today's daily video reward is taken
+    void click2şans();          // calls click2şans2 0.2 s later
+    void click2şans2();         // does nothing
+
+    // Daily rewards.
+    void gunlukOduller();  // event "setDT": the four day stamps
 
     // Music and volumes.
     void music2start();
@@ -188,6 +228,38 @@ public:
     static int levelPointsFor(int level, int previous);  // level points of a level reached
 
 private:
+    // Finds the round controller by its tag "Core" into gameController. Defined with the round
+    // controller (game/play/), so that the profile does not include the rounds.
+    void findRoundController();
+    // The adverts' set-up at screen start and its undoing when the component goes; defined with
+    // the adverts (game/ads/), so that the profile does not include them.
+    void setUpAdverts();
+    void tearDownAdverts();
+    engine::Routine interstitialWhenLoaded();  // ReklamiGostert's routine
+    // The account requests' replies and the session start's downloads.
+    void signedIn(const std::string& userName, const std::string& password, bool newAccount, bool saveCredentials);
+    void signInFailed(const std::string& errorCode, bool automatic);
+    int startDownloads();                  // a new session start's profile requests; its number
+    void download(int part, int session);  // one of the six profile requests
+    void downloaded(int part, int session, bool error, const std::string& errorCode);
+    void profileComplete();
+    void sendLevel(int level);
+
+    static constexpr int kProfileParts = 6;  // account details and five own entries
+    int session_{0};                         // session starts so far; replies of an older one are dropped
+    unsigned profileArrived_{0};             // one bit per profile part of the current session start
+    bool gamePanelDue_{false};               // the session start has not opened the game panel yet
+    struct Held {                            // submissions waiting for the profile
+        bool overall{false};
+        bool level{false};
+    } held_;
+    int dayAttempt_{0};   // the newest "dene"; only its error schedules the next try
+    int duelAttempt_{0};  // the newest "dp"
+    // Resends so far of the server day, the duel points and each download (retry::BackOff spaces them).
+    int dayResends_{0};
+    int duelResends_{0};
+    std::array<int, kProfileParts> profileResends_{};
+
     ads::ListenerId videoClosed_{0};
     ads::ListenerId videoRewarded_{0};
     bool videoSubscribed_{false};

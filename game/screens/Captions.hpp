@@ -81,6 +81,33 @@ struct Captions {
     Caption soundOff;
     Caption language;
     Caption close;
+    // Start, sign-up and sign-in, offline
+    Caption play;
+    Caption autoSignInOn;
+    Caption autoSignInOff;
+    Caption turnOff;
+    Caption quit;
+    Caption signUp;
+    Caption signIn;
+    Caption playOffline;
+    Caption userName;
+    Caption password;
+    Caption country;
+    Caption chooseCountry;
+    Caption autoSignIn;
+    Caption offlineTitle;
+    Caption offlineLine;
+    Caption unreachable;
+    Caption connecting;
+    Caption warning;
+    // Game panel, profile, title, update
+    Caption profile;
+    Caption overallPoints;
+    Caption levelPoints;
+    Caption duelPoints;
+    Caption noTitle;
+    Caption noTitleLine;
+    Caption newVersion;
 };
 
 inline constexpr Captions kTurkish{
@@ -132,7 +159,7 @@ inline constexpr Captions kTurkish{
     .correct = "Doğru!",
     .lives = "Hak",
     .noLives = "Hakkın kalmadı",
-    .noLivesLine = "Alıştırma için hak gerekmez.",
+    .noLivesLine = "Kısa bir reklam izle, 10 hak kazan.",
     .ok = "Tamam",
     .effects = "Efekt",
     .music = "Müzik",
@@ -141,6 +168,31 @@ inline constexpr Captions kTurkish{
     .soundOff = "Kapalı",
     .language = "Dil",
     .close = "Kapat",
+    .play = "▶ Oyna",
+    .autoSignInOn = "Otomatik giriş açık",
+    .autoSignInOff = "Otomatik giriş kapalı",
+    .turnOff = "Kapat",
+    .quit = "Çıkış",
+    .signUp = "Kayıt ol",
+    .signIn = "Giriş yap",
+    .playOffline = "Çevrimdışı oyna",
+    .userName = "Kullanıcı adı",
+    .password = "Şifre",
+    .country = "Ülke",
+    .chooseCountry = "Ülkeni seç",
+    .autoSignIn = "Otomatik giriş",
+    .offlineTitle = "Çevrimdışı",
+    .offlineLine = "Bağlantı olmadan alıştırma oynayabilirsin.",
+    .unreachable = "Oyun sunucusuna ulaşılamıyor.",
+    .connecting = "Bağlanıyor…",
+    .warning = "Uyarı",
+    .profile = "Profil",
+    .overallPoints = "Toplam puan",
+    .levelPoints = "Bölüm puanı",
+    .duelPoints = "Düello puanı",
+    .noTitle = "Unvan seçilmedi",
+    .noTitleLine = "Başarı puanı topladıkça unvan kazanırsın.",
+    .newVersion = "Yeni sürüm var",
 };
 
 inline constexpr Captions kEnglish{
@@ -192,7 +244,7 @@ inline constexpr Captions kEnglish{
     .correct = "Correct!",
     .lives = "Lives",
     .noLives = "No lives left",
-    .noLivesLine = "Practice needs no lives.",
+    .noLivesLine = "Watch a short advert and get 10 lives.",
     .ok = "OK",
     .effects = "Effects",
     .music = "Music",
@@ -201,6 +253,31 @@ inline constexpr Captions kEnglish{
     .soundOff = "Off",
     .language = "Language",
     .close = "Close",
+    .play = "▶ Play",
+    .autoSignInOn = "Automatic sign-in on",
+    .autoSignInOff = "Automatic sign-in off",
+    .turnOff = "Turn off",
+    .quit = "Quit",
+    .signUp = "Sign up",
+    .signIn = "Sign in",
+    .playOffline = "Play offline",
+    .userName = "User name",
+    .password = "Password",
+    .country = "Country",
+    .chooseCountry = "Choose your country",
+    .autoSignIn = "Sign in automatically",
+    .offlineTitle = "Offline",
+    .offlineLine = "Without a connection you can play practice.",
+    .unreachable = "The game server cannot be reached.",
+    .connecting = "Connecting…",
+    .warning = "Warning",
+    .profile = "Profile",
+    .overallPoints = "Overall points",
+    .levelPoints = "Level points",
+    .duelPoints = "Duel points",
+    .noTitle = "No title chosen",
+    .noTitleLine = "Titles come with achievement points.",
+    .newVersion = "A new version is out",
 };
 
 inline constexpr Captions kSpanish{
@@ -252,7 +329,7 @@ inline constexpr Captions kSpanish{
     .correct = "¡Correcto!",
     .lives = "Vidas",
     .noLives = "No te quedan vidas",
-    .noLivesLine = "La práctica no necesita vidas.",
+    .noLivesLine = "Mira un anuncio corto y gana 10 vidas.",
     .ok = "Vale",
     .effects = "Efectos",
     .music = "Música",
@@ -261,6 +338,31 @@ inline constexpr Captions kSpanish{
     .soundOff = "No",
     .language = "Idioma",
     .close = "Cerrar",
+    .play = "▶ Jugar",
+    .autoSignInOn = "Inicio automático activado",
+    .autoSignInOff = "Inicio automático desactivado",
+    .turnOff = "Desactivar",
+    .quit = "Salir",
+    .signUp = "Registrarse",
+    .signIn = "Iniciar sesión",
+    .playOffline = "Jugar sin conexión",
+    .userName = "Nombre de usuario",
+    .password = "Contraseña",
+    .country = "País",
+    .chooseCountry = "Elige tu país",
+    .autoSignIn = "Iniciar sesión automáticamente",
+    .offlineTitle = "Sin conexión",
+    .offlineLine = "Sin conexión puedes jugar la práctica.",
+    .unreachable = "No se puede conectar con el servidor del juego.",
+    .connecting = "Conectando…",
+    .warning = "Aviso",
+    .profile = "Perfil",
+    .overallPoints = "Puntos totales",
+    .levelPoints = "Puntos de nivel",
+    .duelPoints = "Puntos de duelo",
+    .noTitle = "Ningún título elegido",
+    .noTitleLine = "Los títulos llegan con los puntos de logro.",
+    .newVersion = "Hay una nueva versión",
 };
 
 inline constexpr const Captions& captions(Lang lang) {

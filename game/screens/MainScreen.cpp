@@ -4,7 +4,7 @@
 // in), the moves between panels, what is hidden as the screen opens and the level map's lock
 // gate. The language is the builder's parameter.
 //
-// Adding a panel (sign-in, duels, boards, main panel, ticker, adverts, answer round, ...):
+// Adding a panel (duels, boards, main panel, ticker, adverts, answer round, ...):
 //   1. game/screens/XPanel.hpp/.cpp with `XPanel buildX(PanelContext&, <handles it needs>)`: it
 //      makes its objects (a widget named after the component field that holds it), adds and
 //      wires its components (partners come in ctx.partners) and returns the handles others need;
@@ -20,9 +20,15 @@
 // [SECTION] registry
 #include "game/screens/MainScreen.hpp"
 
+#include "game/ads/BesHakGotur.hpp"
+#include "game/ads/InterstitialRule.hpp"
+#include "game/ads/PuanlaRekManager.hpp"
+#include "game/backend/gsmanager.hpp"
+#include "game/online/kayitPanelManager.hpp"
 #include "game/play/Soal.hpp"
 #include "game/play/levelManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
+#include "game/profile/profilManager.hpp"
 #include "game/screens/Partners.hpp"
 #include "game/screens/ScreenSetup.hpp"
 #include "game/screens/Style.hpp"
@@ -41,6 +47,7 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
     MainPanels p;
     p.partners = buildPartners(rt, lang, config);
     PanelContext ctx{rt, lang, captions(lang), config, p.partners};
+    p.adverts = buildAdvertService(ctx);
     p.audio = buildAudioSources(ctx);
     p.board = buildBoard(ctx, p.audio);
     p.practiceResult = buildPracticeResult(ctx, p.board);
@@ -53,8 +60,24 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
     p.practice = buildPractice(ctx, p.board, p.practiceResult);
     p.levelMap = buildLevelMap(ctx);
     p.levelPanel = buildLevelPanel(ctx);
+    p.game = buildGame(ctx, p.menu);
+    p.start = buildStart(ctx, p.practice);
+    p.signUp = buildSignUp(ctx, p.start);
+    p.signIn = buildSignIn(ctx, p.start);
+    p.offline = buildOffline(ctx, p.start);
+    p.connecting = buildConnecting(ctx, p.start);
     p.settings = buildSettings(ctx);
     p.noLives = buildNoLives(ctx);
+    p.livesAdverts = buildLivesAdverts(ctx, p.adverts, p.noLives, p.menu);
+    p.profile = buildProfile(ctx);
+    p.title = buildTitle(ctx);
+    p.update = buildUpdate(ctx);
+    p.warning = buildWarning(ctx, p.start);
+    p.rating = buildRating(ctx);
+    // Every finished game counts towards the rating prompt: a level, either series.
+    countWhenShown(ctx, {p.levelResults.done, p.fiveSeries.end, p.timedSeries.end},
+                   [M = p.rating.manager] { M->oyunSonuPuanla(); });
+    p.houseAdvert = buildHouseAdvert(ctx);
     return p;
 }
 
@@ -62,7 +85,9 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
 
 HiddenAtStart hiddenAtStart(const MainPanels& p) {
     HiddenAtStart h;
-    h.panels = {p.board.root, p.practice.root, p.levelMap.root, p.levelPanel.root, p.settings.root, p.noLives.root};
+    h.panels = {p.menu.root,       p.board.root,    p.practice.root,   p.levelMap.root,
+                p.levelPanel.root, p.settings.root, p.noLives.root,    p.livesAdverts.full,
+                p.rating.root,     p.rating.thanks, p.houseAdvert.root};
     const gameManager& board = *p.board.board;
     h.parts = {board.timer,
                board.Açıl1,
@@ -76,6 +101,12 @@ HiddenAtStart hiddenAtStart(const MainPanels& p) {
     for (const ObjectRef& r : p.board.rows) h.parts.push_back(r);
     // Opening the map shows the marks of the levels reached; the others start hidden.
     for (const ObjectRef& m : p.levelMap.doneMarks) h.parts.push_back(m);
+    // The start screen opens on its start panel; the title icons show only a chosen title.
+    for (const ObjectRef& o : {p.start.kayıtPanel, p.signUp.root, p.signIn.root, p.offline.root, p.offline.unreachable,
+                               p.connecting.root, p.profile.root, p.title.root, p.warning.root, p.livesAdverts.toast})
+        h.parts.push_back(o);
+    for (const auto& icon : p.game.title->children())
+        if (icon && icon->name().rfind("gos[", 0) == 0) h.parts.push_back(icon->ref());
     return h;
 }
 
@@ -89,7 +120,10 @@ void addScreenSetup(engine::Runtime& rt, MainPanels& p) {
     setup.hideAfterStart.insert(setup.hideAfterStart.end(), hidden.parts.begin(), hidden.parts.end());
     engine::Ref<RegisterPlayer> P = p.partners.player;
     // The lives labels show the count from the first frame on, before any game event refreshes them.
-    setup.afterStart = [P] { P->haklar(); };
+    setup.afterStart = [P] {
+        P->haklar();
+        P->continueSession();
+    };
 
     // A locked level cannot be pressed: the lock over its button stands in for the touch the
     // lock image would take.
@@ -119,14 +153,27 @@ void wireMoves(MainPanels& p) {
     engine::Ref<levelManager> L = p.partners.levels;
     engine::Ref<gameManager> G = p.board.board;
 
-    // Menu, practice, settings.
+    engine::Ref<kayıtPanelManager> K = p.start.manager;
+    // Where "back to the menu" leads without a session (offline practice): the start buttons.
+    auto signedIn = [] { return !gsmanager::signedIn().empty(); };
+
+    // Menu, practice, settings, profile.
     engine::Ref<geriDön> toPractice = panelMove(p.menu.practice, menu, practice);
     onClick(p.menu.practice, [toPractice] { toPractice->Kapa(); });
     engine::Ref<geriDön> practiceBack = panelMove(p.practice.back, practice, menu);
-    onClick(p.practice.back, [practiceBack] { practiceBack->Kapa(); });
+    onClick(p.practice.back, [=] { signedIn() ? practiceBack->Kapa() : K->çdGeri(); });
     engine::Ref<goActiveEt> openSettings = behaviour<goActiveEt>(p.menu.openSettings);
     openSettings->go = settings;
     onClick(p.menu.openSettings, [openSettings] { openSettings->Click(); });
+    engine::Ref<goActiveEt> openSettingsAtStart = behaviour<goActiveEt>(p.start.openSettings);
+    openSettingsAtStart->go = settings;
+    onClick(p.start.openSettings, [openSettingsAtStart] { openSettingsAtStart->Click(); });
+    engine::Ref<goActiveEt> openProfile = behaviour<goActiveEt>(p.game.profile);
+    openProfile->go = p.profile.root;
+    onClick(p.game.profile, [openProfile, profile = p.profile.profile] {
+        openProfile->Click();
+        profile->başlangıç();
+    });
 
     // Level map and level panel.
     auto mapCloses = closers(p.levelMap.back, {map, levelPanel, board});
@@ -137,9 +184,15 @@ void wireMoves(MainPanels& p) {
         for (const auto& c : mapCloses) c->Click();
         mapToMenu->Click();
     });
-    engine::Ref<geriDön> toMap = panelMove(p.menu.levels, menu, map);
+    // The map opens only with a life to play a level with; without one the no-lives panel and its advert.
+    engine::Ref<BeşHakGötür> needsLife = behaviour<BeşHakGötür>(p.menu.levels);
+    needsLife->başlaPanel = map;
+    engine::Ref<goKapat> leaveMenu = behaviour<goKapat>(p.menu.levels);
+    leaveMenu->go = menu;
     onClick(p.menu.levels, [=] {
-        toMap->Kapa();
+        needsLife->click();
+        if (!map->activeSelf()) return;
+        leaveMenu->Click();
         L->levelPanelAç();
     });
     auto startCloses = closers(p.levelPanel.start, {levelPanel, map});
@@ -148,14 +201,18 @@ void wireMoves(MainPanels& p) {
         G->timerBegin();
     });
     engine::Ref<geriDön> nextLevel = panelMove(p.levelResults.nextLevel, p.levelResults.done, map);
+    // Leaving a finished level is where an interstitial may come (InterstitialRule).
+    engine::Ref<InterstitialRule> interstitials = p.adverts.rule;
     onClick(p.levelResults.nextLevel, [=] {
         nextLevel->Kapa();
         L->sonrakiLevel();
+        interstitials->levelLeft();
     });
     engine::Ref<geriDön> doneMap = panelMove(p.levelResults.doneMap, p.levelResults.done, map);
     onClick(p.levelResults.doneMap, [=] {
         doneMap->Kapa();
         L->levelPanelAç();
+        interstitials->levelLeft();
     });
     engine::Ref<geriDön> timeUpMap = panelMove(p.levelResults.timeUpMap, p.levelResults.timeUp, map);
     onClick(p.levelResults.timeUpMap, [=] {
@@ -189,7 +246,7 @@ void wireMoves(MainPanels& p) {
         onClick(control, [=] {
             S->leaveMode();
             for (const auto& c : closes) c->Click();
-            toMenu->Click();
+            signedIn() ? toMenu->Click() : K->çdGeri();
         });
     }
     engine::Ref<goKapat> closeResult = behaviour<goKapat>(p.practiceResult.again);
@@ -199,15 +256,6 @@ void wireMoves(MainPanels& p) {
         S->leaveMode();
         closeResult->Click();
         again->Kapa();
-    });
-    // Without lives: practice, which needs none, from wherever the panel came up.
-    auto practiceCloses = closers(p.noLives.practice, closing);
-    engine::Ref<goActiveEt> toPracticeNoLives = behaviour<goActiveEt>(p.noLives.practice);
-    toPracticeNoLives->go = practice;
-    onClick(p.noLives.practice, [=] {
-        S->leaveMode();
-        for (const auto& c : practiceCloses) c->Click();
-        toPracticeNoLives->Click();
     });
 }
 

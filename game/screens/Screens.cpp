@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.hpp"
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/profile/ilkGirisManager.hpp"
 #include "game/profile/languageHolder.hpp"
 #include "game/screens/AnswerScreen.hpp"

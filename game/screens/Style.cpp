@@ -37,6 +37,16 @@ engine::Button& button(engine::Runtime& rt, engine::GameObject* parent, std::str
     return b;
 }
 
+engine::InputField& input(engine::Runtime& rt, engine::GameObject* parent, std::string name, engine::Rect r,
+                          std::string_view placeholder, engine::ContentType type, std::size_t characterLimit) {
+    engine::GameObject& o = object(rt, parent, std::move(name), r);
+    auto& in = o.addComponent<engine::InputField>();
+    in.placeholder = std::string(placeholder);
+    in.contentType = type;
+    in.characterLimit = characterLimit;
+    return in;
+}
+
 engine::GameObject& page(engine::Runtime& rt, std::string name) {
     engine::GameObject& o = object(rt, nullptr, std::move(name), engine::Rect{0, 0, 720, 1280});
     image(rt, &o, "bg", engine::Rect{0, 0, 720, 1280}, kBackTop, std::string("gradient:") + kBackBottom);

@@ -46,6 +46,10 @@ engine::Text& label(engine::Runtime& rt, engine::GameObject* parent, std::string
 engine::Button& button(engine::Runtime& rt, engine::GameObject* parent, std::string name, engine::Rect r,
                        std::string_view caption, engine::Color fill, engine::Color ink = kOnDark, int size = 40,
                        std::string sprite = "round:30 shadow");
+// A text entry (the player draws its box, text or placeholder, and bullets for a password).
+engine::InputField& input(engine::Runtime& rt, engine::GameObject* parent, std::string name, engine::Rect r,
+                          std::string_view placeholder, engine::ContentType type = engine::ContentType::Standard,
+                          std::size_t characterLimit = 0);
 // A full-canvas panel (a root of the screen) on the background gradient; returns the panel.
 engine::GameObject& page(engine::Runtime& rt, std::string name);
 // The "‹ back" pill at the top left of a page.

@@ -49,7 +49,8 @@ void Client::log(std::string_view line) const {
 
 RequestId Client::submit(AnyRequest request, AnyHandler handler, Owner owner) {
     const RequestId id = ++nextRequestId_;
-    pending_.emplace(id, Pending{std::move(handler), std::move(owner), now() + settings_.requestTimeoutSeconds});
+    pending_.emplace(id, Pending{std::move(handler), std::move(owner), now() + settings_.requestTimeoutSeconds,
+                                 std::chrono::steady_clock::now()});
     if (transport_)
         transport_->send(id, request);
     else
@@ -96,6 +97,29 @@ void Client::deliverPending() {
     arrived_.clear();
     expireOverdue();
     delivering_ = false;
+}
+
+void Client::awaitReplies(double limitSeconds) {
+    if (pending_.empty()) return;
+    using clock = std::chrono::steady_clock;
+    const auto limit = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(limitSeconds));
+    clock::time_point last{};
+    for (const auto& [id, p] : pending_) last = std::max(last, p.sentWall + limit);
+    inbox_->waitUntil(
+        [&](const std::vector<Incoming>& queued) {
+            const auto now = clock::now();
+            for (const auto& [id, p] : pending_) {
+                if (now >= p.sentWall + limit) continue;  // waited for once already
+                const bool answered = std::any_of(queued.begin(), queued.end(), [id = id](const Incoming& item) {
+                    if (const auto* r = std::get_if<ReplyArrived>(&item)) return r->id == id;
+                    if (const auto* f = std::get_if<RequestFailed>(&item)) return f->id == id;
+                    return false;
+                });
+                if (!answered) return false;
+            }
+            return true;
+        },
+        last);
 }
 
 void Client::runHandler(Pending& pending, const AnyResponse& response) {

@@ -12,6 +12,7 @@
 #include "platform/backend/Owner.hpp"
 #include "platform/backend/Transport.hpp"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -90,6 +91,12 @@ public:
 
     std::size_t pendingCount() const { return pending_.size(); }
 
+    // Main thread: blocks until every request in flight has its answer queued (a reply or a
+    // failure), or has waited `limitSeconds` of wall time since it was sent. For a game stepped in
+    // fixed frames (headless runs): each reply then reaches the same frame however fast the
+    // network and the server are, and a request nobody answers costs the wait only once.
+    void awaitReplies(double limitSeconds);
+
 private:
     using AnyHandler = Kinds<protocol::RequestBody>::Handlers;
     static_assert(std::variant_size_v<AnyHandler> == std::variant_size_v<AnyRequest>);
@@ -98,6 +105,7 @@ private:
         AnyHandler handler;
         Owner owner;
         double deadline = 0;
+        std::chrono::steady_clock::time_point sentWall;  // for awaitReplies
     };
     struct Listener {
         ListenerId id = 0;

@@ -5,6 +5,9 @@
 
 #include "platform/backend/Messages.hpp"
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,8 +36,23 @@ using Incoming = std::variant<ReplyArrived, RequestFailed, AnyMessage, Transport
 class Inbox {
 public:
     void post(Incoming item) {
-        std::lock_guard lock(mutex_);
-        items_.push_back(std::move(item));
+        {
+            std::lock_guard lock(mutex_);
+            items_.push_back(std::move(item));
+        }
+        arrived_.notify_all();
+    }
+    // Blocks until done(queued items) holds or the deadline passes; re-checked on every post and
+    // at least every `recheck` (done may depend on time as well).
+    template <class Done>
+    void waitUntil(Done done, std::chrono::steady_clock::time_point deadline,
+                   std::chrono::milliseconds recheck = std::chrono::milliseconds(20)) {
+        std::unique_lock lock(mutex_);
+        while (!done(static_cast<const std::vector<Incoming>&>(items_))) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) return;
+            arrived_.wait_until(lock, std::min(deadline, now + recheck));
+        }
     }
     // Moves everything queued into out (which should be empty), keeping both buffers' capacity.
     void takeAll(std::vector<Incoming>& out) {
@@ -44,6 +62,7 @@ public:
 
 private:
     std::mutex mutex_;
+    std::condition_variable arrived_;
     std::vector<Incoming> items_;
 };
 

@@ -172,9 +172,16 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
         conn.reset();
         if (isConnected.exchange(false)) {
             log("connection lost during " + std::string(during) + ": " + ec.message());
-        } else if (!reportedUnreachable) {  // once per outage, not once per attempt
-            log("cannot reach the server (" + std::string(during) + "): " + ec.message());
-            reportedUnreachable = true;
+        } else {
+            if (!reportedUnreachable) {  // once per outage, not once per attempt
+                log("cannot reach the server (" + std::string(during) + "): " + ec.message());
+                reportedUnreachable = true;
+            }
+            // The attempt they waited for failed: they fail now instead of at their time-out,
+            // so the game can say at once that the server cannot be reached.
+            for (const Waiting& w : waiting)
+                inbox->post(RequestFailed{w.clientId, std::string(kErrorDisconnected), "cannot reach the server"});
+            waiting.clear();
         }
         beast::error_code ignored;
         beast::get_lowest_layer(c->ws).socket().close(ignored);
@@ -291,10 +298,15 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
 
     void enqueue(RequestId clientId, RequestKind kind, protocol::RequestBody body) {
         if (state == State::kStopped) return;
-        if (state == State::kReady)
+        if (state == State::kReady) {
             transmit(clientId, kind, std::move(body));
-        else
-            waiting.push_back(Waiting{clientId, kind, std::move(body)});
+            return;
+        }
+        waiting.push_back(Waiting{clientId, kind, std::move(body)});
+        if (state == State::kIdle) {  // between attempts: a request is worth an attempt now
+            retryTimer.cancel();
+            connect();
+        }
     }
 
     void drop(RequestId clientId) {

@@ -3,7 +3,9 @@
 // a background I/O thread. Replies and pushed messages are posted to the client's inbox and so
 // reach the game on the main thread. A lost connection fails the requests in flight, is
 // re-established with growing back-off, and a signed-in session is resumed before anything
-// else is sent. Requests sent while disconnected wait for the connection (or their time-out).
+// else is sent. A request sent while disconnected waits for the next connection attempt, which
+// it starts at once when none is under way; if that attempt fails, so does the request
+// ("disconnected"), so an unreachable server is known at once rather than at the time-out.
 
 #include "platform/backend/Transport.hpp"
 

@@ -111,6 +111,24 @@ std::int64_t dayNumber(std::int64_t ms) { return ms >= 0 ? ms / kMsPerDay : -((-
 
 }  // namespace
 
+// [SECTION] Before sign-in
+
+bool GameService::answeredBeforeSignIn(std::string_view eventKey) { return eventKey == "dene" || eventKey == "update"; }
+
+protocol::Values GameService::serverInfo(std::string_view key) const {
+    if (key == "update") return protocol::Values{{"updt", config_.versionCode}, {"msg", config_.versionMessage}};
+    return protocol::Values{{"g", dayNumber(now())}};
+}
+
+Result<protocol::LogEventReply> GameService::eventBeforeSignIn(const protocol::LogEvent& request) const {
+    const auto& decl = eventDecls();
+    auto it = std::find_if(decl.begin(), decl.end(), [&](const EventDecl& s) { return s.key == request.eventKey; });
+    if (!answeredBeforeSignIn(request.eventKey) || it == decl.end())
+        return makeError(protocol::ErrorCode::kUnauthenticated, "sign in first (register, authenticate or resume)");
+    if (auto valid = validate(*it, request.attributes, config_.texts); !valid.ok()) return valid.error();
+    return protocol::LogEventReply{serverInfo(request.eventKey)};
+}
+
 // [SECTION] What each event does
 
 Result<protocol::Values> GameService::handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
@@ -132,8 +150,7 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
     };
     auto board = [&](std::string_view code, Values values) { putEntry(code, account, std::move(values), writes); };
 
-    if (key == "dene" || key == "dene2") return protocol::Values{{"g", dayNumber(now())}};
-    if (key == "update") return protocol::Values{{"updt", config_.versionCode}, {"msg", config_.versionMessage}};
+    if (key == "dene" || key == "dene2" || key == "update") return serverInfo(key);
     if (key == "c") {
         board("en", {{"p", num(attrs, "p")}});
         board(dayBoardCode(dayNumber(now())), {{"p", num(attrs, "p")}});

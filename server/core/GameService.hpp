@@ -106,6 +106,11 @@ public:
     void signOut(const std::string& userId, const std::string& sessionHash, Reply<protocol::SignOutReply> done);
     Result<protocol::AccountDetailsReply> accountDetails(const std::string& userId);
     void logEvent(const std::string& userId, const protocol::LogEvent& request, Reply<protocol::LogEventReply> done);
+    // The events a connection may send before it signs in: "dene" (the server day) and "update"
+    // (the newest version). The game asks both before any account exists; they read no player
+    // and change nothing.
+    static bool answeredBeforeSignIn(std::string_view eventKey);
+    Result<protocol::LogEventReply> eventBeforeSignIn(const protocol::LogEvent& request) const;
     Result<protocol::LeaderboardDataReply> leaderboardData(const protocol::LeaderboardData& request);
     Result<protocol::LeaderboardEntriesReply> leaderboardEntries(const std::string& userId,
                                                                  const protocol::LeaderboardEntries& request);
@@ -176,6 +181,7 @@ private:
     Status answerChallenge(const std::string& userId, const std::string& challengeId, bool accept);
     Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
                                          Deliveries& pushes);
+    protocol::Values serverInfo(std::string_view eventKey) const;  // script data of "dene", "dene2", "update"
 
     // [SECTION] Writes waiting for their commit (with the mutex held)
 

@@ -11,8 +11,11 @@ namespace server {
 
 namespace {
 
-// What may be asked before a session is open: the greeting and the three ways to open one.
+// What may be asked before a session is open: the greeting, the three ways to open one, and the
+// two events that tell nothing about a player (the server day and the newest version).
 bool needsSignIn(const protocol::RequestBody& body) {
+    if (const auto* event = std::get_if<protocol::LogEvent>(&body))
+        return !GameService::answeredBeforeSignIn(event->eventKey);
     return !std::holds_alternative<protocol::Hello>(body) && !std::holds_alternative<protocol::Register>(body) &&
            !std::holds_alternative<protocol::Authenticate>(body) && !std::holds_alternative<protocol::Resume>(body);
 }
@@ -289,6 +292,7 @@ void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, proto
 }
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::LogEvent& request) {
+    if (peer->userId.empty()) return answer(*peer, id, service_.eventBeforeSignIn(request));
     service_.logEvent(peer->userId, request, answerLater<protocol::LogEventReply>(peer, id));
 }
 

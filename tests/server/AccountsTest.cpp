@@ -53,19 +53,43 @@ TEST_F(Accounts, RegisterThenSignInOnAnotherConnection) {
 
 TEST_F(Accounts, RequestsBeforeSignInAreRefused) {
     auto c = client();
-    const std::vector<protocol::RequestBody> requests{
-        protocol::AccountDetails{}, protocol::LogEvent{"dene", {{"g", std::int64_t{0}}}},
-        protocol::LeaderboardData{"en", 10}, protocol::AcceptChallenge{"x"}};
+    const std::vector<protocol::RequestBody> requests{protocol::AccountDetails{},
+                                                      protocol::LogEvent{"dene2", {{"g", std::int64_t{0}}}},
+                                                      protocol::LogEvent{"c", {{"p", std::int64_t{0}}}},
+                                                      protocol::LogEvent{"nosuch", {}},
+                                                      protocol::LeaderboardData{"en", 10},
+                                                      protocol::AcceptChallenge{"x"}};
     for (const auto& body : requests) {
         auto r = c->call(body);
         ASSERT_TRUE(r);
-        EXPECT_EQ(errorOf(*r), protocol::ErrorCode::kUnauthenticated) << protocol::toString(protocol::typeOf(body));
+        EXPECT_EQ(errorOf(*r), protocol::ErrorCode::kUnauthenticated)
+            << protocol::toString(protocol::typeOf(body)) << " " << protocol::encodeRequest({1, body});
     }
     auto hello = c->call(protocol::Hello{1});
     ASSERT_TRUE(hello);
     auto* h = std::get_if<protocol::HelloReply>(&hello->body);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->serverTime, nowMs_.load());
+}
+
+// The game asks the server day and the newest version as it opens, before any account exists.
+TEST_F(Accounts, DayAndVersionAreAnsweredBeforeSignIn) {
+    auto c = client();
+    auto day = c->call(protocol::LogEvent{"dene", {{"g", std::int64_t{0}}}});
+    ASSERT_TRUE(day);
+    auto* d = std::get_if<protocol::LogEventReply>(&day->body);
+    ASSERT_NE(d, nullptr) << "dene before sign-in";
+    EXPECT_EQ(d->scriptData.getLong("g"), nowMs_.load() / (24LL * 3600 * 1000));
+    auto version = c->call(protocol::LogEvent{"update", {{"updt", std::string("000")}}});
+    ASSERT_TRUE(version);
+    EXPECT_NE(std::get_if<protocol::LogEventReply>(&version->body), nullptr) << "update before sign-in";
+    // Their attributes are still checked, and they open no session.
+    auto bad = c->call(protocol::LogEvent{"dene", {{"g", std::string("x")}}});
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(errorOf(*bad), protocol::ErrorCode::kBadAttribute);
+    auto after = c->call(protocol::AccountDetails{});
+    ASSERT_TRUE(after);
+    EXPECT_EQ(errorOf(*after), protocol::ErrorCode::kUnauthenticated);
 }
 
 TEST_F(Accounts, UnknownUserAndWrongPasswordGetTheSameError) {

@@ -8,13 +8,16 @@
 //   s.press("tebrikPanel/play");
 //   s.drive.advance(1.2);             // the choices are in
 //   s.press("JawabanBenar");
+//
+// The house adverts play on their card (HouseAdvertPanel), as in the player: watchAdvert() plays
+// the one on show to its end. The start offer comes over the ladder page as the screen opens.
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/Engine.hpp"
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/play/Soal.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/screens/AnswerScreen.hpp"
@@ -106,6 +109,14 @@ public:
         drive.advance(1.2);
         press(choice);
         drive.advance(5.05);
+    }
+
+    // A house advert on its card, played to its end and closed (the card counts real time).
+    void watchAdvert() {
+        if (!visible("houseAdvert")) throw std::logic_error("no house advert on the screen");
+        drive.advance(screens::HouseAdvertStage::kSeconds + 0.05);
+        press("houseAdvert/skip");
+        drive.frames(1);  // its reward and its close, on the main thread
     }
 
     std::vector<SentEvent> events(const std::string& key) const {

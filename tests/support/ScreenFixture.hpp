@@ -2,13 +2,21 @@
 // The main screen for component tests, made by the game's own panel builders and moves
 // (game/screens/MainScreen.hpp): the player component ("GameController"), the round controller
 // ("Core"), the numbers board ("HesapPanel") with its dialogs, the level map and level panel
-// ("LevelManager"), the practice panel, the menu, settings and no-lives panels; plus the
-// backend-client holder on a scripted backend, the house adverts, in-memory puzzle files,
-// scripted random draws, a captured log and a fresh data folder. Driven in fixed frames.
+// ("LevelManager"), the practice panel, the menu (the game panel), settings and no-lives panels,
+// the start screen with its forms; plus the backend-client holder on a scripted backend, the
+// house adverts, in-memory puzzle files, scripted random draws, a captured log and a fresh data
+// folder. Driven in fixed frames.
+//
+// Two ways to start (ScreenOptions::session):
+//   - signed in (the default): the board tests' player, past the start screen. The screen's
+//     opening requests ("dene", "update") are answered and forgotten, the connection counts as
+//     signed in and the profile as arrived, the start screen is hidden, the menu shown;
+//   - at the start screen: as the player finds the screen, nothing answered yet, for the sign-in
+//     and session tests.
 //
 // What differs from the player's screen, on purpose:
-//   - a placeholder full-lives panel ("hakFazlaPanel"), which the player component shows and the
-//     main screen gets with its main panel;
+//   - a house advert plays to its end at once, without its card (ScreenOptions::advertCard
+//     puts the card back: it then plays over real time and is skipped or closed with its control);
 //   - after the first frame the board, the practice panel and the level map stay shown (with the
 //     menu), so that a test acts on them at once; everything else hiddenAtStart lists is hidden;
 //   - no lock gate: a test presses a locked level to see what the components do with it.
@@ -38,7 +46,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.hpp"
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/play/LevelData.hpp"
 #include "game/play/Soal.hpp"
 #include "game/play/buttonManager.hpp"
@@ -55,7 +63,10 @@
 
 namespace support {
 
+enum class Session { kSignedIn, kAtStart };
+
 struct ScreenOptions {
+    Session session = Session::kSignedIn;
     int sceneNo = 0;            // the screen's language: 0 Turkish, 1 English, 2 Spanish
     int gameType = 0;           // RegisterPlayer::gameType before the first frame
     int levelCount = 50;        // level buttons on the map
@@ -63,6 +74,8 @@ struct ScreenOptions {
     int secondsPerLevel = 90;   // süreInd of every level
     bool answerBackend = true;  // every request is answered with success at the next frame
     bool advertFill = true;     // the house adverts have a video and an interstitial to show
+    bool advertCard = false;    // the house adverts play on their card, as the player's do
+    bool advertsShown = true;   // false: the player chose to play without adverts
     std::string dataFolder;     // empty: a fresh temporary folder
 };
 
@@ -139,25 +152,22 @@ public:
                 [](const backend::AnyRequest& r) -> std::optional<backend::AnyResponse> { return succeeded(r); });
         }
         adverts->setFill(options.advertFill);
+        config.adverts.shown = options.advertsShown;
         ads::setClient(adverts);
         rt.addMessagePump([a = adverts] { a->deliverEvents(); });
         for (int level = 1; level <= options.levelCount; ++level)
             config.levels.levels.push_back(
                 screens::LevelRow{level, options.puzzlesPerLevel, options.secondsPerLevel, 10 + level});
 
-        gsmanager* holder = nullptr;
         {
             engine::Runtime::BuildScope scope(rt);
-            holder = &rt.createObject("gsmanager").addComponent<gsmanager>();
+            // Connected before the screen's components wake, as the player's first screen is.
+            auto& holder = rt.createObject("gsmanager").addComponent<gsmanager>();
+            holder.connect(client);
             panels = screens::buildMainPanels(rt, static_cast<screens::Lang>(options.sceneNo), config);
             screens::wireMoves(panels);
-            // The full-lives panel comes with the main panel, which this screen does not have yet;
-            // the player component already shows it.
-            engine::GameObject& full = rt.createObject("hakFazlaPanel", &panels.partners.player->gameObject());
-            full.setActive(false);
-            panels.partners.player->hakFazlaPanel = full.ref();
         }
-        holder->connect(client);
+        if (!options.advertCard) adverts->setPresenter({});
         player = panels.partners.player.get();
         soal = panels.partners.soal.get();
         board = panels.board.board.get();
@@ -170,9 +180,31 @@ public:
         drive.frames(1);  // start() of every component
         const screens::HiddenAtStart hidden = screens::hiddenAtStart(panels);
         for (const auto& o : hidden.parts) o->setActive(false);
-        for (const auto& o : {panels.levelPanel.root, panels.settings.root, panels.noLives.root}) o->setActive(false);
+        for (const auto& o :
+             {panels.levelPanel.root, panels.settings.root, panels.noLives.root, panels.livesAdverts.full,
+              panels.rating.root, panels.rating.thanks, panels.houseAdvert.root})
+            o->setActive(false);
         player->haklar();
+        if (options.session == Session::kSignedIn) {
+            for (const auto* r : backendFake->unanswered()) {
+                if (r->eventKey() == "dene")
+                    backendFake->answer(r->id, backend::LogEventResponse{{}, backend::Data{{"g", kDay}}});
+                else if (r->eventKey() == "update")
+                    backendFake->answer(r->id, backend::LogEventResponse{});
+            }
+            drive.frames(1);
+            backendFake->clear();
+            gsmanager::setSignedIn("oyuncu");
+            player->userNameKayıt = "oyuncu";
+            player->profileLoaded = true;
+            panels.start.root->setActive(false);
+        } else {
+            panels.menu.root->setActive(false);
+        }
     }
+
+    // The server day the signed-in screen got.
+    static constexpr std::int64_t kDay = 20444;
 
     ~Screen() { ads::setClient(std::make_shared<ads::HouseAdvertClient>()); }
 

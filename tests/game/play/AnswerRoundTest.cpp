@@ -3,7 +3,7 @@
 // its resending.
 #include <gtest/gtest.h>
 
-#include "game/online/Retry.hpp"
+#include "game/backend/Retry.hpp"
 #include "game/play/ZamanSayac.hpp"
 #include "game/play/ilkYarisManager.hpp"
 #include "game/play/tebrikManager.hpp"
@@ -101,8 +101,10 @@ TEST(AnswerRound, TheSecondChanceComesOncePerScreenStart) {
     EXPECT_EQ(s.player().ikinciŞans, 1);
     EXPECT_TRUE(s.events("c").empty());
 
-    // Taken: a new question on the same step.
+    // Taken for an advert: a new question on the same step.
     s.press("ikinciŞansPanel/card/use");
+    s.watchAdvert();
+    s.drive.advance(0.55);  // the offer's closing clip
     EXPECT_FALSE(s.visible("ikinciŞansPanel"));
     EXPECT_TRUE(s.visible("ikinciŞansPanel1"));
     EXPECT_EQ(s.text("ikinciŞansText"), "1");
@@ -175,6 +177,7 @@ TEST(AnswerRound, TheVerdictAndItsPanelWaitForTheClockToRunAgain) {
 TEST(AnswerRound, SixteenCorrectAnswersEndOnTheFinalCongratulationWithEverythingSubmitted) {
     AnswerScreen s;
     s.player().reklamSayaç = 5;
+    s.player().profileLoaded = true;  // the account's profile is in: the overall points may go out
     for (int step = 1; step <= 16; ++step) {
         SCOPED_TRACE(step);
         s.answer("JawabanBenar");
@@ -237,7 +240,12 @@ TEST(AnswerRound, APointsReplyWithAnErrorIsSentAgainAfterAGrowingWaitAndARefusal
     AnswerScreen s(screens::Lang::Tr, /*answerBackend=*/false);
     s.soal().puanGönder();
     s.drive.frames(1);
-    auto open = [&s] { return s.backendFake->unanswered(); };
+    auto open = [&s] {  // the points events waiting for an answer
+        std::vector<const backend::RecordedRequest*> out;
+        for (const auto* r : s.backendFake->unanswered())
+            if (r->eventKey() == "c") out.push_back(r);
+        return out;
+    };
     ASSERT_EQ(open().size(), 1u);
     s.backendFake->fail(open()[0]->id, "timeout");
     s.drive.frames(1);

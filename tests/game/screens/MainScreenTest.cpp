@@ -64,13 +64,13 @@ void forEachObject(engine::GameObject& o, const std::function<void(engine::GameO
 TEST(MainScreen, ALanguageButtonStoresTheChoiceAndLoadsThatLanguagesScreen) {
     FirstScreen s;
     ASSERT_EQ(s.rt.currentScreen(), "Giriş 3");
-    s.press("menu/openSettings");
+    s.press("mainPanel/anaPanel/openSettings");
     s.press("settings/card/es");
     EXPECT_EQ(s.rt.currentScreen(), screens::mainScreenName(Lang::Es));
     EXPECT_EQ(s.builds[static_cast<int>(Lang::Es)], 1);
     EXPECT_EQ(s.storedChoice(), languageHolder::kSpanishChosen);
 
-    s.press("menu/openSettings");
+    s.press("mainPanel/anaPanel/openSettings");
     s.press("settings/card/en");
     EXPECT_EQ(s.rt.currentScreen(), screens::mainScreenName(Lang::En));
     EXPECT_EQ(s.builds[static_cast<int>(Lang::En)], 1);
@@ -80,7 +80,7 @@ TEST(MainScreen, ALanguageButtonStoresTheChoiceAndLoadsThatLanguagesScreen) {
 
 TEST(MainScreen, TheCurrentLanguagesButtonStoresTheChoiceAndLoadsNothing) {
     FirstScreen s;
-    s.press("menu/openSettings");
+    s.press("mainPanel/anaPanel/openSettings");
     s.press("settings/card/tr");
     EXPECT_EQ(s.rt.currentScreen(), "Giriş 3");
     EXPECT_EQ(s.builds[static_cast<int>(Lang::Tr)], 0);
@@ -104,7 +104,7 @@ TEST(MainScreen, EveryLanguageChosenComesBackAfterARestart) {
         support::TempDir folder{"restart"};
         {
             FirstScreen s(folder.path(), c.system);
-            s.press("menu/openSettings");
+            s.press("mainPanel/anaPanel/openSettings");
             s.press(c.button);
         }
         FirstScreen again(folder.path(), c.system);

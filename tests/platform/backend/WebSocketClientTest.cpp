@@ -207,10 +207,11 @@ TEST_F(WebSocketClientTest, UnreadableServerFramesFailTheirRequestAndKeepTheConn
     EXPECT_EQ(unreadable, 3u);
 }
 
-// Nobody listening: requests wait for a connection that never comes and fail by time-out. The
-// port is bound and held, never listened on, for the whole test: connecting to it is refused,
-// and no test running alongside can start listening there.
-TEST_F(WebSocketClientTest, UnreachableServerFailsRequestsByTimeOut) {
+// Nobody listening: a request fails with the connection attempt it waited for, long before its
+// time-out, and the next request makes a new attempt at once. The port is bound and held, never
+// listened on, for the whole test: connecting to it is refused, and no test running alongside
+// can start listening there.
+TEST_F(WebSocketClientTest, UnreachableServerFailsRequestsWithTheFailedAttempt) {
     boost::asio::io_context io;
     boost::asio::ip::tcp::socket held(io);
     held.open(boost::asio::ip::tcp::v4());
@@ -218,16 +219,41 @@ TEST_F(WebSocketClientTest, UnreachableServerFailsRequestsByTimeOut) {
     const std::uint16_t closedPort = held.local_endpoint().port();
     client.reset();
     connect(closedPort);
-    std::optional<AccountDetailsResponse> got;
-    client->send(AccountDetailsRequest{}, [&](const AccountDetailsResponse& r) { got = r; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // a few failed attempts
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        std::optional<AccountDetailsResponse> got;
+        client->send(AccountDetailsRequest{}, [&](const AccountDetailsResponse& r) { got = r; });
+        ASSERT_TRUE(pumpUntil([&] { return got.has_value(); })) << "the clock never moved: no time-out";
+        EXPECT_TRUE(got->hasErrors);
+        EXPECT_EQ(got->errorCode, kErrorDisconnected);
+        EXPECT_FALSE(transport->connected());
+    }
+    std::size_t unreachable = 0;
+    for (const auto& line : logLines) unreachable += line.find("cannot reach the server") != std::string::npos;
+    EXPECT_EQ(unreachable, 1u) << "one line per outage";
+}
+
+// A run in fixed frames waits for the replies in flight before its next frame, and only once
+// for a request nobody answers.
+TEST_F(WebSocketClientTest, AwaitRepliesWaitsForTheAnswersInFlight) {
+    std::optional<LogEventResponse> day;
+    client->send(LogEventRequest("dene").setInt("g", 0), [&](const LogEventResponse& r) { day = r; });
+    client->awaitReplies(10.0);
     client->deliverPending();
-    EXPECT_FALSE(got.has_value());
-    EXPECT_FALSE(transport->connected());
-    clock += 10;
+    ASSERT_TRUE(day.has_value()) << "the reply was queued before awaitReplies returned";
+    EXPECT_FALSE(day->hasErrors);
+
+    std::optional<LogEventResponse> held;
+    client->send(LogEventRequest("hold"), [&](const LogEventResponse& r) { held = r; });
+    const auto t0 = std::chrono::steady_clock::now();
+    client->awaitReplies(0.2);
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(waited, std::chrono::milliseconds(190));
+    const auto t1 = std::chrono::steady_clock::now();
+    client->awaitReplies(0.2);
+    EXPECT_LT(std::chrono::steady_clock::now() - t1, std::chrono::milliseconds(100)) << "waited for once only";
     client->deliverPending();
-    ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->errorCode, kErrorTimeout);
+    EXPECT_FALSE(held.has_value());
 }
 
 TEST(WebSocketSettings, ParsesServerUrls) {

@@ -1,16 +1,20 @@
 #pragma once
 // The backend-client holder: one live instance that survives screen loads and keeps the one
-// connection to the game backend. Components send through its static helpers:
+// connection to the game backend, and with it the account that connection is signed in to.
+// Components send through its static helpers:
 //
 //   gsmanager::event("chalP").intAttr("p", kaçYaklaşık).send({}, this);
 //   gsmanager::leaderboardEntries({"5soru"}, std::nullopt, [this](const auto& r) { ... }, this);
+//   gsmanager::request(backend::AccountDetailsRequest{}, [this](const auto& r) { ... }, this);
 //
-// With no live holder or no client, a request is dropped with one log line.
+// With no live holder or no client, a request is not sent: it is logged, and its handler runs at
+// once with the error flag set ("disconnected"), as for a server that cannot be reached.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.hpp"
@@ -23,6 +27,10 @@ public:
     inline static engine::Ref<gsmanager> instance;  // the single live holder
 
     std::shared_ptr<backend::Client> client;
+    // The user name the connection is signed in to; empty until a sign-up or sign-in succeeds.
+    // Kept here because the connection outlives the screens: a screen loaded later (another
+    // language) goes on with the session instead of signing in again.
+    std::string signedInUser;
 
     // The reply of a custom event as the game reads it.
     struct Reply {
@@ -52,6 +60,18 @@ public:
                                    std::function<void(const backend::LeaderboardEntriesResponse&)> reply,
                                    const engine::Component* owner = nullptr);
 
+    // Any other request (registration, authentication, account details, ...).
+    template <class Request>
+    static void request(Request r, std::function<void(const typename Request::Response&)> reply,
+                        const engine::Component* owner = nullptr) {
+        backend::Client* c = liveClient();
+        if (!c) {
+            notSent(std::string(backend::toString(backend::kindOf(backend::AnyRequest(r)))), reply);
+            return;
+        }
+        c->send(std::move(r), std::move(reply), ownerOf(owner));
+    }
+
     // A second holder (another screen's copy) destroys its object; the first one stays.
     void awake() override;
     void onDestroy() override;
@@ -61,9 +81,25 @@ public:
 
     // The live instance's client, or null.
     static backend::Client* liveClient();
+    // The account the live connection is signed in to (empty: none).
+    static std::string signedIn();
+    static void setSignedIn(std::string userName);
     // Ties a reply handler to a component: dropped unrun once the component is destroyed.
     static backend::Owner ownerOf(const engine::Component* component);
 
 private:
+    // Logs the request that could not be sent and answers it as failed.
+    template <class Response>
+    static void notSent(const std::string& what, const std::function<void(const Response&)>& reply) {
+        logNotSent(what);
+        if (!reply) return;
+        Response failed;
+        failed.hasErrors = true;
+        failed.errorCode = std::string(backend::kErrorDisconnected);
+        failed.errorMessage = "no backend client";
+        reply(failed);
+    }
+    static void logNotSent(const std::string& what);
+
     engine::PumpToken pump_{0};
 };

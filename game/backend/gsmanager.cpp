@@ -1,16 +1,12 @@
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 
 #include <utility>
 
 #include "engine/Log.hpp"
 
-namespace {
-
-void logDropped(const std::string& what) {
+void gsmanager::logNotSent(const std::string& what) {
     if (engine::Runtime* rt = engine::Runtime::current()) rt->logWarning("No backend client: " + what + " not sent");
 }
-
-}  // namespace
 
 void gsmanager::awake() {
     if (instance && instance.get() != this) {
@@ -42,6 +38,15 @@ backend::Client* gsmanager::liveClient() {
     return g ? g->client.get() : nullptr;
 }
 
+std::string gsmanager::signedIn() {
+    gsmanager* g = instance.get();
+    return g ? g->signedInUser : std::string();
+}
+
+void gsmanager::setSignedIn(std::string userName) {
+    if (gsmanager* g = instance.get()) g->signedInUser = std::move(userName);
+}
+
 backend::Owner gsmanager::ownerOf(const engine::Component* component) {
     if (component == nullptr) return {};
     const engine::ComponentId id = engine::ComponentId::of(component);
@@ -64,29 +69,29 @@ gsmanager::CustomEvent& gsmanager::CustomEvent::stringAttr(std::string name, std
 }
 
 void gsmanager::CustomEvent::send(std::function<void(const Reply&)> reply, const engine::Component* owner) {
-    backend::Client* c = liveClient();
-    if (!c) {
-        logDropped("event \"" + request.eventKey + "\"");
-        return;
-    }
     backend::Client::Handler<backend::LogEventResponse> handler;
     if (reply)
         handler = [reply = std::move(reply)](const backend::LogEventResponse& r) {
             reply(Reply{r.hasErrors, r.errorCode, r.scriptData});
         };
+    backend::Client* c = liveClient();
+    if (!c) {
+        notSent("event \"" + request.eventKey + "\"", handler);
+        return;
+    }
     c->send(std::move(request), std::move(handler), ownerOf(owner));
 }
 
 void gsmanager::leaderboardEntries(std::vector<std::string> boards, std::optional<std::string> playerId,
                                    std::function<void(const backend::LeaderboardEntriesResponse&)> reply,
                                    const engine::Component* owner) {
-    backend::Client* c = liveClient();
-    if (!c) {
-        logDropped("leaderboard entries query");
-        return;
-    }
     backend::LeaderboardEntriesRequest query;
     query.shortCodes = std::move(boards);
     query.playerId = std::move(playerId);
+    backend::Client* c = liveClient();
+    if (!c) {
+        notSent("leaderboard entries query", reply);
+        return;
+    }
     c->send(std::move(query), std::move(reply), ownerOf(owner));
 }

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/Component.hpp"
-#include "game/online/gsmanager.hpp"
+#include "game/backend/gsmanager.hpp"
 
 namespace retry {
 

@@ -1,4 +1,4 @@
-#include "game/online/Retry.hpp"
+#include "game/backend/Retry.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,38 @@
+#include "game/online/pauseController.hpp"
+
+#include "engine/Runtime.hpp"
+#include "game/backend/gsmanager.hpp"
+#include "game/play/gameManager.hpp"
+#include "game/profile/RegisterPlayer.hpp"
+
+void pauseController::awake() {
+    gameController = findWithTag("HesapPanel")->getComponent<gameManager>();
+    gameController3 = findWithTag("GameController")->getComponent<RegisterPlayer>();
+    gameController2 = findWithTag("DüelloManager");
+    appStatus = false;
+}
+
+void pauseController::onApplicationPause(bool paused) {
+    engine::Runtime& rt = runtime();
+    if (paused) {
+        if (!clockStopped_) {
+            clockBeforePause_ = rt.timeScale();
+            clockStopped_ = true;
+        }
+        rt.setTimeScale(0.0);
+        report(0);
+        return;
+    }
+    // The countdown goes on from where the pause stopped it (a duel's waiting-for-opponent
+    // panel on resume comes with the duel controller).
+    if (clockStopped_) {
+        rt.setTimeScale(clockBeforePause_);
+        clockStopped_ = false;
+    }
+    report(1);
+}
+
+void pauseController::report(int online) {
+    if (gsmanager::signedIn().empty()) return;
+    gsmanager::event("onlinePlayers").intAttr("online", online).intAttr("dp", gameController3->düelloPuanı).send();
+}
