@@ -409,6 +409,7 @@ void report(const std::string& name, std::vector<std::uint32_t> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each phase's line as it ends, also into a file
     Options opt;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

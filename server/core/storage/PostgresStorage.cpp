@@ -79,6 +79,7 @@ constexpr const char* kSelectHeads = "SELECT user_id, seq FROM outbox_heads";
 // while more commands are sent; reading every so often keeps that buffer from filling, which
 // would leave both sides blocked on a write.
 constexpr std::size_t kCommandsPerRead = 512;
+constexpr std::size_t kNotifyBytes = 7900;  // a notification's payload is below 8,000 bytes
 
 // The parameters of one statement in binary form: text as its bytes (a NUL byte is refused by
 // the server rather than cutting the text short), integers as 8 big-endian bytes.
@@ -276,6 +277,7 @@ struct PostgresStorage::Impl {
         CommitQueue::Attempt result;
         std::vector<std::size_t> owner;             // the operation of each command sent (kNone: BEGIN, COMMIT)
         std::vector<const OutboxRecord*> numbered;  // of each command: the outbox record it numbers
+        std::unordered_set<std::string> woken;      // players with outbox rows in the transaction
         std::size_t read = 0, commitAt = kNone;
         bool failed = false, commitDone = false;
         auto readUpTo = [&](std::size_t end) {
@@ -283,7 +285,10 @@ struct PostgresStorage::Impl {
                 PGresult* r = PQgetResult(conn);
                 if (!r) return false;  // no result where one is due: the connection is gone
                 ExecStatusType status = PQresultStatus(r);
-                if (status == PGRES_FATAL_ERROR && !failed) {
+                if (read > commitAt) {  // a wake-up after the commit: its failure fails no write
+                    if (status == PGRES_FATAL_ERROR)
+                        logLine("error", {{"what", "outbox wake-up failed"}, {"postgresql", statementError(r)}});
+                } else if (status == PGRES_FATAL_ERROR && !failed) {
                     failed = true;
                     if (owner[read] != kNone && refusedFor(r)) result.refused = owner[read];
                     logLine("error", {{"what", "storage write failed"}, {"postgresql", statementError(r)}});
@@ -322,18 +327,32 @@ struct PostgresStorage::Impl {
                 numbered.resize(owner.size());
                 numbered.back() = out;
                 sent = send(record);
-                if (out && sent) {
-                    owner.push_back(i);
-                    const std::string payload = node + " " + out->userId;
-                    sent = Params().text(payload).send(conn, kNotifyOutbox);
-                }
+                if (out && sent) woken.insert(out->userId);
                 if (sent && owner.size() - read >= kCommandsPerRead)
                     sent = PQsendFlushRequest(conn) == 1 && PQflush(conn) == 0 && readUpTo(owner.size());
                 if (!sent || failed) break;
             }
         }
         commitAt = owner.size();
-        sent = sent && plain("COMMIT") && PQpipelineSync(conn) == 1 && readUpTo(owner.size());
+        sent = sent && plain("COMMIT");
+        // The wake-up goes after the commit, in a statement of its own: a transaction that
+        // notifies holds a lock every node's notifying commits share until it is durable, which
+        // would make the nodes commit one after another. One names every player with rows in
+        // the commit (a few, if the names do not fit the 8,000 bytes of one). A node that dies
+        // between its commit and this wakes nobody: its rows are read with the player's next
+        // ones, or by a node catching up.
+        std::string payload = node;
+        for (auto it = woken.begin(); sent && it != woken.end();) {
+            payload += ' ';
+            payload += *it;
+            if (++it == woken.end() || payload.size() + it->size() + 1 > kNotifyBytes) {
+                owner.push_back(kNone);
+                numbered.resize(owner.size());
+                sent = Params().text(payload).send(conn, kNotifyOutbox);
+                payload = node;
+            }
+        }
+        sent = sent && PQpipelineSync(conn) == 1 && readUpTo(owner.size());
         if (sent) {
             PGresult* r = PQgetResult(conn);
             sent = r && PQresultStatus(r) == PGRES_PIPELINE_SYNC;
@@ -524,10 +543,17 @@ private:
             }
             std::unordered_set<std::string> woken;
             while (PGnotify* n = PQnotifies(conn_)) {
+                // "node user user ...": the players with rows in one commit of that node
                 std::string_view payload(n->extra);
-                const auto space = payload.find(' ');
-                if (space != std::string_view::npos && payload.substr(0, space) != node_)
-                    woken.emplace(payload.substr(space + 1));
+                auto space = payload.find(' ');
+                if (space != std::string_view::npos && payload.substr(0, space) != node_) {
+                    while (space != std::string_view::npos) {
+                        const auto next = payload.find(' ', space + 1);
+                        woken.emplace(
+                            payload.substr(space + 1, next == std::string_view::npos ? next : next - space - 1));
+                        space = next;
+                    }
+                }
                 PQfreemem(n);
             }
             heardUs_ = nowUs();
