@@ -27,6 +27,10 @@ cleanup() {
 }
 trap cleanup EXIT
 admin=$(cat "$cluster/address")
+# Several nodes' commits wait for the same log flush: with a short delay one flush makes several
+# of them durable (PostgreSQL's own group commit). COMMIT_DELAY_US=0 turns it off.
+psql -q "$admin" -c "ALTER SYSTEM SET commit_delay = ${COMMIT_DELAY_US:-0}" -c "ALTER SYSTEM SET commit_siblings = 1" \
+  -c "SELECT pg_reload_conf()" >/dev/null
 logs=$(mktemp -d /tmp/tebrun-cluster-load-XXXXXX)
 
 for nodes in $counts; do

@@ -805,37 +805,45 @@ void GameService::userLeft(const std::string& userId) {
 // [SECTION] Nodes sharing the database
 
 void GameService::applyRemote(std::vector<OutboxRow>& rows) {
-    Deliveries pushes;
+    // Read before the lock is taken: requests wait for it, not for the parsing.
+    struct Parsed {
+        const OutboxRow* row;
+        std::optional<Delivery> push;
+        std::vector<WriteRecord> records;
+    };
+    std::vector<Parsed> parsed;
+    parsed.reserve(rows.size());
     std::size_t unreadable = 0;
-    {
-        std::lock_guard lock(mutex_);
-        for (OutboxRow& row : rows) {
-            if (row.kind == "push") {
-                auto frame = protocol::decodeServerFrame(row.body, [](std::int64_t) { return std::nullopt; });
-                const protocol::Push* push = frame.ok() ? std::get_if<protocol::Push>(&frame.value()) : nullptr;
-                if (!push) {
-                    ++unreadable;
-                    continue;
-                }
-                Delivery d{row.userId, *push, row.madeUs, true};
-                // The duel takes the same step here; one this node took already is not told twice.
-                if (challenges_.mirror(d, now())) pushes.push_back(std::move(d));
-                continue;
-            }
-            std::vector<WriteRecord> records;
-            if (row.kind != "state" || !stateRecords(row.body, records)) {
-                ++unreadable;
-                continue;
-            }
-            applyRemoteState(row, records);
+    for (const OutboxRow& row : rows) {
+        Parsed p{&row, std::nullopt, {}};
+        if (row.kind == "push") {
+            auto frame = protocol::decodeServerFrame(row.body, [](std::int64_t) { return std::nullopt; });
+            const protocol::Push* push = frame.ok() ? std::get_if<protocol::Push>(&frame.value()) : nullptr;
+            if (push) p.push = Delivery{row.userId, *push, row.madeUs, true};
+        } else if (row.kind != "state" || !stateRecords(row.body, p.records)) {
+            p.records.clear();
         }
+        if (!p.push && p.records.empty()) {
+            ++unreadable;
+            continue;
+        }
+        parsed.push_back(std::move(p));
     }
-    if (unreadable) logLine("error", {{"what", "outbox rows not understood"}, {"count", std::to_string(unreadable)}});
+    Deliveries pushes;
     PushSink* sink;
     {
         std::lock_guard lock(mutex_);
+        for (Parsed& p : parsed) {
+            // The duel takes the same step here; one this node took already is not told twice.
+            if (p.push) {
+                if (challenges_.mirror(*p.push, now())) pushes.push_back(std::move(*p.push));
+            } else {
+                applyRemoteState(*p.row, p.records);
+            }
+        }
         sink = sink_;
     }
+    if (unreadable) logLine("error", {{"what", "outbox rows not understood"}, {"count", std::to_string(unreadable)}});
     if (sink)
         for (const Delivery& p : pushes) sink->push(p);
 }

@@ -453,6 +453,8 @@ private:
         if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
         PQsetNoticeProcessor(
             conn_, [](void*, const char*) {}, nullptr);
+        // Small reads, many a second: no parallel workers to start for each.
+        PQclear(PQexec(conn_, "SET max_parallel_workers_per_gather = 0"));
         PGresult* r = PQexec(conn_, "LISTEN tebrun_outbox");
         const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         PQclear(r);
@@ -480,9 +482,13 @@ private:
             }
             names += '}', after += '}';
             const char* values[] = {names.c_str(), after.c_str(), node_.c_str()};
+            // One index range per player (LATERAL): a join the planner may turn into a scan of
+            // the whole table, which grows with every event.
             r = PQexecParams(conn_,
-                             "SELECT o.user_id, o.seq, o.kind, o.body, o.made_us FROM outbox o"
-                             " JOIN unnest($1::text[], $2::bigint[]) AS w(u, s) ON o.user_id = w.u AND o.seq > w.s"
+                             "SELECT o.user_id, o.seq, o.kind, o.body, o.made_us"
+                             " FROM unnest($1::text[], $2::bigint[]) AS w(u, s) CROSS JOIN LATERAL"
+                             " (SELECT user_id, seq, kind, body, made_us, origin FROM outbox"
+                             "  WHERE user_id = w.u AND seq > w.s ORDER BY seq) o"
                              " WHERE o.origin <> $3 ORDER BY o.user_id, o.seq",
                              3, nullptr, values, nullptr, nullptr, 0);
         }
