@@ -5,6 +5,8 @@
 //   tebrun-load --port 7350 --idle 10000 --seconds 20 --server-pid PID   (idle connections, RSS)
 //   tebrun-load --ports 7351,7352 --clients 200 --duels 10   (players spread over several nodes:
 //                                                             each duel pair on two of them)
+//   tebrun-load --port 7350 --workload boards --clients 200 --depth 4   (board reads: the top 100
+//       of "bp" and the player's own entry, asked together as the leaderboard screen asks them)
 
 #include <sys/resource.h>
 
@@ -53,9 +55,10 @@ struct Options {
     int serverCores = 2;
     std::string password = "load-pw";
     std::string attack;
+    std::string workload = "events";  // events | boards
 };
 
-enum class Phase { SignIn, Queries, Duel, Events, Done };
+enum class Phase { SignIn, Queries, Duel, Post, Events, Done };
 
 struct Shared {
     Options opt;
@@ -63,6 +66,7 @@ struct Shared {
     std::atomic<int> phaseDone{0};
     std::atomic<int> failed{0};
     std::atomic<I> events{0};
+    std::atomic<I> shortReads{0};  // board reads whose top list was not full or whose own entry was missing
     std::atomic<bool> stopEvents{false};
     std::mutex latencyMutex;
     std::map<std::string, std::vector<std::uint32_t>> latencyUs;  // per phase
@@ -177,8 +181,40 @@ private:
             // the invited player acts on the issued message
         } else if (phase == Phase::Events) {
             chains_ = shared_.opt.depth;
-            for (int i = 0; i < shared_.opt.depth; ++i) nextEvent();
+            for (int i = 0; i < shared_.opt.depth; ++i) shared_.opt.workload == "boards" ? nextRead() : nextEvent();
+        } else if (phase == Phase::Post) {
+            // On the points board with a score of its own, so that its own entry has a rank.
+            request(protocol::LogEvent{"bp", {{"p", I{index_} * 7919 % 1000003}}}, "post",
+                    [this](const protocol::Reply&) { phaseFinished(); });
         }
+    }
+
+    // One board read: the top 100 and the player's own entry, sent together; the next read
+    // follows when both have been answered.
+    void nextRead() {
+        if (shared_.stopEvents) return chainFinished();
+        if (shared_.events.fetch_add(1) >= shared_.opt.maxEvents) {
+            shared_.stopEvents = true;
+            return chainFinished();
+        }
+        auto left = std::make_shared<int>(2);
+        auto started = Clock::now();
+        auto both = [this, left, started] {
+            if (--*left > 0) return;
+            auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count();
+            latencies_["board read (both)"].push_back(static_cast<std::uint32_t>(us));
+            nextRead();
+        };
+        request(protocol::LeaderboardData{"bp", 100}, "top 100", [this, both](const protocol::Reply& r) {
+            auto* d = std::get_if<protocol::LeaderboardDataReply>(&r.body);
+            if (!d || d->data.size() != 100) ++shared_.shortReads;
+            both();
+        });
+        request(protocol::LeaderboardEntries{{"bp"}, std::nullopt}, "own rank", [this, both](const protocol::Reply& r) {
+            auto* e = std::get_if<protocol::LeaderboardEntriesReply>(&r.body);
+            if (!e || !e->entries.contains("bp")) ++shared_.shortReads;
+            both();
+        });
     }
 
     void queries(int step) {
@@ -447,12 +483,16 @@ int main(int argc, char** argv) {
                 opt.attack = next();
             else if (a == "--server-cores")
                 opt.serverCores = std::max(1, std::stoi(next()));
-            else {
+            else if (a == "--workload") {
+                opt.workload = next();
+                if (opt.workload != "events" && opt.workload != "boards") throw std::invalid_argument("workload");
+            } else {
                 std::fprintf(
                     stderr,
                     "usage: tebrun-load [--port N | --ports N,N,...] [--clients N] [--seconds S] [--max-events N]\n"
                     "                   [--idle N] [--duels N]\n"
                     "                   [--threads N] [--depth N] [--server-pid PID] [--server-cores N]\n"
+                    "                   [--workload events|boards]\n"
                     "       tebrun-load --port N --attack challenges|noread|guesses|signups|invitations|"
                     "connections\n"
                     "                   [--seconds S] [--server-pid PID]\n"
@@ -528,9 +568,14 @@ int main(int argc, char** argv) {
         std::printf("%-8s %s in %.2f s\n", name, ok ? "done" : "TIMED OUT", s);
         return ok;
     };
+    const bool boards = opt.workload == "boards";
     if (!phase(Phase::SignIn, n, "sign-in")) return finish(1);
-    if (!phase(Phase::Queries, n, "queries")) return finish(1);
-    if (!phase(Phase::Duel, n, "duels")) return finish(1);
+    if (boards) {
+        if (!phase(Phase::Post, n, "post")) return finish(1);
+    } else {
+        if (!phase(Phase::Queries, n, "queries")) return finish(1);
+        if (!phase(Phase::Duel, n, "duels")) return finish(1);
+    }
 
     shared.phaseDone = 0;
     double cpu0 = opt.serverPid ? cpuSeconds(opt.serverPid) : 0;
@@ -546,7 +591,22 @@ int main(int argc, char** argv) {
     std::size_t events = 0;
     {
         std::lock_guard lock(shared.latencyMutex);
-        events = shared.latencyUs["events"].size();
+        events = boards ? shared.latencyUs["board read (both)"].size() : shared.latencyUs["events"].size();
+    }
+    if (boards) {
+        const double perS = static_cast<double>(events) / elapsed;
+        std::printf(
+            "board reads: %zu in %.2f s = %.0f reads/s = %.0f requests/s with %d clients, %d in flight each (%.0f "
+            "requests/s per server core of %d); %lld short\n",
+            events, elapsed, perS, 2 * perS, n, opt.depth, 2 * perS / opt.serverCores, opt.serverCores,
+            static_cast<long long>(shared.shortReads.load()));
+        if (opt.serverPid && cpu > 0)
+            std::printf("server CPU %.2f s: %.0f requests per server CPU second\n", cpu,
+                        2 * static_cast<double>(events) / cpu);
+        std::printf("latency:\n");
+        for (auto& [name, v] : shared.latencyUs) report(name, v);
+        std::printf("failures: %d\n", shared.failed.load());
+        return finish(shared.failed || shared.shortReads ? 1 : 0);
     }
     std::printf(
         "custom events: %zu in %.2f s = %.0f events/s with %d clients, %d in flight each (%.0f per server core of "

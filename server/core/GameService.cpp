@@ -109,6 +109,7 @@ template <class P>
 void forgetWrittenBy(P& pending, std::uint32_t op) {
     if (pending.wallet && pending.wallet->op == op) pending.wallet.reset();
     if (pending.stamps && pending.stamps->op == op) pending.stamps.reset();
+    if (pending.rewardDay && pending.rewardDay->op == op) pending.rewardDay.reset();
     std::erase_if(pending.entries, [op](const auto& e) { return e.op == op; });
     std::erase_if(pending.sessions, [op](const auto& s) { return s.second == op; });
 }
@@ -133,11 +134,14 @@ std::string stateBody(const std::vector<WriteRecord>& records) {
                                    {"c1", r.currency1},
                                    {"c2", r.currency2},
                                    {"stamps", r.dayStamps},
-                                   {"created", r.createdMs}});
+                                   {"created", r.createdMs},
+                                   {"reward", r.rewardDay}});
                 else if constexpr (std::is_same_v<R, WalletRecord>)
                     out.push_back({{"t", "wallet"}, {"user", r.userId}, {"c1", r.currency1}, {"c2", r.currency2}});
                 else if constexpr (std::is_same_v<R, DayStampsRecord>)
                     out.push_back({{"t", "stamps"}, {"user", r.userId}, {"stamps", r.dayStamps}});
+                else if constexpr (std::is_same_v<R, RewardDayRecord>)
+                    out.push_back({{"t", "reward"}, {"user", r.userId}, {"day", r.day}});
                 else if constexpr (std::is_same_v<R, EntryRecord>)
                     out.push_back({{"t", "entry"},
                                    {"user", r.userId},
@@ -162,17 +166,19 @@ bool stateRecords(const std::string& body, std::vector<WriteRecord>& out) {
         for (const nlohmann::json& r : doc) {
             const std::string t = r.at("t").get<std::string>();
             if (t == "account")
-                out.push_back(AccountRecord{r.at("user").get<std::string>(), r.at("name").get<std::string>(),
-                                            r.at("display").get<std::string>(), r.at("hash").get<std::string>(),
-                                            r.at("c1").get<std::int64_t>(), r.at("c2").get<std::int64_t>(),
-                                            r.at("stamps").get<std::array<std::int64_t, 4>>(),
-                                            r.at("created").get<std::int64_t>()});
+                out.push_back(AccountRecord{
+                    r.at("user").get<std::string>(), r.at("name").get<std::string>(),
+                    r.at("display").get<std::string>(), r.at("hash").get<std::string>(), r.at("c1").get<std::int64_t>(),
+                    r.at("c2").get<std::int64_t>(), r.at("stamps").get<std::array<std::int64_t, 4>>(),
+                    r.at("created").get<std::int64_t>(), r.value("reward", AccountRecord::kNoRewardDay)});
             else if (t == "wallet")
                 out.push_back(WalletRecord{r.at("user").get<std::string>(), r.at("c1").get<std::int64_t>(),
                                            r.at("c2").get<std::int64_t>()});
             else if (t == "stamps")
                 out.push_back(DayStampsRecord{r.at("user").get<std::string>(),
                                               r.at("stamps").get<std::array<std::int64_t, 4>>()});
+            else if (t == "reward")
+                out.push_back(RewardDayRecord{r.at("user").get<std::string>(), r.at("day").get<std::int64_t>()});
             else if (t == "entry")
                 out.push_back(EntryRecord{r.at("board").get<std::string>(), r.at("user").get<std::string>(),
                                           r.at("k1").get<std::int64_t>(), r.at("k2").get<std::int64_t>(),
@@ -204,6 +210,8 @@ bool GameService::submitWrites(const std::string& owner, Writes& writes, std::fu
             pending.wallet = Pending::Wallet{w->currency1, w->currency2, op};
         } else if (const auto* d = std::get_if<DayStampsRecord>(&record)) {
             pending.stamps = Pending::Stamps{d->dayStamps, op};
+        } else if (const auto* r = std::get_if<RewardDayRecord>(&record)) {
+            pending.rewardDay = Pending::RewardDay{r->day, op};
         } else if (const auto* e = std::get_if<EntryRecord>(&record)) {
             const RankKey key{e->key1, e->key2, static_cast<std::uint64_t>(e->seq)};
             auto* mine = const_cast<Pending::Entry*>(pending.entry(e->board));
@@ -314,6 +322,8 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                         account.record.currency2 = r.currency2;
                     } else if constexpr (std::is_same_v<R, DayStampsRecord>) {
                         account.record.dayStamps = r.dayStamps;
+                    } else if constexpr (std::is_same_v<R, RewardDayRecord>) {
+                        account.record.rewardDay = r.day;
                     } else {
                         boards_.put(r.board, member, RankKey{r.key1, r.key2, static_cast<std::uint64_t>(r.seq)},
                                     std::move(entryValues[entry++]));
@@ -344,6 +354,11 @@ Account& GameService::workingCopy(const Account& committed, Writes& writes) {
     }
     if (pending.stamps) {
         working_.record.dayStamps = pending.stamps->stamps;
+        writes.dependsOnPending = true;
+    }
+    if (pending.rewardDay) {
+        // A second reward asked before the first is durable is refused like one after it.
+        working_.record.rewardDay = pending.rewardDay->day;
         writes.dependsOnPending = true;
     }
     return working_;
@@ -872,6 +887,8 @@ void GameService::applyRemoteState(const OutboxRow& row, std::vector<WriteRecord
             account->record.currency2 = w->currency2;
         } else if (const auto* d = std::get_if<DayStampsRecord>(&record)) {
             account->record.dayStamps = d->dayStamps;
+        } else if (const auto* reward = std::get_if<RewardDayRecord>(&record)) {
+            account->record.rewardDay = reward->day;
         } else if (const auto* e = std::get_if<EntryRecord>(&record)) {
             boards_.restoreVersion(*e, account->member, row.seq);
         }

@@ -144,6 +144,10 @@ private:
             std::array<std::int64_t, 4> stamps{};
             std::uint32_t op = 0;
         };
+        struct RewardDay {
+            std::int64_t day = 0;
+            std::uint32_t op = 0;
+        };
         struct Entry {
             std::string board;
             RankKey key;
@@ -154,6 +158,7 @@ private:
         std::uint32_t submitted = 0, finished = 0;
         std::optional<Wallet> wallet;
         std::optional<Stamps> stamps;
+        std::optional<RewardDay> rewardDay;  // a daily login reward waiting for its commit
         std::vector<Entry> entries;
         std::vector<std::pair<SessionRecord, std::uint32_t>> sessions;  // opened, or ended (expiresMs 0)
         const Entry* entry(std::string_view board) const {

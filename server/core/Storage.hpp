@@ -32,6 +32,8 @@ struct AccountRecord {
     std::int64_t currency2 = 0;               // stars
     std::array<std::int64_t, 4> dayStamps{};  // "gy", "go", "sy", "gb"
     std::int64_t createdMs = 0;
+    std::int64_t rewardDay = kNoRewardDay;            // UTC day of the last daily login reward granted
+    static constexpr std::int64_t kNoRewardDay = -1;  // never (the server's days start at 1970)
 };
 
 struct WalletRecord {
@@ -43,6 +45,12 @@ struct WalletRecord {
 struct DayStampsRecord {
     std::string userId;
     std::array<std::int64_t, 4> dayStamps{};
+};
+
+// The daily login reward granted on `day` (days since 1970-01-01 UTC).
+struct RewardDayRecord {
+    std::string userId;
+    std::int64_t day = 0;
 };
 
 struct EntryRecord {
@@ -82,8 +90,8 @@ struct OutboxRow {
     std::int64_t madeUs = 0;
 };
 
-using WriteRecord =
-    std::variant<AccountRecord, WalletRecord, DayStampsRecord, EntryRecord, SessionRecord, OutboxRecord>;
+using WriteRecord = std::variant<AccountRecord, WalletRecord, DayStampsRecord, RewardDayRecord, EntryRecord,
+                                 SessionRecord, OutboxRecord>;
 // Told whether the operation's records are durable, and handed them back.
 using WriteDone = std::function<void(bool durable, std::vector<WriteRecord>& records)>;
 

@@ -42,6 +42,10 @@ const std::vector<Migration>& migrations() {
           " seq BIGINT NOT NULL, vals TEXT NOT NULL, PRIMARY KEY(board, user_id))",
           "CREATE TABLE sessions(token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL, expires_ms BIGINT NOT NULL)"}},
         {2,
+         "the day of each account's last daily login reward",
+         {"ALTER TABLE accounts ADD COLUMN reward_day INTEGER NOT NULL DEFAULT -1"},
+         {"ALTER TABLE accounts ADD COLUMN reward_day BIGINT NOT NULL DEFAULT -1"}},
+        {3,
          "the outbox between nodes sharing the database",
          {},  // one SQLite file has one server: nothing to pass on
          // outbox_heads holds each player's last number; taking the next one locks the row until

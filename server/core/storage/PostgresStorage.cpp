@@ -43,6 +43,8 @@ const StatementText kUpdateStamps{
     "update_stamps",
     "UPDATE accounts SET stamp_gy = $1, stamp_go = $2, stamp_sy = $3, stamp_gb = $4 WHERE user_id = $5",
     {kInt8, kInt8, kInt8, kInt8, kText}};
+const StatementText kUpdateRewardDay{
+    "update_reward_day", "UPDATE accounts SET reward_day = $1 WHERE user_id = $2", {kInt8, kText}};
 const StatementText kUpsertEntry{
     "upsert_entry",
     "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals) VALUES($1,$2,$3,$4,$5,$6)"
@@ -64,13 +66,13 @@ const StatementText kInsertOutbox{
     {kText, kText, kText, kText, kInt8}};
 // Sent at the commit, in commit order; only a wake-up: the rows are read from the table.
 const StatementText kNotifyOutbox{"notify_outbox", "SELECT pg_notify('tebrun_outbox', $1)", {kText}};
-const StatementText* const kStatements[] = {&kInsertAccount, &kUpdateWallet, &kUpdateStamps, &kUpsertEntry,
-                                            &kUpsertSession, &kInsertOutbox, &kNotifyOutbox};
+const StatementText* const kStatements[] = {&kInsertAccount, &kUpdateWallet,  &kUpdateStamps, &kUpdateRewardDay,
+                                            &kUpsertEntry,   &kUpsertSession, &kInsertOutbox, &kNotifyOutbox};
 
 constexpr const char* kDeleteExpiredSessions = "DELETE FROM sessions WHERE expires_ms < $1::bigint";
 constexpr const char* kSelectAccounts =
     "SELECT user_id, user_name, display_name, password_hash, currency1, currency2,"
-    " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms FROM accounts";
+    " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms, reward_day FROM accounts";
 constexpr const char* kSelectEntries = "SELECT board, user_id, key1, key2, seq, vals FROM board_entries";
 constexpr const char* kSelectSessions = "SELECT token_hash, user_id, expires_ms FROM sessions";
 constexpr const char* kSelectHeads = "SELECT user_id, seq FROM outbox_heads";
@@ -254,6 +256,8 @@ struct PostgresStorage::Impl {
                 } else if constexpr (std::is_same_v<R, DayStampsRecord>) {
                     for (std::int64_t stamp : r.dayStamps) p.integer(stamp);
                     return p.text(r.userId).send(conn, kUpdateStamps);
+                } else if constexpr (std::is_same_v<R, RewardDayRecord>) {
+                    return p.integer(r.day).text(r.userId).send(conn, kUpdateRewardDay);
                 } else if constexpr (std::is_same_v<R, EntryRecord>) {
                     p.text(r.board).text(r.userId).integer(r.key1).integer(r.key2).integer(r.seq).text(r.values);
                     return p.send(conn, kUpsertEntry);
@@ -624,7 +628,7 @@ base::Result<LoadedState> PostgresStorage::load() {
         a.passwordHash = textAt(r, 3);
         bool fine = integerAt(r, 4, a.currency1) && integerAt(r, 5, a.currency2);
         for (int i = 0; i < 4; ++i) fine = fine && integerAt(r, 6 + i, a.dayStamps[static_cast<std::size_t>(i)]);
-        fine = fine && integerAt(r, 10, a.createdMs);
+        fine = fine && integerAt(r, 10, a.createdMs) && integerAt(r, 11, a.rewardDay);
         out.accounts.push_back(std::move(a));
         return fine;
     });

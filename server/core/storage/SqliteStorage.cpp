@@ -17,6 +17,7 @@ constexpr const char* kInsertAccount =
 constexpr const char* kUpdateWallet = "UPDATE accounts SET currency1 = ?, currency2 = ? WHERE user_id = ?";
 constexpr const char* kUpdateStamps =
     "UPDATE accounts SET stamp_gy = ?, stamp_go = ?, stamp_sy = ?, stamp_gb = ? WHERE user_id = ?";
+constexpr const char* kUpdateRewardDay = "UPDATE accounts SET reward_day = ? WHERE user_id = ?";
 constexpr const char* kUpsertEntry =
     "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals) VALUES(?,?,?,?,?,?)"
     " ON CONFLICT(board, user_id) DO UPDATE SET key1 = excluded.key1, key2 = excluded.key2,"
@@ -27,7 +28,7 @@ constexpr const char* kUpsertSession =
 constexpr const char* kDeleteExpiredSessions = "DELETE FROM sessions WHERE expires_ms < ?";
 constexpr const char* kSelectAccounts =
     "SELECT user_id, user_name, display_name, password_hash, currency1, currency2,"
-    " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms FROM accounts";
+    " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms, reward_day FROM accounts";
 constexpr const char* kSelectEntries = "SELECT board, user_id, key1, key2, seq, vals FROM board_entries";
 constexpr const char* kSelectSessions = "SELECT token_hash, user_id, expires_ms FROM sessions";
 
@@ -82,7 +83,7 @@ private:
 struct SqliteStorage::Impl {
     sqlite3* db = nullptr;
     Statement begin, commit, rollback;
-    Statement insertAccount, updateWallet, updateStamps, upsertEntry, upsertSession;
+    Statement insertAccount, updateWallet, updateStamps, updateRewardDay, upsertEntry, upsertSession;
 
     ~Impl() {
         // Statements must be finalised before the connection closes.
@@ -92,6 +93,7 @@ struct SqliteStorage::Impl {
         insertAccount = {};
         updateWallet = {};
         updateStamps = {};
+        updateRewardDay = {};
         upsertEntry = {};
         upsertSession = {};
         if (db) sqlite3_close(db);
@@ -123,6 +125,8 @@ struct SqliteStorage::Impl {
                         .bind(4, r.dayStamps[3])
                         .bind(5, r.userId)
                         .run();
+                } else if constexpr (std::is_same_v<R, RewardDayRecord>) {
+                    return updateRewardDay.bind(1, r.day).bind(2, r.userId).run();
                 } else if constexpr (std::is_same_v<R, EntryRecord>) {
                     return upsertEntry.bind(1, r.board)
                         .bind(2, r.userId)
@@ -213,10 +217,11 @@ base::Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::stri
     impl->insertAccount = Statement(impl->db, kInsertAccount);
     impl->updateWallet = Statement(impl->db, kUpdateWallet);
     impl->updateStamps = Statement(impl->db, kUpdateStamps);
+    impl->updateRewardDay = Statement(impl->db, kUpdateRewardDay);
     impl->upsertEntry = Statement(impl->db, kUpsertEntry);
     impl->upsertSession = Statement(impl->db, kUpsertSession);
     for (Statement* s : {&impl->begin, &impl->commit, &impl->rollback, &impl->insertAccount, &impl->updateWallet,
-                         &impl->updateStamps, &impl->upsertEntry, &impl->upsertSession}) {
+                         &impl->updateStamps, &impl->updateRewardDay, &impl->upsertEntry, &impl->upsertSession}) {
         if (!s->ok()) return base::Error{std::string("cannot prepare statement: ") + sqlite3_errmsg(impl->db)};
     }
     return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(impl)));
@@ -239,6 +244,7 @@ base::Result<LoadedState> SqliteStorage::load() {
         a.currency2 = accounts.integer(5);
         for (int i = 0; i < 4; ++i) a.dayStamps[static_cast<std::size_t>(i)] = accounts.integer(6 + i);
         a.createdMs = accounts.integer(10);
+        a.rewardDay = accounts.integer(11);
         out.accounts.push_back(std::move(a));
     }
     while (entries.next()) {
