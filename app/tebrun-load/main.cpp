@@ -3,6 +3,8 @@
 //
 //   tebrun-load --port 7350 --clients 200 --seconds 10 [--max-events N] [--server-pid PID]
 //   tebrun-load --port 7350 --idle 10000 --seconds 20 --server-pid PID   (idle connections, RSS)
+//   tebrun-load --ports 7351,7352 --clients 200 --duels 10   (players spread over several nodes:
+//                                                             each duel pair on two of them)
 //   tebrun-load --port 7350 --workload boards --clients 200 --depth 4   (board reads: the top 100
 //       of "bp" and the player's own entry, asked together as the leaderboard screen asks them)
 
@@ -41,6 +43,8 @@ namespace {
 
 struct Options {
     std::uint16_t port = 7350;
+    std::vector<std::uint16_t> ports;  // several nodes: player i connects to ports[i % size]
+    int duels = 1;                     // duels each pair plays one after the other
     int clients = 200;
     double seconds = 10;
     I maxEvents = 2'000'000;  // over all players
@@ -67,7 +71,12 @@ struct Shared {
     std::mutex latencyMutex;
     std::map<std::string, std::vector<std::uint32_t>> latencyUs;  // per phase
     std::vector<std::string> userIds;
+    // When the winner of each pair sent their result (steady µs), for the time until the
+    // opponent's lost message comes: a push that crosses nodes when the pair is on two.
+    std::unique_ptr<std::atomic<I>[]> resultSentUs;
 };
+
+I steadyUs() { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count(); }
 
 class Player : public std::enable_shared_from_this<Player> {
 public:
@@ -79,7 +88,11 @@ public:
         auto self = shared_from_this();
         beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(30));
         beast::get_lowest_layer(ws_).async_connect(
-            tcp::endpoint(net::ip::make_address("127.0.0.1"), shared_.opt.port), [self](beast::error_code ec) {
+            tcp::endpoint(net::ip::make_address("127.0.0.1"),
+                          shared_.opt.ports.empty()
+                              ? shared_.opt.port
+                              : shared_.opt.ports[static_cast<std::size_t>(index_) % shared_.opt.ports.size()]),
+            [self](beast::error_code ec) {
                 if (ec) return self->fail("connect", ec);
                 beast::error_code ignored;
                 beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
@@ -147,6 +160,16 @@ private:
                 duelStart_ = Clock::now();
                 request(protocol::CreateChallenge{"ch1", "PRIVATE", {opponent}, 1, 1, "9999-12-31T23:59:59Z", true},
                         "duel", [this](const protocol::Reply& r) {
+                            auto* e = std::get_if<protocol::ErrorReply>(&r.body);
+                            if (e && e->code == protocol::ErrorCode::kNotFound && ++challengeTries_ < 100) {
+                                // the opponent signed up on another node, which has not told this one yet
+                                auto timer = std::make_shared<net::steady_timer>(ws_.get_executor(),
+                                                                                 std::chrono::milliseconds(20));
+                                timer->async_wait([self = shared_from_this(), timer](beast::error_code) {
+                                    self->begin(Phase::Duel);
+                                });
+                                return;
+                            }
                             if (auto* c = std::get_if<protocol::CreateChallengeReply>(&r.body))
                                 challengeId_ = c->challengeInstanceId;
                             else
@@ -213,17 +236,27 @@ private:
             challengeId_ = issued->challengeId;
             request(protocol::AcceptChallenge{challengeId_}, "duel", [](const protocol::Reply&) {});
         } else if (std::holds_alternative<protocol::ChallengeStarted>(p)) {
-            if (index_ % 2 == 0)
+            if (index_ % 2 == 0) {
+                shared_.resultSentUs[static_cast<std::size_t>(index_)] = steadyUs();
                 request(protocol::LogEvent{"chalEv", {{"challengeid", challengeId_}, {"kacS", I{17}}, {"kacY", I{0}}}},
                         "duel", [](const protocol::Reply&) {});
+            }
         } else if (std::holds_alternative<protocol::ChallengeWon>(p) ||
                    std::holds_alternative<protocol::ChallengeLost>(p)) {
             if (index_ % 2 == 0) {
                 auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - duelStart_).count();
                 std::lock_guard lock(shared_.latencyMutex);
                 shared_.latencyUs["duel end-to-end"].push_back(static_cast<std::uint32_t>(us));
+            } else {
+                const I sent = shared_.resultSentUs[static_cast<std::size_t>(index_ - 1)].load();
+                std::lock_guard lock(shared_.latencyMutex);
+                shared_.latencyUs[shared_.opt.ports.size() > 1 ? "result push, other node" : "result push"].push_back(
+                    static_cast<std::uint32_t>(steadyUs() - sent));
             }
-            phaseFinished();
+            if (++duelsPlayed_ < shared_.opt.duels && index_ % 2 == 0)
+                begin(Phase::Duel);  // the next duel of the pair
+            else if (duelsPlayed_ >= shared_.opt.duels)
+                phaseFinished();
         }
     }
 
@@ -361,6 +394,8 @@ private:
     I counter_ = 0;
     int errors_ = 0;
     int signUpTries_ = 0;
+    int duelsPlayed_ = 0;
+    int challengeTries_ = 0;
     int chains_ = 0;
     bool failedOnce_ = false;
     std::string userId_, challengeId_;
@@ -410,6 +445,7 @@ void report(const std::string& name, std::vector<std::uint32_t> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each phase's line as it ends, also into a file
     Options opt;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -423,6 +459,12 @@ int main(int argc, char** argv) {
         try {
             if (a == "--port")
                 opt.port = static_cast<std::uint16_t>(std::stoi(next()));
+            else if (a == "--ports") {
+                std::stringstream list(next());
+                for (std::string port; std::getline(list, port, ',');)
+                    opt.ports.push_back(static_cast<std::uint16_t>(std::stoi(port)));
+            } else if (a == "--duels")
+                opt.duels = std::clamp(std::stoi(next()), 1, 1000);
             else if (a == "--clients")
                 opt.clients = std::clamp(std::stoi(next()), 1, 20000);
             else if (a == "--seconds")
@@ -445,14 +487,16 @@ int main(int argc, char** argv) {
                 opt.workload = next();
                 if (opt.workload != "events" && opt.workload != "boards") throw std::invalid_argument("workload");
             } else {
-                std::fprintf(stderr,
-                             "usage: tebrun-load [--port N] [--clients N] [--seconds S] [--max-events N] [--idle N]\n"
-                             "                   [--threads N] [--depth N] [--server-pid PID] [--server-cores N]\n"
-                             "                   [--workload events|boards]\n"
-                             "       tebrun-load --port N --attack challenges|noread|guesses|signups|invitations|"
-                             "connections\n"
-                             "                   [--seconds S] [--server-pid PID]\n"
-                             "Connects to 127.0.0.1 only.\n");
+                std::fprintf(
+                    stderr,
+                    "usage: tebrun-load [--port N | --ports N,N,...] [--clients N] [--seconds S] [--max-events N]\n"
+                    "                   [--idle N] [--duels N]\n"
+                    "                   [--threads N] [--depth N] [--server-pid PID] [--server-cores N]\n"
+                    "                   [--workload events|boards]\n"
+                    "       tebrun-load --port N --attack challenges|noread|guesses|signups|invitations|"
+                    "connections\n"
+                    "                   [--seconds S] [--server-pid PID]\n"
+                    "Connects to 127.0.0.1 only.\n");
                 return 2;
             }
         } catch (const std::exception&) {
@@ -477,6 +521,7 @@ int main(int argc, char** argv) {
 
     const int n = opt.idle > 0 ? opt.idle : opt.clients;
     shared.userIds.resize(static_cast<std::size_t>(n));
+    shared.resultSentUs = std::make_unique<std::atomic<I>[]>(static_cast<std::size_t>(n));
     std::vector<std::shared_ptr<Player>> players;
     std::atomic<int> connected{0};
     long rssBefore = opt.serverPid ? rssKiB(opt.serverPid) : -1;
