@@ -7,6 +7,7 @@
 #include "game/screens/BoardPanel.hpp"
 #include "game/screens/BoardSoundPanel.hpp"
 #include "game/screens/ConnectingPanel.hpp"
+#include "game/screens/DuelPanels.hpp"
 #include "game/screens/FiveSeriesPanels.hpp"
 #include "game/screens/GamePanel.hpp"
 #include "game/screens/LevelMapPanel.hpp"
@@ -46,7 +47,8 @@ struct MainPanels {
     PracticePanel practice;
     LevelMapPanel levelMap;
     LevelPanel levelPanel;
-    GamePanel game;  // the header over the menu
+    GamePanel game;   // the header over the menu
+    DuelPanels duel;  // the duel panel over the menu and the board; the invitation over these
     StartPanel start;
     SignUpPanel signUp;
     SignInPanel signIn;

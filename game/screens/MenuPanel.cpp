@@ -44,14 +44,15 @@ MenuPanel buildMenu(PanelContext& ctx) {
         engine::ObjectRef* handle;
     };
     const Entry entries[] = {
-        {"levels", cap.levels, kPrimary, 490, &p.levels},
-        {"practice", cap.practice, kSecondary, 640, &p.practice},
-        {"fiveSeries", cap.fiveSeries, kViolet, 790, &p.fiveSeries},
-        {"timedSeries", cap.timedSeries, kViolet, 940, &p.timedSeries},
+        {"levels", cap.levels, kPrimary, 466, &p.levels},
+        {"duel", cap.duel, kBad, 590, &p.duel},
+        {"practice", cap.practice, kSecondary, 714, &p.practice},
+        {"fiveSeries", cap.fiveSeries, kViolet, 838, &p.fiveSeries},
+        {"timedSeries", cap.timedSeries, kViolet, 962, &p.timedSeries},
     };
     for (const auto& e : entries)
         *e.handle =
-            button(rt, &menu, e.name, Rect{90, e.y, 540, 124}, e.caption, e.color, kOnDark, 48, "round:40 shadow")
+            button(rt, &menu, e.name, Rect{90, e.y, 540, 108}, e.caption, e.color, kOnDark, 46, "round:40 shadow")
                 .gameObject();
     p.openSettings = button(rt, &menu, "openSettings", Rect{210, 1110, 300, 90}, "⚙ " + sv(cap.settings), kGlass,
                             kOnDark, 34, "pill")

@@ -46,18 +46,49 @@ Result<Challenge*> Challenges::participantOf(std::string_view userId, std::strin
     return &c;
 }
 
+namespace {
+
+void eraseFrom(std::unordered_map<std::string, std::vector<std::string>>& lists, const std::string& key,
+               const std::string& id) {
+    auto it = lists.find(key);
+    if (it == lists.end()) return;
+    std::erase(it->second, id);
+    if (it->second.empty()) lists.erase(it);
+}
+
+}  // namespace
+
 void Challenges::close(Challenge& c, ChallengeState state, std::int64_t now) {
+    if (c.state == ChallengeState::Running) {
+        runningDue_.erase({c.startedAtMs + limits_.roundWithinMs, c.id});
+        if (!c.goneUserId.empty()) runningDue_.erase({c.goneAtMs + limits_.goneGraceMs, c.id});
+        eraseFrom(runningOf_, c.challengerId, c.id);
+        eraseFrom(runningOf_, c.invitedId, c.id);
+    }
     if (c.state == ChallengeState::Issued) {
         expiries_.erase({c.endTimeMs, c.id});
-        auto open = openBy_.find(c.challengerId);
-        if (open != openBy_.end()) {
-            std::erase(open->second, c.id);
-            if (open->second.empty()) openBy_.erase(open);
-        }
+        eraseFrom(openBy_, c.challengerId, c.id);
     }
     c.state = state;
     c.closedAtMs = now;
     settled_.emplace_back(now, c.id);
+    if (state == ChallengeState::Running) {
+        c.startedAtMs = now;
+        runningDue_.emplace(now + limits_.roundWithinMs, c.id);
+        runningOf_[c.challengerId].push_back(c.id);
+        runningOf_[c.invitedId].push_back(c.id);
+    }
+}
+
+Deliveries Challenges::end(Challenge& c, const std::string& winnerId, std::int64_t kacY, std::int64_t kacS,
+                           std::int64_t now) {
+    close(c, ChallengeState::Ended, now);
+    if (winnerId.empty())
+        return Deliveries{{c.challengerId, protocol::ChallengeDrawn{c.id}},
+                          {c.invitedId, protocol::ChallengeDrawn{c.id}}};
+    const std::string& loser = winnerId == c.challengerId ? c.invitedId : c.challengerId;
+    return Deliveries{{winnerId, protocol::ChallengeWon{c.id}},
+                      {loser, protocol::ChallengeLost{c.id, {{"kacY", kacY}, {"kacS", kacS}}}}};
 }
 
 Result<Deliveries> Challenges::accept(std::string_view userId, std::string_view id, std::int64_t now) {
@@ -98,17 +129,19 @@ Result<Deliveries> Challenges::finish(std::string_view userId, std::string_view 
         return makeError(protocol::ErrorCode::kChallengeEnded, "challenge has not started");
     if (c.state != ChallengeState::Running)
         return makeError(protocol::ErrorCode::kChallengeEnded, "challenge has already ended");
-    close(c, ChallengeState::Ended, now);
-    const std::string& other = c.challengerId == userId ? c.invitedId : c.challengerId;
-    if (outcome == Outcome::Draw)
-        return Deliveries{{std::string(userId), protocol::ChallengeDrawn{c.id}},
-                          {other, protocol::ChallengeDrawn{c.id}}};
-    return Deliveries{{std::string(userId), protocol::ChallengeWon{c.id}},
-                      {other, protocol::ChallengeLost{c.id, {{"kacY", kacY}, {"kacS", kacS}}}}};
+    return end(c, outcome == Outcome::Draw ? std::string() : std::string(userId), kacY, kacS, now);
 }
 
 Deliveries Challenges::userLeft(std::string_view userId, std::int64_t now) {
     Deliveries pushes;
+    if (auto running = runningOf_.find(std::string(userId)); running != runningOf_.end())
+        for (const std::string& id : running->second) {
+            auto it = byId_.find(id);
+            if (it == byId_.end() || !it->second.goneUserId.empty()) continue;  // the other one went first
+            it->second.goneUserId = std::string(userId);
+            it->second.goneAtMs = now;
+            runningDue_.emplace(now + limits_.goneGraceMs, id);
+        }
     auto open = openBy_.find(std::string(userId));
     if (open == openBy_.end()) return pushes;
     const std::vector<std::string> ids = open->second;  // close() edits the list
@@ -121,8 +154,36 @@ Deliveries Challenges::userLeft(std::string_view userId, std::int64_t now) {
     return pushes;
 }
 
-Deliveries Challenges::sweep(std::int64_t now, std::size_t budget) {
+void Challenges::userBack(std::string_view userId) {
+    auto running = runningOf_.find(std::string(userId));
+    if (running == runningOf_.end()) return;
+    for (const std::string& id : running->second) {
+        auto it = byId_.find(id);
+        if (it == byId_.end() || it->second.goneUserId != userId) continue;
+        runningDue_.erase({it->second.goneAtMs + limits_.goneGraceMs, id});
+        it->second.goneUserId.clear();
+        it->second.goneAtMs = 0;
+    }
+}
+
+Deliveries Challenges::sweep(std::int64_t now, std::size_t budget, const DecideLate& decideLate) {
     Deliveries pushes;
+    for (std::size_t n = 0; n < budget && !runningDue_.empty() && runningDue_.begin()->first < now; ++n) {
+        auto [due, id] = *runningDue_.begin();
+        runningDue_.erase(runningDue_.begin());
+        auto it = byId_.find(id);
+        if (it == byId_.end() || it->second.state != ChallengeState::Running) continue;
+        Challenge& c = it->second;
+        Deliveries ended;
+        if (!c.goneUserId.empty() && due == c.goneAtMs + limits_.goneGraceMs) {
+            // The player who stayed wins: the one who left cannot finish the round.
+            ended = end(c, c.goneUserId == c.challengerId ? c.invitedId : c.challengerId, 0, 0, now);
+        } else if (due == c.startedAtMs + limits_.roundWithinMs) {
+            const Verdict v = decideLate ? decideLate(c) : Verdict{};
+            ended = end(c, v.winnerId, v.kacY, 0, now);
+        }
+        pushes.insert(pushes.end(), ended.begin(), ended.end());
+    }
     for (std::size_t n = 0; n < budget && !expiries_.empty() && expiries_.begin()->first < now; ++n) {
         auto it = byId_.find(expiries_.begin()->second);
         if (it == byId_.end()) {
@@ -137,8 +198,10 @@ Deliveries Challenges::sweep(std::int64_t now, std::size_t budget) {
         auto [at, id] = std::move(settled_.front());
         settled_.pop_front();
         auto it = byId_.find(id);
-        // a challenge that started and then ended has a later entry of its own
-        if (it != byId_.end() && it->second.state != ChallengeState::Issued && it->second.closedAtMs == at)
+        // a challenge that started and then ended has a later entry of its own; a running one
+        // always ends by its deadline first
+        if (it != byId_.end() && it->second.state != ChallengeState::Issued &&
+            it->second.state != ChallengeState::Running && it->second.closedAtMs == at)
             byId_.erase(it);
     }
     return pushes;

@@ -176,6 +176,7 @@ void Dispatcher::signIn(const std::shared_ptr<Peer>& peer, std::int64_t id, Resu
         service_.userLeft(peer->userId);
     peer->userId = s.userId;
     bind(s.userId, peer);
+    service_.userBack(s.userId);
     logLine("info", {{"what", "signed in"}, {"conn", std::to_string(peer->id)}, {"userId", s.userId}});
     answer(*peer, id, std::move(result));
 }
