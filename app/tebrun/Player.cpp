@@ -283,6 +283,18 @@ void Player::step(double dt) {
     // request time-out, once per request), so a run's frames do not depend on how fast the
     // server answers, as the web transfers wait in the same runs.
     if (opt_.headless && client_) client_->awaitReplies(client_->requestTimeout());
+    // Two headless players against one server keep their frames to the wall clock, so that each
+    // one's game time passes as the other's does (the expiries of a duel are 9 and 10 s apart).
+    // A frame that is late is not caught up: game time never runs ahead of the wall clock.
+    if (opt_.headless && opt_.realtime) {
+        const std::int64_t now = monoNs();
+        if (paceNs_ > now) {
+            const std::int64_t ns = paceNs_ - now;
+            timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+            nanosleep(&wait, nullptr);
+        }
+        paceNs_ = std::max(paceNs_, now) + static_cast<std::int64_t>(dt * 1e9);
+    }
     std::int64_t c0 = cpuNs();
     rt_->frame(dt);
     audioSync_.sync(*rt_);
