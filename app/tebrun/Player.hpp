@@ -74,7 +74,7 @@ private:
     Figures figures_;
     std::int64_t startNs_{0};
     std::int64_t paceNs_{0};  // --realtime: when the next headless frame is due (monotonic ns)
-    bool quitting_{false};  // the window was closed; waiting for the offline report's answer
+    bool quitting_{false};    // the window was closed; waiting for the offline report's answer
     std::uint64_t quitDeadline_{0};
     std::string firstScreen_;
 };

@@ -14,6 +14,8 @@ dir=$(mktemp -d)
 server_pid=
 b_pid=
 cleanup() {
+  # TEBRUN_DUEL_SHOTS=DIR keeps the screenshots the scripts took (to look at them)
+  [ -n "${TEBRUN_DUEL_SHOTS:-}" ] && mkdir -p "$TEBRUN_DUEL_SHOTS" && cp "$dir"/*.png "$TEBRUN_DUEL_SHOTS"/ 2>/dev/null
   [ -n "$b_pid" ] && kill "$b_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
   rm -rf "$dir"
