@@ -29,6 +29,7 @@ struct Figures {
     double cpuMaxMs{0};
     std::vector<double> cpuMs;  // per frame, when measuring
     long rssMaxKiB{0};
+    double realtimeLagMaxMs{0};  // --realtime: how far game time fell behind the wall clock at most
 };
 
 class Player {

@@ -170,7 +170,10 @@ DuelPanels buildDuel(PanelContext& ctx, BoardPanel& board, std::array<ObjectRef,
     label(rt, &declinedCard, "line", Rect{20, 130, 580, 60}, cap.declinedLine, 30, kInkSoft);
     GameObject& declinedOk = button(rt, &declinedCard, "ok", Rect{50, 250, 520, 96}, cap.ok, kPrimary).gameObject();
 
-    GameObject& countdown = image(rt, &panel, "düelloKabulBaşlıyor", Rect{0, 0, 720, 1280}, kShade, "");
+    // The countdown takes the whole screen: the invitation page stays open beneath it for after
+    // the duel, and its pulse (never below full size) keeps covering it.
+    GameObject& countdown = image(rt, &panel, "düelloKabulBaşlıyor", Rect{0, 0, 720, 1280}, kBackTop,
+                                  std::string("gradient:") + kBackBottom);
     p.countdown = countdown;
     GameObject& countdownCard = image(rt, &countdown, "card", Rect{90, 420, 540, 420}, kCard, "round:44 shadow");
     label(rt, &countdownCard, "title", Rect{0, 50, 540, 70}, cap.duelStarts, 44, kPrimary, true);

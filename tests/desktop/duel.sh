@@ -24,11 +24,16 @@ trap cleanup EXIT
 unset DISPLAY WAYLAND_DISPLAY
 cd "$dir"
 
+# The files exist before the server starts: its own redirection happens in the child, which a
+# busy machine may run after the first look for the port.
+: >"$dir/server.out"
+: >"$dir/server.log"
 "$server" --listen 127.0.0.1:0 --db "$dir/server.sqlite" --password-cost min >"$dir/server.out" 2>"$dir/server.log" &
 server_pid=$!
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   port=$(sed -n 's/^tebrun-server listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$dir/server.out")
   [ -n "$port" ] && break
+  kill -0 "$server_pid" 2>/dev/null || break
   sleep 0.1
 done
 [ -n "${port:-}" ] || { echo "the server did not start"; cat "$dir/server.log"; exit 1; }
@@ -63,3 +68,4 @@ b_pid=
 [ "$a_status" = 0 ] || fail "the challenger's side failed"
 [ "$b_status" = 0 ] || fail "the invited player's side failed"
 echo "duel $name: both sides held"
+for side in b a; do echo "$side: $(grep -h '^realtime:' "$dir/$side.log" || true)"; done

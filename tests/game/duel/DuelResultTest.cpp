@@ -31,8 +31,19 @@ struct Played : Duel {
     }
 };
 
-// The result texts are the same in every language.
-class Results : public ::testing::TestWithParam<int> {};
+// The result texts are the same in every language; the panels' titles are the screen's language.
+class Results : public ::testing::TestWithParam<int> {
+protected:
+    struct Titles {
+        const char *won, *lost, *drawn;
+    };
+    static Titles titles() {
+        static const Titles byLanguage[] = {{"Kazandın!", "Kaybettin", "Berabere"},
+                                            {"You won!", "You lost", "A draw"},
+                                            {"¡Ganaste!", "Perdiste", "Empate"}};
+        return byLanguage[GetParam()];
+    }
+};
 
 TEST_P(Results, WonByAnExactHit) {
     Played t(GetParam());
@@ -41,6 +52,7 @@ TEST_P(Results, WonByAnExactHit) {
     ASSERT_TRUE(t.s.playMove(98, 0, 9));
     t.push(backend::ChallengeWonMessage{"ch_1"});
     EXPECT_TRUE(t.shown(t.d.düelloKazan));
+    EXPECT_EQ(t.s.text("HesapPanel/düelloKazan/card/title"), titles().won);
     EXPECT_EQ(Screen::text(t.d.düelloSonuçTexts[0]), "12 saniyede tam sonuca ulaştın!");
     EXPECT_EQ(Screen::text(t.d.ekpuanlar[1]), "+50 dp");
     EXPECT_EQ(t.p.düelloPuanı, 350);
@@ -67,6 +79,7 @@ TEST_P(Results, LostToAnExactHitAndToACloseResult) {
         Played t(GetParam(), 300, 450);
         t.push(backend::ChallengeLostMessage{"ch_1", {{"kacY", c.kacY}, {"kacS", c.kacS}}});
         EXPECT_TRUE(t.shown(t.d.düelloKaybet));
+        EXPECT_EQ(t.s.text("HesapPanel/düelloKaybet/card/title"), titles().lost);
         EXPECT_EQ(Screen::text(t.d.düelloSonuçTexts[1]), c.sentence);
         EXPECT_EQ(Screen::text(t.d.ekpuanlar[0]), "-60 dp");
         EXPECT_EQ(Screen::text(t.board.açılT3), "Sonuç yok!");
@@ -86,6 +99,7 @@ TEST_P(Results, APlayedDrawShowsTheDrawPanelOnly) {
     Played t(GetParam());
     t.push(backend::ChallengeDrawnMessage{"ch_1"});
     EXPECT_TRUE(t.shown(t.d.düelloBer));
+    EXPECT_EQ(t.s.text("HesapPanel/düelloBer/card/title"), titles().drawn);
     EXPECT_FALSE(Screen::shown(t.d.düelloKazan));
     EXPECT_FALSE(Screen::shown(t.d.düelloKaybet));
     EXPECT_EQ(t.p.düelloPuanı, 300);
