@@ -1,6 +1,8 @@
 #include "app/tebrun/Options.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 namespace tebrun {
 namespace {
@@ -26,12 +28,20 @@ bool hasUserInfo(const std::string& url) {
     return at != std::string::npos && at < url.find_first_of("/?#", scheme);
 }
 
+bool toSeconds(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
 }  // namespace
 
 std::string usage() {
     return "usage: tebrun [--lang tr|en|es] [--data-dir DIR] [--assets DIR] [--puzzles DIR] [--server ws://HOST:PORT]\n"
            "              [--puzzle-url http(s)://HOST/FILE] [--headless] [--script FILE] [--seed N]\n"
-           "              [--screenshot FILE] [--frames N] [--size WxH] [--stats] [--realtime]\n";
+           "              [--screenshot FILE] [--frames N] [--size WxH] [--stats] [--realtime]\n"
+           "              [--adverts on|off] [--advert-load-seconds S] [--interstitial-every N]\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -105,6 +115,29 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.frames = static_cast<int>(n);
+        } else if (a == "--adverts") {
+            if (!value(v)) return r;
+            if (v != "on" && v != "off") {
+                r.error = "--adverts takes on or off, not \"" + v + "\"";
+                return r;
+            }
+            o.adverts = v == "on";
+        } else if (a == "--advert-load-seconds") {
+            if (!value(v)) return r;
+            double s = 0;
+            if (!toSeconds(v, s) || s < 0 || s > 60) {
+                r.error = "--advert-load-seconds takes seconds from 0 to 60, not \"" + v + "\"";
+                return r;
+            }
+            o.advertLoadSeconds = s;
+        } else if (a == "--interstitial-every") {
+            if (!value(v)) return r;
+            long long n = 0;
+            if (!toInt(v, n) || n < 0 || n > 1000) {
+                r.error = "--interstitial-every takes a whole number from 0 to 1000, not \"" + v + "\"";
+                return r;
+            }
+            o.interstitialEvery = static_cast<int>(n);
         } else if (a == "--size") {
             if (!value(v)) return r;
             auto x = v.find('x');

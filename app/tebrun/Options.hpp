@@ -21,6 +21,9 @@ struct Options {
     std::optional<std::uint64_t> seed;  // every random draw of the run is reproducible
     std::string screenshot;             // PNG of the last frame, written at exit
     int frames{0};                      // headless without a script: frames to run before exit
+    bool adverts{true};                 // false: the house adverts have nothing to show, none between levels
+    double advertLoadSeconds{1.0};      // real seconds a house advert takes to load
+    int interstitialEvery{3};           // an interstitial after every N-th finished level; 0: never
     int width{450};                     // window size (the canvas is always 720 x 1280)
     int height{800};
     bool help{false};

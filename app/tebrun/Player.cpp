@@ -17,6 +17,7 @@
 #include "game/online/Version.hpp"
 #include "game/online/oyundanCik.hpp"
 #include "game/screens/Screens.hpp"
+#include "platform/ads/HouseAdvertClient.hpp"
 #include "platform/backend/WebSocketClient.hpp"
 #include "platform/http/CurlWebTransfer.hpp"
 
@@ -100,6 +101,7 @@ private:
 Player::Player(Options options) : opt_(std::move(options)) {}
 
 Player::~Player() {
+    ads::setClient(std::make_shared<ads::HouseAdvertClient>());  // the old one reads this runtime's clock
     audioSync_.clear();
     input_.reset();
     drawer_.reset();
@@ -262,6 +264,17 @@ bool Player::setUp() {
     if (!ok || !linksError.empty())
         rt.logWarning("store links: " + (ok ? linksError : "cannot read " + assets_ + "/links.json") +
                       "; the link buttons open nothing");
+    // The house adverts: loads take a moment of real time, or never fill for a player who wants
+    // no adverts; their events come at frame step 2 like the backend's replies.
+    auto house = std::make_shared<ads::HouseAdvertClient>();
+    house->setClock([&rt] { return rt.realTime(); });
+    house->setLoadSeconds(opt_.advertLoadSeconds);
+    house->setFill(opt_.adverts);
+    ads::setClient(house);
+    rt.addMessagePump([] { ads::client().deliverEvents(); });
+    config.adverts.interstitialEveryLevels = opt_.adverts ? opt_.interstitialEvery : 0;
+    config.adverts.shown = opt_.adverts;
+    if (!opt_.adverts) rt.log("adverts off: nothing to show, none between levels");
     connectBackend(config);
     if (!opt_.puzzleUrl.empty()) {
         config.puzzleFileUrl = opt_.puzzleUrl;

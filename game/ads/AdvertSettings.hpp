@@ -4,7 +4,8 @@
 namespace advert_settings {
 
 inline constexpr const char* kApplicationId = "tebrun-house";
-inline constexpr const char* kInterstitialUnit = "tebrun-house-interstitial";
+inline constexpr const char* kInterstitialUnit = "tebrun-house-interstitial";  // the player component's
 inline constexpr const char* kRewardedUnit = "tebrun-house-rewarded";
+inline constexpr const char* kServiceInterstitialUnit = "tebrun-house-between-levels";  // ReklamScript.interstitialID
 
 }  // namespace advert_settings

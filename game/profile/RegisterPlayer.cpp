@@ -4,13 +4,12 @@
 #include <string>
 
 #include "engine/Runtime.hpp"
-#include "game/ads/AdvertSettings.hpp"
 #include "game/backend/gsmanager.hpp"
 
 // [SECTION] screen start
 // [SECTION] titles and points
 // [SECTION] lives and stars
-// [SECTION] rewarded video
+// [SECTION] daily rewards
 // [SECTION] music and volumes
 
 namespace {
@@ -24,13 +23,7 @@ constexpr const char* kPosted = "Score Posted Successfully...";
 void RegisterPlayer::start() {
     findRoundController();
     // Adverts first: the settings files loaded next may not exist yet.
-    ads::client().initialize(advert_settings::kApplicationId);
-    YeniReklamAl();
-    YeniReklamAl2();
-    auto& video = ads::client().rewardedVideo();
-    videoClosed_ = video.addClosedListener([this] { YeniReklamAl2(); });
-    videoRewarded_ = video.addRewardedListener([this](const ads::Reward&) { OyuncuyuOdullendir(); });
-    videoSubscribed_ = true;
+    setUpAdverts();
     LoadOtm();
     LoadReklam();
     müzikAyar();
@@ -40,17 +33,7 @@ void RegisterPlayer::start() {
     runtime().audioMixer().setFloat("vMus", mus);
 }
 
-void RegisterPlayer::onDestroy() {
-    // The rewarded video outlives the screen: without this every later screen would add a pair.
-    if (videoSubscribed_) {
-        auto& video = ads::client().rewardedVideo();
-        video.removeListener(videoClosed_);
-        video.removeListener(videoRewarded_);
-        videoSubscribed_ = false;
-    }
-    if (reklamObjesi) reklamObjesi->destroy();
-    reklamObjesi.reset();
-}
+void RegisterPlayer::onDestroy() { tearDownAdverts(); }
 
 // [SECTION] titles and points
 
@@ -192,36 +175,15 @@ void RegisterPlayer::onbinyıldızAl() {
     star1ekle();
 }
 
-// [SECTION] rewarded video
+// [SECTION] daily rewards
 
-void RegisterPlayer::YeniReklamAl() {
-    if (reklamObjesi) reklamObjesi->destroy();
-    reklamObjesi = ads::client().createInterstitial(advert_settings::kInterstitialUnit);
-    reklamObjesi->addClosedListener([this] { YeniReklamAl(); });
-    reklamObjesi->load();
-}
-
-void RegisterPlayer::YeniReklamAl2() { ads::client().rewardedVideo().load(advert_settings::kRewardedUnit); }
-
-void RegisterPlayer::ReklamiGoster2() { ads::client().rewardedVideo().show(); }
-
-void RegisterPlayer::OyuncuyuOdullendir() {
-    // Top up to at least 5 more or to 10, then 5 more; each change is its own lives event so the
-    // backend's balance follows hak.
-    if (hak <= 5) {
-        ekk = 5;
-        hak += 5;
-        reklamsızOyna();
-    } else if (hak <= 9) {
-        ekk = 10 - hak;
-        hak = 10;
-        reklamsızOyna();
-    }
-    hak += 5;
-    haklar();
-    ekk = 5;
-    reklamsızOyna();
-    reklamSayaç = 0;
+void RegisterPlayer::gunlukOduller() {
+    gsmanager::event("setDT")
+        .longAttr("gy", sonGünlükÖdülRek)
+        .longAttr("go", sonGünlükÖdülGün)
+        .longAttr("sy", sonGünlükÖdülSır)
+        .longAttr("gb", sonGünBir)
+        .send({}, this);
 }
 
 // [SECTION] music and volumes

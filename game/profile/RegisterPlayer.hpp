@@ -193,11 +193,20 @@ public:
     void binyıldızAl();
     void onbinyıldızAl();
 
-    // Rewarded video.
+    // Adverts (game/ads/RegisterPlayerAdverts.cpp).
     void YeniReklamAl();        // a fresh interstitial, replaced after every close
     void YeniReklamAl2();       // loads the next rewarded video
     void ReklamiGoster2();      // shows the rewarded video, if one is loaded
     void OyuncuyuOdullendir();  // the lives reward of a watched video
+    void Reklam();              // folds the advert counter: above 5, 6 less
+    void ReklamiGostert();      // shows the interstitial as soon as it is loaded
+    void reklamYıldızEkle();    // star event "addRY" with 100
+    void günVidAlındı();        // today's daily video reward is taken
+    void click2şans();          // calls click2şans2 0.2 s later
+    void click2şans2();         // does nothing
+
+    // Daily rewards.
+    void gunlukOduller();  // event "setDT": the four day stamps
 
     // Music and volumes.
     void music2start();
@@ -222,6 +231,11 @@ private:
     // Finds the round controller by its tag "Core" into gameController. Defined with the round
     // controller (game/play/), so that the profile does not include the rounds.
     void findRoundController();
+    // The adverts' set-up at screen start and its undoing when the component goes; defined with
+    // the adverts (game/ads/), so that the profile does not include them.
+    void setUpAdverts();
+    void tearDownAdverts();
+    engine::Routine interstitialWhenLoaded();  // ReklamiGostert's routine
     // The account requests' replies and the session start's downloads.
     void signedIn(const std::string& userName, const std::string& password, bool newAccount, bool saveCredentials);
     void signInFailed(const std::string& errorCode, bool automatic);

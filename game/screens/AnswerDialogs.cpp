@@ -1,6 +1,7 @@
 #include "game/play/sonTebrikManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/profile/audioManager.hpp"
+#include "game/screens/AdvertCaptions.hpp"
 #include "game/screens/AnswerPanels.hpp"
 #include "game/screens/Style.hpp"
 #include "game/ui/buttons.hpp"
@@ -29,23 +30,25 @@ AnswerDialogs buildAnswerDialogs(PanelContext& ctx, const AnswerCaptions& ac) {
     AnswerDialogs d;
 
     // The second chance: the offer after the first wrong answer, then the panel of the chance taken.
-    Dialog offer = screenDialog(ctx, "ikinciŞansPanel", 380, 500);
+    Dialog offer = screenDialog(ctx, "ikinciŞansPanel", 340, 600);
     d.offer = offer.layer;
     image(rt, offer.card, "badge", Rect{250, 30, 120, 120}, kBad, "circle");
     label(rt, offer.card, "mark", Rect{250, 30, 120, 120}, "✖", 64, kOnDark, true);
     label(rt, offer.card, "title", Rect{0, 160, 620, 64}, ac.wrongTitle, 50, kBad, true);
-    label(rt, offer.card, "line", Rect{30, 224, 560, 56}, ac.secondChanceLine, 32, kInkSoft);
-    d.offerUse = wideButton(ctx, offer.card, "use", 296, ac.useSecondChance, true);
-    d.offerFinish = wideButton(ctx, offer.card, "finish", 406, ac.finish, false);
+    label(rt, offer.card, "line", Rect{30, 224, 560, 80}, ac.secondChanceLine, 30, kInkSoft);
+    // Why the advert for the chance brought nothing, when it did not.
+    d.offerStatus = &label(rt, offer.card, "status", Rect{30, 306, 560, 80}, "", 26, kBad, true);
+    d.offerUse = wideButton(ctx, offer.card, "use", 392, ac.useSecondChance, true);
+    d.offerFinish = wideButton(ctx, offer.card, "finish", 502, ac.finish, false);
 
     Dialog taken = screenDialog(ctx, "ikinciŞansPanel1", 420, 420);
     d.taken = taken.layer;
-    label(rt, taken.card, "title", Rect{0, 30, 620, 70}, ac.secondChanceTitle, 52, kPrimary, true);
-    label(rt, taken.card, "line", Rect{30, 110, 560, 56}, ac.secondChanceNext, 32, kInkSoft);
-    GameObject& chip = image(rt, taken.card, "used", Rect{130, 180, 360, 70}, kSoft, "pill");
+    label(rt, taken.card, "title", Rect{0, 30, 620, 70}, ac.secondChanceTitle, 44, kPrimary, true);
+    label(rt, taken.card, "line", Rect{30, 104, 560, 76}, ac.secondChanceNext, 30, kInkSoft);
+    GameObject& chip = image(rt, taken.card, "used", Rect{130, 190, 360, 70}, kSoft, "pill");
     label(rt, &chip, "caption", Rect{20, 0, 240, 70}, ac.secondChanceUsed, 30, kInk, false, TextAlign::Left);
     d.takenCount = &label(rt, &chip, "ikinciŞansText", Rect{250, 0, 90, 70}, "", 36, kPrimary, true, TextAlign::Right);
-    d.takenCarryOn = wideButton(ctx, taken.card, "carryOn", 290, ac.carryOn, true);
+    d.takenCarryOn = wideButton(ctx, taken.card, "carryOn", 296, ac.carryOn, true);
 
     // Game over: why, the points, again or the menu. A dark card: the points are cyan.
     Dialog over = screenDialog(ctx, "oyunBittiPanel", 340, 560);
@@ -92,7 +95,7 @@ AnswerDialogs buildAnswerDialogs(PanelContext& ctx, const AnswerCaptions& ac) {
     d.finaleMenu = wideButton(ctx, finale.card, "menu", 624, ac.menu, false);
 
     // Pause: the game clock stands still; the volumes can be set meanwhile.
-    Dialog pause = screenDialog(ctx, "pausePanel", 360, 560);
+    Dialog pause = screenDialog(ctx, "pausePanel", 320, 640);
     d.pausePanel = pause.layer;
     label(rt, pause.card, "title", Rect{0, 30, 620, 70}, ac.paused, 52, kInk, true);
     auto slider = [&](const char* name, std::string_view caption, float y) {
@@ -105,8 +108,14 @@ AnswerDialogs buildAnswerDialogs(PanelContext& ctx, const AnswerCaptions& ac) {
     };
     engine::Slider* effects = slider("sliderSes", ac.effects, 110);
     engine::Slider* music = slider("sliderMus", ac.music, 220);
-    d.resume = wideButton(ctx, pause.card, "resume", 340, ac.resume, true);
-    d.pauseMenu = wideButton(ctx, pause.card, "menu", 452, ac.menu, false);
+    // The start offer's switch: on while the offer comes at the start of a series.
+    label(rt, pause.card, "startOfferCaption", Rect{50, 336, 400, 70}, advertCaptions(ctx.lang).startOffer, 30,
+          kInkSoft, true, TextAlign::Left);
+    d.offerSwitch =
+        button(ctx.rt, pause.card, "GirişReklam", Rect{440, 336, 130, 70}, "", kSoft, kInk, 30, "pill").gameObject();
+    d.offerSwitchTick = image(rt, d.offerSwitch.get(), "tik", Rect{66, 5, 60, 60}, kGood, "icon:check");
+    d.resume = wideButton(ctx, pause.card, "resume", 424, ac.resume, true);
+    d.pauseMenu = wideButton(ctx, pause.card, "menu", 536, ac.menu, false);
     d.clock = &pause.layer->addComponent<buttons>();
     d.clock->panel = pause.layer;
 

@@ -49,8 +49,9 @@ LadderPanel buildLadder(PanelContext& ctx, const AnswerCaptions& ac);
 struct AnswerDialogs {
     engine::ObjectRef offer;  // "ikinciŞansPanel"
     engine::ObjectRef offerUse, offerFinish;
-    engine::ObjectRef taken;               // "ikinciŞansPanel1"
-    engine::Ref<engine::Text> takenCount;  // "ikinciŞansText"
+    engine::Ref<engine::Text> offerStatus;  // why the advert for the chance brought nothing
+    engine::ObjectRef taken;                // "ikinciŞansPanel1"
+    engine::Ref<engine::Text> takenCount;   // "ikinciŞansText"
     engine::ObjectRef takenCarryOn;
     engine::ObjectRef gameOver;               // "oyunBittiPanel"
     engine::ObjectRef wrongAnswer, timeOver;  // "yanlışCevapPanel", "zamanDolduPanel": why it ended
@@ -61,6 +62,7 @@ struct AnswerDialogs {
     engine::ObjectRef pausePanel;
     engine::Ref<buttons> clock;  // stops and runs the game clock
     engine::ObjectRef resume, pauseMenu;
+    engine::ObjectRef offerSwitch, offerSwitchTick;  // the start offer on or off (pause panel)
 };
 AnswerDialogs buildAnswerDialogs(PanelContext& ctx, const AnswerCaptions& ac);
 

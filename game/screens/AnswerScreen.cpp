@@ -18,6 +18,12 @@
 #include <algorithm>
 #include <array>
 
+#include "game/ads/GirisReklam.hpp"
+#include "game/ads/RewardedVideoWatch.hpp"
+#include "game/ads/VideoGoster.hpp"
+#include "game/ads/giris2xpanelManager.hpp"
+#include "game/ads/ikinciSansAl.hpp"
+#include "game/ads/ikincisansPanelManager.hpp"
 #include "game/play/GameType.hpp"
 #include "game/play/Soal.hpp"
 #include "game/play/oyunTebrikBasla.hpp"
@@ -36,7 +42,6 @@
 #include "game/ui/goDeaktive2.hpp"
 #include "game/ui/goKapat.hpp"
 #include "game/ui/ilkOyun.hpp"
-#include "game/ui/linkAc2.hpp"
 
 namespace screens {
 
@@ -100,6 +105,7 @@ AnswerScreenPanels buildAnswerPanels(engine::Runtime& rt, Lang lang, const Confi
     p.ladder = buildLadder(ctx, ac);
     p.question = buildQuestion(ctx, ac);
     p.dialogs = buildAnswerDialogs(ctx, ac);
+    p.adverts = buildAnswerAdverts(ctx, p.ladder, p.question, p.dialogs);
 
     // The round's sounds: the press and the wrong answer; the right one is the controller's own.
     GameObject& sounds = object(rt, nullptr, "answerSounds", Rect{});
@@ -152,12 +158,13 @@ AnswerScreenPanels buildAnswerPanels(engine::Runtime& rt, Lang lang, const Confi
     reason.soal = p.partners.soal;
     reason.timeOver = p.dialogs.timeOver;
     reason.wrongAnswer = p.dialogs.wrongAnswer;
+    buildAnswerOverlays(ctx, p.adverts, p.dialogs);
     return p;
 }
 
 // [SECTION] set-up and moves
 
-void composeAnswerScreen(engine::Runtime& rt, AnswerScreenPanels& p, Lang lang, const Config& config) {
+void composeAnswerScreen(engine::Runtime& rt, AnswerScreenPanels& p, Lang lang) {
     const QuestionPanel& q = p.question;
     const LadderPanel& l = p.ladder;
     const AnswerDialogs& d = p.dialogs;
@@ -170,6 +177,10 @@ void composeAnswerScreen(engine::Runtime& rt, AnswerScreenPanels& p, Lang lang, 
                             d.gameOver, d.finale,  d.pausePanel, l.info,    l.playMark, l.backMark};
     for (const ObjectRef& m : l.markers) setup.hideAfterStart.push_back(m);
     for (const ObjectRef& r : d.advertSlots) setup.hideAfterStart.push_back(r);
+    const AnswerAdverts& a = p.adverts;
+    for (const ObjectRef& o :
+         {a.jokerPanel, a.doubledMark, a.offerTick, a.warning, a.rating.root, a.rating.thanks, a.houseAdvert.root})
+        setup.hideAfterStart.push_back(o);
     engine::Ref<yarışPanelManager> opener = l.root->getComponent<yarışPanelManager>();
     engine::Ref<oyunTebrikBaşla> firstClips = l.root->getComponent<oyunTebrikBaşla>();
     setup.afterStart = [opener, firstClips, P] {
@@ -201,6 +212,9 @@ void composeAnswerScreen(engine::Runtime& rt, AnswerScreenPanels& p, Lang lang, 
         S->soruGelsin();
     };
 
+    // Stars of the series: doubled once the start offer's advert was watched.
+    const std::shared_ptr<int> stars = p.adverts.starFactor;
+
     // Ladder: play the step, or (on the first step) back to the menu.
     engine::Ref<tebrikManager> ladder = l.ladder;
     engine::Ref<ilkOyun> intoGame = behaviour<ilkOyun>(l.play);
@@ -213,7 +227,7 @@ void composeAnswerScreen(engine::Runtime& rt, AnswerScreenPanels& p, Lang lang, 
         ladder->kullanvoid();
         markGoes->Click();
         if (S->levelNo > 1) {  // a step passed: its stars
-            P->ekk = kQuestionStars;
+            P->ekk = kQuestionStars * *stars;
             S->soruYıldızEkle();
         }
         intoGame->click();
@@ -237,18 +251,34 @@ void composeAnswerScreen(engine::Runtime& rt, AnswerScreenPanels& p, Lang lang, 
         pauseToMenu->click();
     });
 
-    // The second chance: taken, then a new question on the same step; or the game ends.
-    engine::Ref<PanelKapat> closeOffer = behaviour<PanelKapat>(d.offerUse);
-    closeOffer->pnl = d.offer;
+    // The second chance, for an advert: watched to its end, the chance is taken (a new question on
+    // the same step); with no advert to show or one closed early, the offer stays and says why.
+    // Finishing closes the offer and ends the game.
+    engine::Ref<RewardedVideoWatch> W = p.adverts.service.watch;
+    engine::Ref<VideoGöster> chanceVideo = p.adverts.chanceVideo;
+    engine::Ref<ikinciŞansAl> chanceDay = p.adverts.chanceDay;
+    engine::Ref<ikincişansPanelManager> closeOffer = p.adverts.chanceClose;
+    engine::Ref<engine::Text> chanceStatus = d.offerStatus;
+    const std::string notReady(p.adverts.service.noAdvert), skipped(advertCaptions(lang).skipped);
     onClick(d.offerUse, [=] {
-        S->ikinciŞansP();
-        closeOffer->PanelKapa();
-        S->ikinciŞansP1();
+        chanceStatus->text.clear();
+        RewardedVideoWatch::Outcome outcome;
+        outcome.watched = [=] {
+            S->ikinciŞansP();
+            closeOffer->geriDön();
+            S->ikinciŞansP1();
+        };
+        outcome.skipped = [=] { chanceStatus->text = skipped; };
+        outcome.unavailable = [=] { chanceStatus->text = notReady; };
+        W->watch(
+            [=] {
+                chanceVideo->Click2Şans();
+                chanceDay->Click();
+            },
+            outcome);
     });
-    engine::Ref<PanelKapat> declineOffer = behaviour<PanelKapat>(d.offerFinish);
-    declineOffer->pnl = d.offer;
     onClick(d.offerFinish, [=] {
-        declineOffer->PanelKapa();
+        closeOffer->geriDön();
         S->yanlışCevap2();
     });
     engine::Ref<PanelKapat> closeTaken = behaviour<PanelKapat>(d.takenCarryOn);
@@ -268,19 +298,49 @@ void composeAnswerScreen(engine::Runtime& rt, AnswerScreenPanels& p, Lang lang, 
     onClick(d.gameOverMenu, [overToMenu] { overToMenu->click(); });
     engine::Ref<LoadScene> finaleAgain = loader(d.finaleAgain, kAnswerScreen);
     onClick(d.finaleAgain, [=] {
-        P->ekk = kLadderStars;
+        P->ekk = kLadderStars * *stars;
         S->sıraYıldızEkle();
         finaleAgain->click();
     });
     engine::Ref<LoadScene> finaleToMenu = loader(d.finaleMenu, menuScreen);
     onClick(d.finaleMenu, [=] {
-        P->ekk = kLadderStars;
+        P->ekk = kLadderStars * *stars;
         S->sıraYıldızEkle();
         finaleToMenu->click();
     });
-    engine::Ref<linkAç2> rate = behaviour<linkAç2>(d.finaleRate);
-    rate->link = config.links.rating;
-    onClick(d.finaleRate, [rate] { rate->Click(); });
+    onClick(d.finaleRate, p.adverts.rating.rate);
+
+    // The start offer: doubled stars for an advert, the joker (straight into the first question),
+    // the do-not-show-again tick, close. The pause panel's switch turns the offer on or off.
+    engine::Ref<giriş2xpanelManager> offer = a.offerManager;
+    engine::Ref<VideoGöster> doubleVideo = a.doubleVideo;
+    engine::Ref<engine::Text> offerStatus = a.offerStatus;
+    const ObjectRef doubledMark = a.doubledMark;
+    onClick(a.offerWatch, [=] {
+        offerStatus->text.clear();
+        RewardedVideoWatch::Outcome outcome;
+        outcome.watched = [=] {
+            *stars = 2;
+            show(doubledMark, true);
+            offer->geriDön();
+        };
+        outcome.skipped = [=] { offerStatus->text = skipped; };
+        outcome.unavailable = [=] { offerStatus->text = notReady; };
+        W->watch([doubleVideo] { doubleVideo->Click2x(); }, outcome);
+    });
+    onClick(a.offerTickBox, [offer] { offer->bidahaClick(); });
+    onClick(a.offerClose, [offer] { offer->geriDön(); });
+    onClick(a.offerJoker, [=] {
+        offer->jokeriAl();
+        ask();
+    });
+    engine::Ref<AnswerJoker> joker = a.joker;
+    onClick(a.jokerPanel, [joker] { joker->use(); });
+    engine::Ref<GirişReklam> offerChoice = a.offerChoice;
+    onClick(d.offerSwitch, [offerChoice] { offerChoice->Click(); });
+    engine::Ref<PanelKapat> closeWarning = behaviour<PanelKapat>(a.warningOk);
+    closeWarning->pnl = a.warning;
+    onClick(a.warningOk, [closeWarning] { closeWarning->PanelKapa(); });
 }
 
 // [SECTION] registry
@@ -288,7 +348,7 @@ void composeAnswerScreen(engine::Runtime& rt, AnswerScreenPanels& p, Lang lang, 
 void buildAnswerScreen(engine::Runtime& rt, Lang lang, const Config& config) {
     engine::Runtime::BuildScope scope(rt);
     AnswerScreenPanels panels = buildAnswerPanels(rt, lang, config);
-    composeAnswerScreen(rt, panels, lang, config);
+    composeAnswerScreen(rt, panels, lang);
 }
 
 }  // namespace screens

@@ -20,6 +20,9 @@
 // [SECTION] registry
 #include "game/screens/MainScreen.hpp"
 
+#include "game/ads/BesHakGotur.hpp"
+#include "game/ads/InterstitialRule.hpp"
+#include "game/ads/PuanlaRekManager.hpp"
 #include "game/backend/gsmanager.hpp"
 #include "game/duel/duelloManager.hpp"
 #include "game/duel/geriDonHesapPanel.hpp"
@@ -47,6 +50,7 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
     MainPanels p;
     p.partners = buildPartners(rt, lang, config);
     PanelContext ctx{rt, lang, captions(lang), config, p.partners};
+    p.adverts = buildAdvertService(ctx);
     p.audio = buildAudioSources(ctx);
     p.board = buildBoard(ctx, p.audio);
     p.practiceResult = buildPracticeResult(ctx, p.board);
@@ -69,10 +73,16 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
     p.connecting = buildConnecting(ctx, p.start);
     p.settings = buildSettings(ctx);
     p.noLives = buildNoLives(ctx);
+    p.livesAdverts = buildLivesAdverts(ctx, p.adverts, p.noLives, p.menu);
     p.profile = buildProfile(ctx);
     p.title = buildTitle(ctx);
     p.update = buildUpdate(ctx);
     p.warning = buildWarning(ctx, p.start);
+    p.rating = buildRating(ctx);
+    // Every finished game counts towards the rating prompt: a level, either series.
+    countWhenShown(ctx, {p.levelResults.done, p.fiveSeries.end, p.timedSeries.end},
+                   [M = p.rating.manager] { M->oyunSonuPuanla(); });
+    p.houseAdvert = buildHouseAdvert(ctx);
     return p;
 }
 
@@ -80,8 +90,9 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
 
 HiddenAtStart hiddenAtStart(const MainPanels& p) {
     HiddenAtStart h;
-    h.panels = {p.menu.root,       p.board.root,    p.practice.root, p.levelMap.root,
-                p.levelPanel.root, p.settings.root, p.noLives.root};
+    h.panels = {p.menu.root,       p.board.root,    p.practice.root,   p.levelMap.root,
+                p.levelPanel.root, p.settings.root, p.noLives.root,    p.livesAdverts.full,
+                p.rating.root,     p.rating.thanks, p.houseAdvert.root};
     const gameManager& board = *p.board.board;
     h.parts = {board.timer,
                board.Açıl1,
@@ -97,7 +108,7 @@ HiddenAtStart hiddenAtStart(const MainPanels& p) {
     for (const ObjectRef& m : p.levelMap.doneMarks) h.parts.push_back(m);
     // The start screen opens on its start panel; the title icons show only a chosen title.
     for (const ObjectRef& o : {p.start.kayıtPanel, p.signUp.root, p.signIn.root, p.offline.root, p.offline.unreachable,
-                               p.connecting.root, p.profile.root, p.title.root, p.warning.root})
+                               p.connecting.root, p.profile.root, p.title.root, p.warning.root, p.livesAdverts.toast})
         h.parts.push_back(o);
     for (const ObjectRef& o : p.duel.hiddenAtStart) h.parts.push_back(o);
     for (const auto& icon : p.game.title->children())
@@ -231,9 +242,15 @@ void wireMoves(MainPanels& p) {
         for (const auto& c : mapCloses) c->Click();
         mapToMenu->Click();
     });
-    engine::Ref<geriDön> toMap = panelMove(p.menu.levels, menu, map);
+    // The map opens only with a life to play a level with; without one the no-lives panel and its advert.
+    engine::Ref<BeşHakGötür> needsLife = behaviour<BeşHakGötür>(p.menu.levels);
+    needsLife->başlaPanel = map;
+    engine::Ref<goKapat> leaveMenu = behaviour<goKapat>(p.menu.levels);
+    leaveMenu->go = menu;
     onClick(p.menu.levels, [=] {
-        toMap->Kapa();
+        needsLife->click();
+        if (!map->activeSelf()) return;
+        leaveMenu->Click();
         L->levelPanelAç();
     });
     auto startCloses = closers(p.levelPanel.start, {levelPanel, map});
@@ -242,14 +259,18 @@ void wireMoves(MainPanels& p) {
         G->timerBegin();
     });
     engine::Ref<geriDön> nextLevel = panelMove(p.levelResults.nextLevel, p.levelResults.done, map);
+    // Leaving a finished level is where an interstitial may come (InterstitialRule).
+    engine::Ref<InterstitialRule> interstitials = p.adverts.rule;
     onClick(p.levelResults.nextLevel, [=] {
         nextLevel->Kapa();
         L->sonrakiLevel();
+        interstitials->levelLeft();
     });
     engine::Ref<geriDön> doneMap = panelMove(p.levelResults.doneMap, p.levelResults.done, map);
     onClick(p.levelResults.doneMap, [=] {
         doneMap->Kapa();
         L->levelPanelAç();
+        interstitials->levelLeft();
     });
     engine::Ref<geriDön> timeUpMap = panelMove(p.levelResults.timeUpMap, p.levelResults.timeUp, map);
     onClick(p.levelResults.timeUpMap, [=] {
@@ -292,15 +313,6 @@ void wireMoves(MainPanels& p) {
         S->leaveMode();
         closeResult->Click();
         again->Kapa();
-    });
-    // Without lives: practice, which needs none, from wherever the panel came up.
-    auto practiceCloses = closers(p.noLives.practice, closing);
-    engine::Ref<goActiveEt> toPracticeNoLives = behaviour<goActiveEt>(p.noLives.practice);
-    toPracticeNoLives->go = practice;
-    onClick(p.noLives.practice, [=] {
-        S->leaveMode();
-        for (const auto& c : practiceCloses) c->Click();
-        toPracticeNoLives->Click();
     });
     wireDuelMoves(p);
 }

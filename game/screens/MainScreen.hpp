@@ -3,6 +3,7 @@
 // what the component tests' screen fixture builds, so both play on the same objects.
 #include <vector>
 
+#include "game/screens/AdvertService.hpp"
 #include "game/screens/AudioSources.hpp"
 #include "game/screens/BoardPanel.hpp"
 #include "game/screens/BoardSoundPanel.hpp"
@@ -10,9 +11,11 @@
 #include "game/screens/DuelPanels.hpp"
 #include "game/screens/FiveSeriesPanels.hpp"
 #include "game/screens/GamePanel.hpp"
+#include "game/screens/HouseAdvertPanel.hpp"
 #include "game/screens/LevelMapPanel.hpp"
 #include "game/screens/LevelPanel.hpp"
 #include "game/screens/LevelResultPanels.hpp"
+#include "game/screens/LivesAdvertPanel.hpp"
 #include "game/screens/MenuPanel.hpp"
 #include "game/screens/NoLivesPanel.hpp"
 #include "game/screens/OfflinePanel.hpp"
@@ -20,6 +23,7 @@
 #include "game/screens/PracticePanel.hpp"
 #include "game/screens/PracticeResultPanel.hpp"
 #include "game/screens/ProfilePanel.hpp"
+#include "game/screens/RatingPanel.hpp"
 #include "game/screens/SettingsPanel.hpp"
 #include "game/screens/SignInPanel.hpp"
 #include "game/screens/SignUpPanel.hpp"
@@ -35,6 +39,7 @@ namespace screens {
 // Every panel of a main screen, in the order they are built (and drawn: later is on top).
 struct MainPanels {
     Partners partners;
+    AdvertService adverts;  // the interstitial service, its rule and the rewarded-video follow-ups
     AudioSources audio;
     BoardPanel board;
     PracticeResultPanel practiceResult;
@@ -56,10 +61,13 @@ struct MainPanels {
     ConnectingPanel connecting;
     SettingsPanel settings;
     NoLivesPanel noLives;
+    LivesAdvertPanel livesAdverts;  // the no-lives panel's advert, "+" and the daily gift, full lives
     ProfilePanel profile;
     TitlePanel title;
     UpdatePanel update;
     WarningPanel warning;
+    RatingPanel rating;
+    HouseAdvertPanel houseAdvert;  // over everything while an advert plays
 };
 
 // Builds every panel, each wired to its own components; nothing moves between panels yet. Call

@@ -21,8 +21,7 @@ MenuPanel buildMenu(PanelContext& ctx) {
     const struct {
         float x, y, s;
         const char* t;
-    } bubbles[] = {
-        {18, 176, 84, "7"}, {618, 176, 84, "+"}, {600, 356, 90, "3"}, {60, 362, 80, "×"}, {610, 1125, 80, "9"}};
+    } bubbles[] = {{18, 176, 84, "7"}, {618, 176, 84, "+"}, {600, 356, 90, "3"}, {60, 362, 80, "×"}};
     for (const auto& b : bubbles) {
         GameObject& bb = image(rt, &menu, "bubble", Rect{b.x, b.y, b.s, b.s}, kGlass, "circle");
         label(rt, &bb, "t", Rect{0, 0, b.s, b.s}, b.t, int(b.s * 0.5f), tint(kOnDark, 0.35f), true);
@@ -54,9 +53,10 @@ MenuPanel buildMenu(PanelContext& ctx) {
         *e.handle =
             button(rt, &menu, e.name, Rect{90, e.y, 540, 108}, e.caption, e.color, kOnDark, 46, "round:40 shadow")
                 .gameObject();
-    p.openSettings = button(rt, &menu, "openSettings", Rect{210, 1110, 300, 90}, "⚙ " + sv(cap.settings), kGlass,
-                            kOnDark, 34, "pill")
-                         .gameObject();
+    // The right half of the bottom row is the daily gift's (LivesAdvertPanel).
+    p.openSettings =
+        button(rt, &menu, "openSettings", Rect{50, 1110, 300, 90}, "⚙ " + sv(cap.settings), kGlass, kOnDark, 34, "pill")
+            .gameObject();
     return p;
 }
 

@@ -23,12 +23,19 @@ struct StoreLinks {
 // broken document gives no links and the reason in *error.
 StoreLinks parseStoreLinks(std::string_view json, std::string* error = nullptr);
 
+// When the adverts between games show (the interstitial service's caller).
+struct AdvertPolicy {
+    int interstitialEveryLevels{3};  // after every N-th finished level of the level path; 0: never
+    bool shown{true};                // false: the player chose to play without adverts
+};
+
 struct Config {
     LevelTable levels;                        // the 50 levels of the map
     std::string serverUrl;                    // ws://HOST:PORT of the game backend; empty: none given
     std::shared_ptr<backend::Client> client;  // the connection the backend-client holder keeps
     std::string puzzleFileUrl;                // every puzzle file read from this web address; empty: the shipped files
     StoreLinks links;                         // the store pages of the link buttons
+    AdvertPolicy adverts;                     // interstitials between games
 };
 
 // The screen the player loads first.

@@ -8,6 +8,9 @@
 //   s.press("tebrikPanel/play");
 //   s.drive.advance(1.2);             // the choices are in
 //   s.press("JawabanBenar");
+//
+// The house adverts play on their card (HouseAdvertPanel), as in the player: watchAdvert() plays
+// the one on show to its end. The start offer comes over the ladder page as the screen opens.
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,6 +109,14 @@ public:
         drive.advance(1.2);
         press(choice);
         drive.advance(5.05);
+    }
+
+    // A house advert on its card, played to its end and closed (the card counts real time).
+    void watchAdvert() {
+        if (!visible("houseAdvert")) throw std::logic_error("no house advert on the screen");
+        drive.advance(screens::HouseAdvertStage::kSeconds + 0.05);
+        press("houseAdvert/skip");
+        drive.frames(1);  // its reward and its close, on the main thread
     }
 
     std::vector<SentEvent> events(const std::string& key) const {

@@ -15,8 +15,8 @@
 //     and session tests.
 //
 // What differs from the player's screen, on purpose:
-//   - a placeholder full-lives panel ("hakFazlaPanel"), which the player component shows and the
-//     main screen gets with its main panel;
+//   - a house advert plays to its end at once, without its card (ScreenOptions::advertCard
+//     puts the card back: it then plays over real time and is skipped or closed with its control);
 //   - after the first frame the board, the practice panel and the level map stay shown (with the
 //     menu), so that a test acts on them at once; everything else hiddenAtStart lists is hidden;
 //   - no lock gate: a test presses a locked level to see what the components do with it.
@@ -74,6 +74,8 @@ struct ScreenOptions {
     int secondsPerLevel = 90;   // süreInd of every level
     bool answerBackend = true;  // every request is answered with success at the next frame
     bool advertFill = true;     // the house adverts have a video and an interstitial to show
+    bool advertCard = false;    // the house adverts play on their card, as the player's do
+    bool advertsShown = true;   // false: the player chose to play without adverts
     std::string dataFolder;     // empty: a fresh temporary folder
 };
 
@@ -150,6 +152,7 @@ public:
                 [](const backend::AnyRequest& r) -> std::optional<backend::AnyResponse> { return succeeded(r); });
         }
         adverts->setFill(options.advertFill);
+        config.adverts.shown = options.advertsShown;
         ads::setClient(adverts);
         rt.addMessagePump([a = adverts] { a->deliverEvents(); });
         for (int level = 1; level <= options.levelCount; ++level)
@@ -163,12 +166,8 @@ public:
             holder.connect(client);
             panels = screens::buildMainPanels(rt, static_cast<screens::Lang>(options.sceneNo), config);
             screens::wireMoves(panels);
-            // The full-lives panel comes with the main panel, which this screen does not have yet;
-            // the player component already shows it.
-            engine::GameObject& full = rt.createObject("hakFazlaPanel", &panels.partners.player->gameObject());
-            full.setActive(false);
-            panels.partners.player->hakFazlaPanel = full.ref();
         }
+        if (!options.advertCard) adverts->setPresenter({});
         player = panels.partners.player.get();
         soal = panels.partners.soal.get();
         board = panels.board.board.get();
@@ -181,7 +180,10 @@ public:
         drive.frames(1);  // start() of every component
         const screens::HiddenAtStart hidden = screens::hiddenAtStart(panels);
         for (const auto& o : hidden.parts) o->setActive(false);
-        for (const auto& o : {panels.levelPanel.root, panels.settings.root, panels.noLives.root}) o->setActive(false);
+        for (const auto& o :
+             {panels.levelPanel.root, panels.settings.root, panels.noLives.root, panels.livesAdverts.full,
+              panels.rating.root, panels.rating.thanks, panels.houseAdvert.root})
+            o->setActive(false);
         player->haklar();
         if (options.session == Session::kSignedIn) {
             for (const auto* r : backendFake->unanswered()) {

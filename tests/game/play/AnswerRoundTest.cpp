@@ -101,8 +101,10 @@ TEST(AnswerRound, TheSecondChanceComesOncePerScreenStart) {
     EXPECT_EQ(s.player().ikinciŞans, 1);
     EXPECT_TRUE(s.events("c").empty());
 
-    // Taken: a new question on the same step.
+    // Taken for an advert: a new question on the same step.
     s.press("ikinciŞansPanel/card/use");
+    s.watchAdvert();
+    s.drive.advance(0.55);  // the offer's closing clip
     EXPECT_FALSE(s.visible("ikinciŞansPanel"));
     EXPECT_TRUE(s.visible("ikinciŞansPanel1"));
     EXPECT_EQ(s.text("ikinciŞansText"), "1");

@@ -186,26 +186,24 @@ TEST(LabelsAfterASeries, PracticeAfterALevelShowsNoLevelBanner) {
 
 // [SECTION] no lives
 
-TEST(NoLives, ThePanelOffersPracticeFromTheLevelMap) {
+TEST(NoLives, ThePanelOffersAnAdvertForLivesFromTheLevelMap) {
     Screen s;
     putFiles(s);
     s.panels.board.root->setActive(false);
-    s.player->hak = 0;
     s.press(s.panels.menu.levels);
+    s.player->hak = 0;
     s.press(s.levelButton(1));
     ASSERT_TRUE(s.visible("hakYokPanel"));
-    s.press("hakYokPanel/card/practice");
+    s.press("hakYokPanel/card/watch");
+    s.drive.frames(1);  // the video's reward comes on the main thread
+    EXPECT_EQ(s.player->hak, 10);
     EXPECT_FALSE(s.visible("hakYokPanel"));
-    EXPECT_FALSE(Screen::shown(s.panels.levelMap.root));
-    EXPECT_FALSE(Screen::shown(s.panels.board.root));
-    EXPECT_TRUE(s.visible("çdPanel"));
-    s.press(s.practiceButton("kolay"));
-    s.drive.advance(0.3);
-    EXPECT_EQ(s.player->gameType, GameType::kPractice);
-    EXPECT_TRUE(s.visible("HesapPanel"));
+    EXPECT_TRUE(s.visible("levelMap"));
+    s.press(s.levelButton(1));  // now with lives: the level panel
+    EXPECT_TRUE(Screen::shown(s.levels->levelPanel));
 }
 
-TEST(NoLives, ThePanelOffersPracticeInPlaceOfTheExtension) {
+TEST(NoLives, AfterTheAdvertTheExtensionCanBeBought) {
     Screen s;
     putFiles(s);
     s.panels.board.root->setActive(false);
@@ -215,18 +213,20 @@ TEST(NoLives, ThePanelOffersPracticeInPlaceOfTheExtension) {
     ASSERT_TRUE(s.visible("üçyüzSnDevam"));
     s.press(s.panels.timedSeries.extend);
     ASSERT_TRUE(s.visible("hakYokPanel"));
-    s.press("hakYokPanel/card/practice");
+    s.press("hakYokPanel/card/watch");
+    s.drive.frames(1);
     EXPECT_FALSE(s.visible("hakYokPanel"));
-    EXPECT_FALSE(Screen::shown(s.panels.board.root));
-    EXPECT_FALSE(Screen::shown(s.panels.timedSeries.offer));
-    EXPECT_TRUE(s.visible("çdPanel"));
+    EXPECT_TRUE(s.visible("üçyüzSnDevam")) << "the offer waits under the advert";
+    s.press(s.panels.timedSeries.extend);
+    EXPECT_EQ(s.player->hak, 9);
+    EXPECT_FALSE(s.visible("üçyüzSnDevam"));
 }
 
 TEST(NoLives, TheOkButtonStillOnlyClosesThePanel) {
     Screen s;
     s.panels.board.root->setActive(false);
-    s.player->hak = 0;
     s.press(s.panels.menu.levels);
+    s.player->hak = 0;
     s.press(s.levelButton(1));
     s.press("hakYokPanel/card/ok");
     EXPECT_FALSE(s.visible("hakYokPanel"));

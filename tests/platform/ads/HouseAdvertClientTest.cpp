@@ -130,3 +130,104 @@ TEST(HouseAdvertClient, DroppingAnAdvertWithEventsQueuedIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+using ads::HousePresentation;
+
+// A client on a clock the test moves, with a presenter that keeps the advert on show.
+struct Presented {
+    double now = 0;
+    HouseAdvertClient client;
+    std::vector<HousePresentation> onScreen;
+    std::vector<std::string> events;
+
+    Presented() {
+        client.setClock([this] { return now; });
+        client.setPresenter([this](HousePresentation p) { onScreen.push_back(std::move(p)); });
+        auto& video = client.rewardedVideo();
+        video.addRewardedListener([this](const ads::Reward&) { events.push_back("rewarded"); });
+        video.addClosedListener([this] { events.push_back("closed"); });
+    }
+    void loadVideo() {
+        client.rewardedVideo().load("v");
+        client.deliverEvents();
+    }
+};
+
+TEST(HouseAdvertClient, ALoadTakesItsLoadTimeOnTheClock) {
+    Presented p;
+    p.client.setLoadSeconds(1.5);
+    auto& video = p.client.rewardedVideo();
+    auto inter = p.client.createInterstitial("i");
+    video.load("v");
+    inter->load();
+    p.now = 1.4;
+    p.client.deliverEvents();
+    EXPECT_FALSE(video.isLoaded());
+    EXPECT_FALSE(inter->isLoaded());
+    video.load("v");  // asked again while loading: the request on its way goes on, not restarted
+    p.now = 1.5;
+    p.client.deliverEvents();
+    EXPECT_TRUE(video.isLoaded());
+    EXPECT_TRUE(inter->isLoaded());
+}
+
+TEST(HouseAdvertClient, APresentedVideoPaysOnlyWhenWatchedToTheEnd) {
+    struct Case {
+        const char* name;
+        bool watched;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {{"watched", true, {"rewarded", "closed"}}, {"skipped", false, {"closed"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Presented p;
+        p.loadVideo();
+        p.client.rewardedVideo().show();
+        ASSERT_EQ(p.onScreen.size(), 1u);
+        EXPECT_EQ(p.onScreen[0].kind, HousePresentation::Kind::rewarded);
+        EXPECT_EQ(p.onScreen[0].adUnitId, "v");
+        EXPECT_TRUE(p.client.presenting());
+        p.client.deliverEvents();
+        EXPECT_TRUE(p.events.empty()) << "nothing before the card is done";
+
+        p.onScreen[0].finish(c.watched);
+        p.onScreen[0].finish(true);  // a second end changes nothing
+        EXPECT_FALSE(p.client.presenting());
+        EXPECT_TRUE(p.events.empty()) << "events wait for the main-thread delivery";
+        p.client.deliverEvents();
+        EXPECT_EQ(p.events, c.events);
+    }
+}
+
+TEST(HouseAdvertClient, OneAdvertIsOnTheScreenAtATime) {
+    Presented p;
+    auto inter = p.client.createInterstitial("i");
+    inter->load();
+    p.loadVideo();
+    p.client.rewardedVideo().show();
+    inter->show();  // refused while the video is on: it stays loaded for later
+    EXPECT_EQ(p.onScreen.size(), 1u);
+    EXPECT_TRUE(inter->isLoaded());
+    p.onScreen[0].finish(true);
+    inter->show();
+    ASSERT_EQ(p.onScreen.size(), 2u);
+    EXPECT_EQ(p.onScreen[1].kind, HousePresentation::Kind::interstitial);
+    EXPECT_EQ(p.client.shown(), (std::vector<std::string>{"rewarded:v", "interstitial:i"}));
+}
+
+TEST(HouseAdvertClient, AnAdvertEndedAfterItsClientIsGoneIsSafe) {
+    std::function<void(bool)> finish;
+    {
+        HouseAdvertClient client;
+        client.setPresenter([&](HousePresentation p) { finish = p.finish; });
+        client.rewardedVideo().load("v");
+        client.deliverEvents();
+        client.rewardedVideo().show();
+    }
+    ASSERT_TRUE(finish);
+    finish(true);  // the client is gone: nothing to deliver to (ASan reports a use after free)
+}
+
+}  // namespace
