@@ -328,6 +328,132 @@ void writeMessage(Json& o, const T& message) {
 // Invalid UTF-8 cannot come from a decoded frame; should a text carry it, it is replaced, never thrown.
 std::string serialize(const Json& o) { return o.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+// ---- entry lists, written straight to text
+// A board's top 100 is the largest and most asked reply; building an object per entry and
+// dumping it cost most of a board read. These write the same bytes the objects would give: the
+// members of an entry in name order (as asObject gives them), a text escaped as the dump escapes
+// it, and a text that is not valid UTF-8 handed to the dump itself (it replaces the bad bytes).
+
+bool validUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        std::uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3Fu);
+        }
+        // No overlong form, no surrogate, nothing past U+10FFFF.
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+void appendText(std::string& out, std::string_view s) {
+    if (!validUtf8(s)) {
+        out += serialize(Json(std::string(s)));
+        return;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out.push_back(kHex[c >> 4]);
+                    out.push_back(kHex[c & 0xF]);
+                } else {
+                    out.push_back(ch);
+                }
+        }
+    }
+    out.push_back('"');
+}
+
+void appendMember(std::string& out, bool& first, std::string_view name) {
+    if (!first) out.push_back(',');
+    first = false;
+    appendText(out, name);
+    out.push_back(':');
+}
+
+void appendEntry(std::string& out, const Entry& e) {
+    // The fixed fields in name order, each before the values that sort after it.
+    const std::array<std::pair<std::string_view, int>, 3> fixed{{{"displayName", 0}, {"rank", 1}, {"userId", 2}}};
+    auto writeFixed = [&](int which, bool& first) {
+        appendMember(out, first, fixed[static_cast<std::size_t>(which)].first);
+        if (which == 1)
+            out += std::to_string(e.rank);
+        else
+            appendText(out, which == 0 ? e.displayName : e.userId);
+    };
+    out.push_back('{');
+    bool first = true;
+    std::size_t next = 0;
+    for (const auto& [name, v] : e.values) {
+        while (next < fixed.size() && fixed[next].first < name) writeFixed(fixed[next++].second, first);
+        if (Entry::isFixedField(name)) continue;  // the fixed field wins
+        appendMember(out, first, name);
+        if (const std::int64_t* i = std::get_if<std::int64_t>(&v))
+            out += std::to_string(*i);
+        else
+            appendText(out, std::get<std::string>(v));
+    }
+    while (next < fixed.size()) writeFixed(fixed[next++].second, first);
+    out.push_back('}');
+}
+
+std::string encodeEntries(std::int64_t id, const LeaderboardDataReply& r) {
+    std::string out = "{\"id\":" + std::to_string(id) + ",\"data\":[";
+    out.reserve(out.size() + r.data.size() * 96 + 2);
+    for (std::size_t i = 0; i < r.data.size(); ++i) {
+        if (i) out.push_back(',');
+        appendEntry(out, r.data[i]);
+    }
+    out += "]}";
+    return out;
+}
+
+std::string encodeEntries(std::int64_t id, const LeaderboardEntriesReply& r) {
+    std::string out = "{\"id\":" + std::to_string(id) + ",\"entries\":{";
+    bool first = true;
+    for (const auto& [code, e] : r.entries) {
+        appendMember(out, first, code);
+        appendEntry(out, e);
+    }
+    out += "}}";
+    return out;
+}
+
 }  // namespace
 
 // ============================================================================================
@@ -421,6 +547,8 @@ ReplyBody readError(std::int64_t id, const Json& errorValue, std::optional<Decod
 }  // namespace
 
 std::string encodeReply(const Reply& reply) {
+    if (const auto* data = std::get_if<LeaderboardDataReply>(&reply.body)) return encodeEntries(reply.id, *data);
+    if (const auto* own = std::get_if<LeaderboardEntriesReply>(&reply.body)) return encodeEntries(reply.id, *own);
     Json o = Json::object();
     o["id"] = reply.id;
     std::visit(

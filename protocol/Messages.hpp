@@ -183,6 +183,10 @@ struct DeclineChallengeReply {
     static constexpr auto fields() { return std::tuple{}; }
     bool operator==(const DeclineChallengeReply&) const = default;
 };
+struct SignOutReply {
+    static constexpr auto fields() { return std::tuple{}; }
+    bool operator==(const SignOutReply&) const = default;
+};
 // Instead of its fields, a reply may carry "error": {"code", "message"}.
 struct ErrorReply {
     ErrorCode code = ErrorCode::kInternal;
@@ -308,9 +312,18 @@ struct DeclineChallenge {
     bool operator==(const DeclineChallenge&) const = default;
 };
 
+// Ends the session the connection signed in with: a resume with it fails from then on, and the
+// connection is no longer signed in. The account's other sessions stay.
+struct SignOut {
+    static constexpr std::string_view kType = "signOut";
+    using Reply = SignOutReply;
+    static constexpr auto fields() { return std::tuple{}; }
+    bool operator==(const SignOut&) const = default;
+};
+
 // Every request kind; RequestType numbers them in this order.
 using RequestBody = std::variant<Hello, Register, Authenticate, Resume, AccountDetails, LogEvent, LeaderboardData,
-                                 LeaderboardEntries, CreateChallenge, AcceptChallenge, DeclineChallenge>;
+                                 LeaderboardEntries, CreateChallenge, AcceptChallenge, DeclineChallenge, SignOut>;
 
 enum class RequestType {
     kHello,
@@ -324,6 +337,7 @@ enum class RequestType {
     kCreateChallenge,
     kAcceptChallenge,
     kDeclineChallenge,
+    kSignOut,
 };
 
 RequestType typeOf(const RequestBody& body);
@@ -337,9 +351,9 @@ struct Request {
 };
 
 // One alternative per distinct reply, the error first.
-using ReplyBody =
-    std::variant<ErrorReply, HelloReply, SessionReply, AccountDetailsReply, LogEventReply, LeaderboardDataReply,
-                 LeaderboardEntriesReply, CreateChallengeReply, AcceptChallengeReply, DeclineChallengeReply>;
+using ReplyBody = std::variant<ErrorReply, HelloReply, SessionReply, AccountDetailsReply, LogEventReply,
+                               LeaderboardDataReply, LeaderboardEntriesReply, CreateChallengeReply,
+                               AcceptChallengeReply, DeclineChallengeReply, SignOutReply>;
 
 struct Reply {
     std::int64_t id = 0;  // 0: an error about a frame whose id could not be read

@@ -25,9 +25,10 @@ namespace net = boost::asio;
 
 struct Server::Impl final : SessionHost {
     explicit Impl(ServerConfig c)
-        : config_(std::move(c)), limits_{config_.idleTimeout,    config_.handshakeTimeout,
-                                         config_.maxQueuedBytes, config_.signInWithin,
-                                         config_.maxConnections, config_.maxConnectionsPerAddress} {}
+        : config_(std::move(c)), limits_{config_.idleTimeout,       config_.handshakeTimeout,
+                                         config_.maxQueuedBytes,    config_.signInWithin,
+                                         config_.maxConnections,    config_.maxConnectionsPerAddress,
+                                         config_.maxWaitingRequests} {}
 
     ServerConfig config_;
     ConnectionLimits limits_;
@@ -158,11 +159,16 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     s.service->setPushSink(s.dispatch.get());
     const std::size_t loops = static_cast<std::size_t>(std::max(1, config.threads));
     s.collected.assign(loops, {});
-    s.storage->setCallbackScope([&s] { Impl::collecting = &s; },
-                                [&s] {
-                                    Impl::collecting = nullptr;
-                                    s.handOver();
-                                });
+    s.storage->setCallbackScope(
+        [&s] {
+            Impl::collecting = &s;
+            s.service->beginCommitted();
+        },
+        [&s] {
+            s.service->endCommitted();
+            Impl::collecting = nullptr;
+            s.handOver();
+        });
 
     s.contexts.clear();
     std::vector<net::io_context*> loopPointers;
@@ -231,7 +237,8 @@ std::uint16_t Server::port() const { return impl_->boundPort; }
 ServerStats Server::stats() const {
     std::lock_guard lock(impl_->liveMutex);
     return ServerStats{impl_->live.size(), impl_->listener ? impl_->listener->openConnections() : 0,
-                       impl_->dispatch ? impl_->dispatch->answered() : 0};
+                       impl_->dispatch ? impl_->dispatch->answered() : 0,
+                       impl_->dispatch ? impl_->dispatch->inFlight().count() : 0};
 }
 
 }  // namespace server

@@ -33,6 +33,9 @@ struct ServerConfig {
     // Unsent bytes at which a connection is no longer read from until its peer takes them; at
     // four times as much the peer is not reading at all and is closed.
     std::size_t maxQueuedBytes = 256 * 1024;
+    // Requests of one connection waiting on the service (a commit, password work) at which it is
+    // no longer read from until some are answered; 0: no limit.
+    std::size_t maxWaitingRequests = 256;
     std::chrono::milliseconds signInWithin{300000};  // without a session for longer: closed; 0: no limit
     std::size_t maxConnections = 10000;              // open sockets in all; 0: as many as descriptors allow
     std::size_t maxConnectionsPerAddress = 256;      // from one IPv4 address or IPv6 /64; 0: no limit
@@ -49,6 +52,7 @@ struct ServerStats {
     std::uint64_t connections = 0;  // open WebSocket connections
     std::uint64_t sockets = 0;      // open sockets, HTTP ones still before their upgrade included
     std::uint64_t requests = 0;     // requests answered since start
+    std::uint64_t waiting = 0;      // requests waiting on the service (a commit, password work)
 };
 
 class Server {

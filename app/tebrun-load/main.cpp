@@ -4,6 +4,8 @@
 //   tebrun-load --port 7350 --clients 200 --seconds 10 [--max-events N] [--server-pid PID]
 //   tebrun-load --port 7350 --idle 10000 --seconds 20 --server-pid PID   (idle connections, RSS)
 //   tebrun-load --port 7350 --clients 1000 --duels 20000 [--server-pid PID]  (duels, pair by pair)
+//   tebrun-load --port 7350 --workload boards --clients 200 --depth 4   (board reads: the top 100
+//       of "bp" and the player's own entry, asked together as the leaderboard screen asks them)
 
 #include <sys/resource.h>
 
@@ -50,10 +52,11 @@ struct Options {
     int serverCores = 2;
     std::string password = "load-pw";
     std::string attack;
-    I duels = 0;  // --duels: the players play this many duels in pairs, then the run ends
+    std::string workload = "events";  // events | boards
+    I duels = 0;                      // --duels: the players play this many duels in pairs, then the run ends
 };
 
-enum class Phase { SignIn, Queries, Duel, Events, Duels, Done };
+enum class Phase { SignIn, Queries, Duel, Post, Events, Duels, Done };
 
 // One pair of players in the --duels run: the challenger's report time, and how many of the two
 // results of the current duel have arrived.
@@ -71,6 +74,7 @@ struct Shared {
     std::atomic<int> phaseDone{0};
     std::atomic<int> failed{0};
     std::atomic<I> events{0};
+    std::atomic<I> shortReads{0};  // board reads whose top list was not full or whose own entry was missing
     std::atomic<bool> stopEvents{false};
     std::mutex latencyMutex;
     std::map<std::string, std::vector<std::uint32_t>> latencyUs;  // per phase
@@ -176,7 +180,11 @@ private:
             // the invited player acts on the issued message
         } else if (phase == Phase::Events) {
             chains_ = shared_.opt.depth;
-            for (int i = 0; i < shared_.opt.depth; ++i) nextEvent();
+            for (int i = 0; i < shared_.opt.depth; ++i) shared_.opt.workload == "boards" ? nextRead() : nextEvent();
+        } else if (phase == Phase::Post) {
+            // On the points board with a score of its own, so that its own entry has a rank.
+            request(protocol::LogEvent{"bp", {{"p", I{index_} * 7919 % 1000003}}}, "post",
+                    [this](const protocol::Reply&) { phaseFinished(); });
         } else if (phase == Phase::Duels) {
             if (!partner_)
                 phaseFinished();  // odd player count: the last one sits the duels out
@@ -259,6 +267,34 @@ private:
                           [self = challenger->shared_from_this()] { self->nextDuel(); });
             }
         }
+    }
+
+    // One board read: the top 100 and the player's own entry, sent together; the next read
+    // follows when both have been answered.
+    void nextRead() {
+        if (shared_.stopEvents) return chainFinished();
+        if (shared_.events.fetch_add(1) >= shared_.opt.maxEvents) {
+            shared_.stopEvents = true;
+            return chainFinished();
+        }
+        auto left = std::make_shared<int>(2);
+        auto started = Clock::now();
+        auto both = [this, left, started] {
+            if (--*left > 0) return;
+            auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started).count();
+            latencies_["board read (both)"].push_back(static_cast<std::uint32_t>(us));
+            nextRead();
+        };
+        request(protocol::LeaderboardData{"bp", 100}, "top 100", [this, both](const protocol::Reply& r) {
+            auto* d = std::get_if<protocol::LeaderboardDataReply>(&r.body);
+            if (!d || d->data.size() != 100) ++shared_.shortReads;
+            both();
+        });
+        request(protocol::LeaderboardEntries{{"bp"}, std::nullopt}, "own rank", [this, both](const protocol::Reply& r) {
+            auto* e = std::get_if<protocol::LeaderboardEntriesReply>(&r.body);
+            if (!e || !e->entries.contains("bp")) ++shared_.shortReads;
+            both();
+        });
     }
 
     void queries(int step) {
@@ -515,10 +551,14 @@ int main(int argc, char** argv) {
                 opt.duels = std::clamp<I>(std::stoll(next()), 0, 10'000'000);
             else if (a == "--server-cores")
                 opt.serverCores = std::max(1, std::stoi(next()));
-            else {
+            else if (a == "--workload") {
+                opt.workload = next();
+                if (opt.workload != "events" && opt.workload != "boards") throw std::invalid_argument("workload");
+            } else {
                 std::fprintf(stderr,
                              "usage: tebrun-load [--port N] [--clients N] [--seconds S] [--max-events N] [--idle N]\n"
                              "                   [--threads N] [--depth N] [--server-pid PID] [--server-cores N]\n"
+                             "                   [--workload events|boards]\n"
                              "       tebrun-load --port N --clients N --duels N [--threads N] [--server-pid PID]\n"
                              "       tebrun-load --port N --attack challenges|noread|guesses|signups|invitations|"
                              "connections\n"
@@ -594,6 +634,7 @@ int main(int argc, char** argv) {
         std::printf("%-8s %s in %.2f s\n", name, ok ? "done" : "TIMED OUT", s);
         return ok;
     };
+    const bool boards = opt.workload == "boards";
     if (!phase(Phase::SignIn, n, "sign-in")) return finish(1);
     if (opt.duels > 0) {
         for (int i = 0; i + 1 < n; i += 2) {
@@ -626,6 +667,12 @@ int main(int argc, char** argv) {
     }
     if (!phase(Phase::Queries, n, "queries")) return finish(1);
     if (!phase(Phase::Duel, n, "duels")) return finish(1);
+    if (boards) {
+        if (!phase(Phase::Post, n, "post")) return finish(1);
+    } else {
+        if (!phase(Phase::Queries, n, "queries")) return finish(1);
+        if (!phase(Phase::Duel, n, "duels")) return finish(1);
+    }
 
     shared.phaseDone = 0;
     double cpu0 = opt.serverPid ? cpuSeconds(opt.serverPid) : 0;
@@ -641,7 +688,22 @@ int main(int argc, char** argv) {
     std::size_t events = 0;
     {
         std::lock_guard lock(shared.latencyMutex);
-        events = shared.latencyUs["events"].size();
+        events = boards ? shared.latencyUs["board read (both)"].size() : shared.latencyUs["events"].size();
+    }
+    if (boards) {
+        const double perS = static_cast<double>(events) / elapsed;
+        std::printf(
+            "board reads: %zu in %.2f s = %.0f reads/s = %.0f requests/s with %d clients, %d in flight each (%.0f "
+            "requests/s per server core of %d); %lld short\n",
+            events, elapsed, perS, 2 * perS, n, opt.depth, 2 * perS / opt.serverCores, opt.serverCores,
+            static_cast<long long>(shared.shortReads.load()));
+        if (opt.serverPid && cpu > 0)
+            std::printf("server CPU %.2f s: %.0f requests per server CPU second\n", cpu,
+                        2 * static_cast<double>(events) / cpu);
+        std::printf("latency:\n");
+        for (auto& [name, v] : shared.latencyUs) report(name, v);
+        std::printf("failures: %d\n", shared.failed.load());
+        return finish(shared.failed || shared.shortReads ? 1 : 0);
     }
     std::printf(
         "custom events: %zu in %.2f s = %.0f events/s with %d clients, %d in flight each (%.0f per server core of "

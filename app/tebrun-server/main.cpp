@@ -30,6 +30,7 @@ void usage() {
         "                     [--hash-queue N] [--hash-queue-per-connection N] [--hash-queue-per-address N]\n"
         "                     [--hash-threads N] [--max-signups-per-address N]\n"
         "                     [--sessions-per-account N] [--max-display-name N] [--max-message-text N]\n"
+        "                     [--max-waiting-requests N] [--max-running-duels N] [--max-ended-challenges N]\n"
         "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n"
         "          --max-requests-per-second 5000 --request-burst 10000 (per connection; 0: no limit)\n");
 }
@@ -71,6 +72,11 @@ const Limit kLimits[] = {
      [](server::ServerConfig& c, long long v) { c.service.texts.maxDisplayName = std::size_t(v); }},
     {"--max-message-text", 1,
      [](server::ServerConfig& c, long long v) { c.service.texts.maxMessageText = std::size_t(v); }},
+    {"--max-waiting-requests", 0, [](server::ServerConfig& c, long long v) { c.maxWaitingRequests = std::size_t(v); }},
+    {"--max-running-duels", 1,
+     [](server::ServerConfig& c, long long v) { c.service.challengeLimits.runningPerPlayer = std::size_t(v); }},
+    {"--max-ended-challenges", 0,
+     [](server::ServerConfig& c, long long v) { c.service.challengeLimits.maxEnded = std::size_t(v); }},
 };
 const Limit* limitNamed(std::string_view name) {
     for (const Limit& l : kLimits)

@@ -1,5 +1,5 @@
 // The codec on the frames that make up the service's load: a custom event and its reply (the
-// bulk of the traffic), a top-10 board and a pushed duel result. Each pair is what one side
+// bulk of the traffic), a top-10 and a top-100 board and a pushed duel result. Each pair is what one side
 // encodes and the other decodes.
 #include "protocol/Codec.hpp"
 
@@ -14,9 +14,9 @@ using namespace protocol;
 const Request kEvent{42, LogEvent{"levelLed", {{"lvl", Value{12}}, {"levelPuan", Value{340}}}}};
 const Reply kEventReply{42, LogEventReply{{{"g", Value{20444}}}}};
 
-Reply topTen() {
+Reply top(int n) {
     LeaderboardDataReply board;
-    for (int i = 1; i <= 10; ++i)
+    for (int i = 1; i <= n; ++i)
         board.data.push_back(Entry{i,
                                    "u_" + std::to_string(1000 + i),
                                    "Oyuncu " + std::to_string(i),
@@ -45,11 +45,16 @@ void BM_DecodeEventReply(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(decodeServerFrame(frame, lookup).ok());
 }
 void BM_EncodeTopTen(benchmark::State& state) {
-    const Reply reply = topTen();
+    const Reply reply = top(10);
+    for (auto _ : state) benchmark::DoNotOptimize(encodeReply(reply));
+}
+// The leaderboard screen's largest reply.
+void BM_EncodeTopHundred(benchmark::State& state) {
+    const Reply reply = top(100);
     for (auto _ : state) benchmark::DoNotOptimize(encodeReply(reply));
 }
 void BM_DecodeTopTen(benchmark::State& state) {
-    const std::string frame = encodeReply(topTen());
+    const std::string frame = encodeReply(top(10));
     for (auto _ : state) benchmark::DoNotOptimize(decodeServerFrame(frame, lookup).ok());
 }
 void BM_EncodeDecodePush(benchmark::State& state) {
@@ -62,6 +67,7 @@ BENCHMARK(BM_DecodeEvent);
 BENCHMARK(BM_EncodeEventReply);
 BENCHMARK(BM_DecodeEventReply);
 BENCHMARK(BM_EncodeTopTen);
+BENCHMARK(BM_EncodeTopHundred);
 BENCHMARK(BM_DecodeTopTen);
 BENCHMARK(BM_EncodeDecodePush);
 

@@ -72,7 +72,7 @@ void gsmanager::CustomEvent::send(std::function<void(const Reply&)> reply, const
     backend::Client::Handler<backend::LogEventResponse> handler;
     if (reply)
         handler = [reply = std::move(reply)](const backend::LogEventResponse& r) {
-            reply(Reply{r.hasErrors, r.errorCode, r.scriptData});
+            reply(Reply{r.hasErrors, r.errorCode, r.errorMessage, r.scriptData});
         };
     backend::Client* c = liveClient();
     if (!c) {

@@ -35,7 +35,8 @@ public:
     // The reply of a custom event as the game reads it.
     struct Reply {
         bool error{false};
-        std::string errorCode;  // the server's code or the client's ("timeout", ...); empty on success
+        std::string errorCode;     // the server's code or the client's ("timeout", ...); empty on success
+        std::string errorMessage;  // what the server said about it (empty: nothing)
         backend::Data scriptData;
     };
 

@@ -143,7 +143,7 @@ void düelloManager::createChallenge() {
 }
 
 void düelloManager::düelloDavetPanel() {
-    setText(düelloDavetİsim, others::shown(opponent));
+    setText(düelloDavetİsim, others::othersText(opponent, düelloManager::kOpponentName));
     setText(düelloDavetPuan, "(" + std::to_string(rakipPuan) + " DP)");
     show(düelloDavetRed, false);
 }
@@ -178,7 +178,7 @@ void düelloManager::issuedMsgHandler(const backend::ChallengeIssuedMessage& mes
     opponent = message.who;
     opponentID = message.challengerId;
     rakipPuan = toInt(message.challengerPoints);
-    setText(düelloText, others::shown(opponent));
+    setText(düelloText, others::othersText(opponent, düelloManager::kOpponentName));
     setText(düelloTextPuan, "(" + std::to_string(rakipPuan) + ")");
     player->duelAvailable = false;
     show(düelloKarar, true);
@@ -319,7 +319,7 @@ void düelloManager::startedMsgHandler(const backend::ChallengeStartedMessage&) 
     hiddenForAccept_.clear();
     setUp_ = true;
     show(board->rakipBeklePanel, false);
-    for (const auto& label : duelOppNames) setText(label, others::shown(opponent));
+    for (const auto& label : duelOppNames) setText(label, others::othersText(opponent, düelloManager::kOpponentName));
     for (const auto& label : duelOppPoints) setText(label, "(" + std::to_string(rakipPuan) + " DP)");
     board->temizle();
     player->gameType = GameType::kDuel;

@@ -18,6 +18,7 @@
 #include "engine/Component.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Widgets.hpp"
+#include "game/ui/OthersText.hpp"
 #include "platform/backend/Messages.hpp"
 
 class RegisterPlayer;
@@ -26,6 +27,9 @@ class gameManager;
 
 class düelloManager : public engine::Component {
 public:
+    // Another player's name on the duel's labels: its size tags clamped, at most 14 characters.
+    static constexpr others::Limits kOpponentName{.maxSize = 40, .maxChars = 14};
+
     // [SECTION] challenge and opponent
     std::string challengeInstanceId;
     std::string opponent;    // display name

@@ -6,6 +6,7 @@
 
 #include "game/backend/gsmanager.hpp"
 #include "game/duel/duelloGOdb.hpp"
+#include "game/duel/duelloManager.hpp"
 #include "game/ui/OthersText.hpp"
 
 namespace {
@@ -42,7 +43,8 @@ void panelAçDüello::click() {
                 if (*online != 1 || entry.rank > kRows) continue;
                 const engine::ObjectRef& row = onlineListGO[static_cast<std::size_t>(entry.rank - 1)];
                 if (!row) continue;
-                if (auto name = childLabel(row, 0)) name->text = others::shown(entry.displayName);
+                if (auto name = childLabel(row, 0))
+                    name->text = others::othersText(entry.displayName, düelloManager::kOpponentName);
                 if (auto label = childLabel(row, 1)) label->text = points + " DP";
                 if (auto pick = row->getComponent<düelloGOdb>()) {
                     pick->rakipAd = entry.displayName;

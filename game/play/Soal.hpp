@@ -82,6 +82,12 @@ public:
     engine::Ref<engine::Text> Text21;  // own rank and name
     engine::Ref<engine::Text> Text22;  // own value
     engine::Ref<engine::Button> levelButon, başarıButon, düelloButon, buton300, buton5s;
+    // Boards opened on the screen so far (our own): each board panel's opening counts it up and
+    // keeps the count with its queries, so that a reply for a board no longer on show is dropped.
+    int boardsOpened{0};
+    // Every text of an object tagged "title" to "" (defined with the board panels, in
+    // game/leaderboards/).
+    void titleTemizle();
 
     // [SECTION] operations
     Soal();

@@ -160,9 +160,17 @@ void RegisterPlayer::reklamsızOyna() {
             this);
 }
 
-void RegisterPlayer::star1ekle() {
+void RegisterPlayer::star1ekle() { star1ekle({}); }
+
+void RegisterPlayer::star1ekle(std::function<void(bool granted, const std::string& errorCode)> replied) {
     gsmanager::event("addS1").intAttr("s1", ekk).send(
-        [this](const gsmanager::Reply& reply) { log(reply.error ? "Error..." : kPosted); }, this);
+        [this, replied = std::move(replied)](const gsmanager::Reply& reply) {
+            log(reply.error ? "Error..." : kPosted);
+            if (reply.error && !reply.errorMessage.empty())
+                logWarning("Stars refused (" + reply.errorCode + "): " + reply.errorMessage);
+            if (replied) replied(!reply.error, reply.errorCode);
+        },
+        this);
 }
 
 void RegisterPlayer::binyıldızAl() {

@@ -14,6 +14,7 @@
 // [SECTION] operations
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,9 @@ public:
     void hakGötür();       // spends one life
     void reklamsızOyna();  // lives event "addPre" with ekk
     void star1ekle();      // star event "addS1" with ekk
+    // The same, telling `replied` whether the server granted the stars (and its error code if
+    // not): the daily reward panel closes again when the server refuses the day's second grant.
+    void star1ekle(std::function<void(bool granted, const std::string& errorCode)> replied);
     void binyıldızAl();
     void onbinyıldızAl();
 
@@ -212,6 +216,10 @@ public:
     void music2start();
     void music2stop();
     void müzikAyar();  // volumes onto the four sliders
+
+    // Achievement messages (game/leaderboards/RegisterPlayerBoards.cpp).
+    void başarıMesajKayıt();   // posts Soal.başarıText as the next ticker message
+    void başarıMesajKayıt2();  // event "msg"
 
     // Save files: credentials, settings, adverts, last achievement (RegisterPlayerSaves.cpp).
     void SaveKullanıcıAdı();

@@ -133,6 +133,23 @@ struct Captions {
     Caption leaveOther;
     Caption leave;
     Caption stay;
+    // Main panel: boards, achievements, daily rewards
+    Caption boards;
+    Caption achievements;
+    Caption dailyReward;
+    Caption dailyRewardLine;
+    Caption yesterdayWinner;
+    Caption yesterdayWinnerLine;
+    // Leaderboard screen: the five tabs, the other boards and their headings
+    Caption tabLevels, tabBest, tabDuels, tabTimed, tabFive;
+    Caption allTime, today, yesterday, titles, points;
+    Caption headingAllTime, headingToday, headingYesterday, headingTitles, headingPoints;
+    // Achievements
+    Caption viewDaily, viewLevels, viewPoints, viewStars;
+    Caption dailyStars, dailyVideo, yesterdayLeader;
+    Caption fromLevel;  // "Level 11+" of a star rank, before the number
+    Caption newAchievement;
+    Caption levelsFinished;
 };
 
 inline constexpr Captions kTurkish{
@@ -242,6 +259,37 @@ inline constexpr Captions kTurkish{
     .leaveOther = "Bu oyun biter.",
     .leave = "Çık",
     .stay = "Devam et",
+    .boards = "Sıralama",
+    .achievements = "Başarılar",
+    .dailyReward = "Günlük ödül",
+    .dailyRewardLine = "Bugünün 100 yıldızı senin!",
+    .yesterdayWinner = "Dünün birincisi",
+    .yesterdayWinnerLine = "Dün günün en iyisi sendin!",
+    .tabLevels = "Bölüm",
+    .tabBest = "En İyi",
+    .tabDuels = "Düello",
+    .tabTimed = "100 sn",
+    .tabFive = "5 Soru",
+    .allTime = "Genel",
+    .today = "Bugün",
+    .yesterday = "Dün",
+    .titles = "Unvan",
+    .points = "Puan",
+    .headingAllTime = "Tüm Zamanların En İyileri",
+    .headingToday = "Bugünün En İyileri",
+    .headingYesterday = "Dünün En İyileri",
+    .headingTitles = "Unvanlar",
+    .headingPoints = "Başarı Puanları",
+    .viewDaily = "Bugün",
+    .viewLevels = "Bölüm",
+    .viewPoints = "Puan",
+    .viewStars = "Yıldız",
+    .dailyStars = "Günlük yıldızlar",
+    .dailyVideo = "Günlük video",
+    .yesterdayLeader = "Dünün birincisi",
+    .fromLevel = "Bölüm",
+    .newAchievement = "Yeni başarı!",
+    .levelsFinished = "Biten bölüm",
 };
 
 inline constexpr Captions kEnglish{
@@ -351,6 +399,37 @@ inline constexpr Captions kEnglish{
     .leaveOther = "This game ends.",
     .leave = "Leave",
     .stay = "Stay",
+    .boards = "Boards",
+    .achievements = "Achievements",
+    .dailyReward = "Daily reward",
+    .dailyRewardLine = "Today's 100 stars are yours!",
+    .yesterdayWinner = "Yesterday's leader",
+    .yesterdayWinnerLine = "You were the best of yesterday!",
+    .tabLevels = "Levels",
+    .tabBest = "Best",
+    .tabDuels = "Duels",
+    .tabTimed = "100 s",
+    .tabFive = "5 Puzzles",
+    .allTime = "All time",
+    .today = "Today",
+    .yesterday = "Yesterday",
+    .titles = "Titles",
+    .points = "Points",
+    .headingAllTime = "Best of All Time",
+    .headingToday = "Today's Best",
+    .headingYesterday = "Yesterday's Best",
+    .headingTitles = "Titles",
+    .headingPoints = "Achievement Points",
+    .viewDaily = "Today",
+    .viewLevels = "Levels",
+    .viewPoints = "Points",
+    .viewStars = "Stars",
+    .dailyStars = "Daily stars",
+    .dailyVideo = "Daily video",
+    .yesterdayLeader = "Yesterday's leader",
+    .fromLevel = "Level",
+    .newAchievement = "New achievement!",
+    .levelsFinished = "Levels finished",
 };
 
 inline constexpr Captions kSpanish{
@@ -460,6 +539,37 @@ inline constexpr Captions kSpanish{
     .leaveOther = "Esta partida termina.",
     .leave = "Salir",
     .stay = "Seguir",
+    .boards = "Ranking",
+    .achievements = "Logros",
+    .dailyReward = "Premio diario",
+    .dailyRewardLine = "¡Las 100 estrellas de hoy son tuyas!",
+    .yesterdayWinner = "Líder de ayer",
+    .yesterdayWinnerLine = "¡Fuiste el mejor de ayer!",
+    .tabLevels = "Niveles",
+    .tabBest = "Mejores",
+    .tabDuels = "Duelos",
+    .tabTimed = "100 s",
+    .tabFive = "5 Preg.",
+    .allTime = "Histórico",
+    .today = "Hoy",
+    .yesterday = "Ayer",
+    .titles = "Títulos",
+    .points = "Puntos",
+    .headingAllTime = "Los mejores de siempre",
+    .headingToday = "Los mejores de hoy",
+    .headingYesterday = "Los mejores de ayer",
+    .headingTitles = "Títulos",
+    .headingPoints = "Puntos de logro",
+    .viewDaily = "Hoy",
+    .viewLevels = "Niveles",
+    .viewPoints = "Puntos",
+    .viewStars = "Estrellas",
+    .dailyStars = "Estrellas diarias",
+    .dailyVideo = "Vídeo diario",
+    .yesterdayLeader = "Líder de ayer",
+    .fromLevel = "Nivel",
+    .newAchievement = "¡Nuevo logro!",
+    .levelsFinished = "Niveles superados",
 };
 
 inline constexpr const Captions& captions(Lang lang) {

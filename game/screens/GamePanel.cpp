@@ -69,6 +69,7 @@ GamePanel buildGame(PanelContext& ctx, const MenuPanel& menu) {
     presence.addComponent<pauseController>();
     p.pauseControl = presence;
 
+    p.userName = &name;
     player.oyunPanel = menu.root;
     player.pauseControl = presence;
     return p;

@@ -8,11 +8,12 @@
 namespace screens {
 
 struct GamePanel {
-    engine::ObjectRef root;          // the menu: the player's oyunPanel
-    engine::ObjectRef profile;       // opens the profile panel
-    engine::ObjectRef title;         // the title check (yeniOyunTitle)
-    engine::ObjectRef quit;          // oyundanÇık
-    engine::ObjectRef pauseControl;  // carries pauseController
+    engine::ObjectRef root;              // the menu: the player's oyunPanel
+    engine::ObjectRef profile;           // opens the profile panel
+    engine::ObjectRef title;             // the title check (yeniOyunTitle)
+    engine::ObjectRef quit;              // oyundanÇık
+    engine::ObjectRef pauseControl;      // carries pauseController
+    engine::Ref<engine::Text> userName;  // the name in the header (the main panel's welcome line)
 };
 
 // Wires the player's oyunPanel and pauseControl.

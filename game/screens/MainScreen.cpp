@@ -4,7 +4,7 @@
 // in), the moves between panels, what is hidden as the screen opens and the level map's lock
 // gate. The language is the builder's parameter.
 //
-// Adding a panel (duels, boards, main panel, ticker, adverts, answer round, ...):
+// Adding a panel (duels, adverts, ...):
 //   1. game/screens/XPanel.hpp/.cpp with `XPanel buildX(PanelContext&, <handles it needs>)`: it
 //      makes its objects (a widget named after the component field that holds it), adds and
 //      wires its components (partners come in ctx.partners) and returns the handles others need;
@@ -66,6 +66,8 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
     p.game = buildGame(ctx, p.menu);
     // Leaving the board goes back to the menu, in a duel to the duel panel.
     p.duel = buildDuel(ctx, p.board, {p.menu.root, {}, p.menu.root, p.menu.root, p.menu.root});
+    p.boards = buildBoards(ctx);
+    p.achievements = buildAchievements(ctx);
     p.start = buildStart(ctx, p.practice);
     p.signUp = buildSignUp(ctx, p.start);
     p.signIn = buildSignIn(ctx, p.start);
@@ -76,6 +78,7 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
     p.livesAdverts = buildLivesAdverts(ctx, p.adverts, p.noLives, p.menu);
     p.profile = buildProfile(ctx);
     p.title = buildTitle(ctx);
+    p.mainMenu = buildMainMenu(ctx, p.menu, p.game);
     p.update = buildUpdate(ctx);
     p.warning = buildWarning(ctx, p.start);
     p.rating = buildRating(ctx);
@@ -90,9 +93,9 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
 
 HiddenAtStart hiddenAtStart(const MainPanels& p) {
     HiddenAtStart h;
-    h.panels = {p.menu.root,       p.board.root,    p.practice.root,   p.levelMap.root,
-                p.levelPanel.root, p.settings.root, p.noLives.root,    p.livesAdverts.full,
-                p.rating.root,     p.rating.thanks, p.houseAdvert.root};
+    h.panels = {p.menu.root,        p.board.root,   p.practice.root,     p.levelMap.root, p.levelPanel.root,
+                p.settings.root,    p.noLives.root, p.livesAdverts.full, p.rating.root,   p.rating.thanks,
+                p.houseAdvert.root, p.boards.root,  p.achievements.root};
     const gameManager& board = *p.board.board;
     h.parts = {board.timer,
                board.Açıl1,
@@ -111,6 +114,8 @@ HiddenAtStart hiddenAtStart(const MainPanels& p) {
                                p.connecting.root, p.profile.root, p.title.root, p.warning.root, p.livesAdverts.toast})
         h.parts.push_back(o);
     for (const ObjectRef& o : p.duel.hiddenAtStart) h.parts.push_back(o);
+    // The main panel's dialogs open for a reward or an achievement.
+    for (const ObjectRef& o : {p.mainMenu.reward, p.mainMenu.winner, p.mainMenu.reached}) h.parts.push_back(o);
     for (const auto& icon : p.game.title->children())
         if (icon && icon->name().rfind("gos[", 0) == 0) h.parts.push_back(icon->ref());
     return h;
@@ -232,6 +237,22 @@ void wireMoves(MainPanels& p) {
         openProfile->Click();
         profile->başlangıç();
     });
+
+    // Leaderboards and achievements, from the game panel and back.
+    engine::Ref<geriDön> toBoards = panelMove(p.mainMenu.boards, menu, p.boards.root);
+    onClick(p.mainMenu.boards, [toBoards, open = p.boards.open] {
+        toBoards->Kapa();
+        open();
+    });
+    engine::Ref<geriDön> boardsBack = panelMove(p.boards.back, p.boards.root, menu);
+    onClick(p.boards.back, [boardsBack] { boardsBack->Kapa(); });
+    engine::Ref<geriDön> toAchievements = panelMove(p.mainMenu.achievements, menu, p.achievements.root);
+    onClick(p.mainMenu.achievements, [toAchievements, open = p.achievements.open] {
+        toAchievements->Kapa();
+        open();
+    });
+    engine::Ref<geriDön> achievementsBack = panelMove(p.achievements.back, p.achievements.root, menu);
+    onClick(p.achievements.back, [achievementsBack] { achievementsBack->Kapa(); });
 
     // Level map and level panel.
     auto mapCloses = closers(p.levelMap.back, {map, levelPanel, board});

@@ -3,10 +3,12 @@
 // what the component tests' screen fixture builds, so both play on the same objects.
 #include <vector>
 
+#include "game/screens/AchievementsPanel.hpp"
 #include "game/screens/AdvertService.hpp"
 #include "game/screens/AudioSources.hpp"
 #include "game/screens/BoardPanel.hpp"
 #include "game/screens/BoardSoundPanel.hpp"
+#include "game/screens/BoardsPanel.hpp"
 #include "game/screens/ConnectingPanel.hpp"
 #include "game/screens/DuelPanels.hpp"
 #include "game/screens/FiveSeriesPanels.hpp"
@@ -16,6 +18,7 @@
 #include "game/screens/LevelPanel.hpp"
 #include "game/screens/LevelResultPanels.hpp"
 #include "game/screens/LivesAdvertPanel.hpp"
+#include "game/screens/MainMenuPanel.hpp"
 #include "game/screens/MenuPanel.hpp"
 #include "game/screens/NoLivesPanel.hpp"
 #include "game/screens/OfflinePanel.hpp"
@@ -52,7 +55,10 @@ struct MainPanels {
     PracticePanel practice;
     LevelMapPanel levelMap;
     LevelPanel levelPanel;
-    GamePanel game;   // the header over the menu
+    GamePanel game;          // the header over the menu
+    MainMenuPanel mainMenu;  // the main panel on the menu: points, stars, ticker, daily rewards
+    BoardsPanel boards;
+    AchievementsPanel achievements;
     DuelPanels duel;  // the duel panel over the menu and the board; the invitation over these
     StartPanel start;
     SignUpPanel signUp;
@@ -80,7 +86,7 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
 // sign-in shows.
 struct HiddenAtStart {
     std::vector<engine::ObjectRef>
-        panels;  // game panel (menu), board, practice, level map, level panel, settings, no lives
+        panels;  // game panel (menu), board, practice, level map, level panel, settings, no lives, boards, achievements
     std::vector<engine::ObjectRef> parts;  // countdown, banners, barrier, dialogs, spare slots, rows, marks, forms
 };
 HiddenAtStart hiddenAtStart(const MainPanels& p);

@@ -17,11 +17,12 @@ MenuPanel buildMenu(PanelContext& ctx) {
     GameObject& menu = page(rt, "menu");
     p.root = menu;
     // Decoration: a few soft number bubbles around the title, clear of its text and the subtitle's,
-    // and of the game panel's header along the top (GamePanel).
+    // and of the game panel's header along the top (GamePanel); the main panel's stars and points
+    // sit beside the lives (MainMenuPanel).
     const struct {
         float x, y, s;
         const char* t;
-    } bubbles[] = {{18, 176, 84, "7"}, {618, 176, 84, "+"}, {600, 356, 90, "3"}, {60, 362, 80, "×"}};
+    } bubbles[] = {{18, 176, 84, "7"}, {618, 176, 84, "+"}};
     for (const auto& b : bubbles) {
         GameObject& bb = image(rt, &menu, "bubble", Rect{b.x, b.y, b.s, b.s}, kGlass, "circle");
         label(rt, &bb, "t", Rect{0, 0, b.s, b.s}, b.t, int(b.s * 0.5f), tint(kOnDark, 0.35f), true);
@@ -43,17 +44,19 @@ MenuPanel buildMenu(PanelContext& ctx) {
         engine::ObjectRef* handle;
     };
     const Entry entries[] = {
-        {"levels", cap.levels, kPrimary, 466, &p.levels},
-        {"duel", cap.duel, kBad, 590, &p.duel},
-        {"practice", cap.practice, kSecondary, 714, &p.practice},
-        {"fiveSeries", cap.fiveSeries, kViolet, 838, &p.fiveSeries},
-        {"timedSeries", cap.timedSeries, kViolet, 962, &p.timedSeries},
+        {"levels", cap.levels, kPrimary, 460, &p.levels},
+        {"duel", cap.duel, kBad, 566, &p.duel},
+        {"practice", cap.practice, kSecondary, 672, &p.practice},
+        {"fiveSeries", cap.fiveSeries, kViolet, 778, &p.fiveSeries},
+        {"timedSeries", cap.timedSeries, kViolet, 884, &p.timedSeries},
     };
+    // Five ways to play between the lives (to 440) and the boards' row (from 1000).
     for (const auto& e : entries)
         *e.handle =
-            button(rt, &menu, e.name, Rect{90, e.y, 540, 108}, e.caption, e.color, kOnDark, 46, "round:40 shadow")
+            button(rt, &menu, e.name, Rect{90, e.y, 540, 96}, e.caption, e.color, kOnDark, 44, "round:40 shadow")
                 .gameObject();
-    // The right half of the bottom row is the daily gift's (LivesAdvertPanel).
+    // The bottom rows: the daily gift right of the settings (LivesAdvertPanel), the main panel's
+    // boards and achievements above them (MainMenuPanel).
     p.openSettings =
         button(rt, &menu, "openSettings", Rect{50, 1110, 300, 90}, "⚙ " + sv(cap.settings), kGlass, kOnDark, 34, "pill")
             .gameObject();

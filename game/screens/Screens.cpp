@@ -52,6 +52,7 @@ StoreLinks parseStoreLinks(std::string_view json, std::string* error) {
     read("rating", links.rating);
     read("siblingGame", links.siblingGame);
     read("update", links.update);
+    read("contactEmail", links.contactEmail);
     return links;
 }
 

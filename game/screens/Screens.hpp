@@ -15,11 +15,13 @@ namespace screens {
 // Store pages the link buttons open: settings of the game (assets/links.json), not part of the
 // program. An empty address opens nothing.
 struct StoreLinks {
-    std::string rating;       // this game's page, where a player rates it
-    std::string siblingGame;  // the page of a sibling game
-    std::string update;       // the page the update button opens
+    std::string rating;        // this game's page, where a player rates it
+    std::string siblingGame;   // the page of a sibling game
+    std::string update;        // the page the update button opens
+    std::string contactEmail;  // the address a tip of the news ticker gives (not a link, a setting beside them)
 };
-// Reads {"rating": "...", "siblingGame": "...", "update": "..."}; a missing key stays empty, a
+// Reads {"rating": "...", "siblingGame": "...", "update": "...", "contactEmail": "..."}; a
+// missing key stays empty, a
 // broken document gives no links and the reason in *error.
 StoreLinks parseStoreLinks(std::string_view json, std::string* error = nullptr);
 

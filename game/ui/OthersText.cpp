@@ -1,94 +1,99 @@
 #include "game/ui/OthersText.hpp"
 
-#include <vector>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 
 namespace others {
 namespace {
 
-// The label's own tags; anything else between "<" and ">" is ordinary text.
-enum class Tag { None, OpenSize, OpenColor, OpenBold, Close };
+// A tag the labels read: "color=...", "size=N", "b" and their closers.
+enum class Tag { None, Open, Close };
 
-struct Found {
-    Tag tag{Tag::None};
-    std::size_t length{0};
-    std::string name;  // "size", "color", "b" for an open or close tag
-};
-
-Found tagAt(std::string_view s, std::size_t i) {
-    if (s[i] != '<') return {};
-    const std::size_t end = s.find('>', i);
-    if (end == std::string_view::npos) return {};
-    const std::string_view inner = s.substr(i + 1, end - i - 1);
-    const std::size_t length = end - i + 1;
-    if (inner == "b") return {Tag::OpenBold, length, "b"};
-    if (inner.starts_with("size=")) return {Tag::OpenSize, length, "size"};
-    if (inner.starts_with("color=")) return {Tag::OpenColor, length, "color"};
-    if (inner == "/b" || inner == "/size" || inner == "/color")
-        return {Tag::Close, length, std::string(inner.substr(1))};
-    return {};
+// Colour values the labels read: a name or #RRGGBB(AA). The names are checked by the renderer;
+// here any word of letters counts, since an unknown one is shown as text there and so opens
+// nothing: such a tag is dropped (see below) so that the two never disagree.
+bool colourWord(std::string_view v) {
+    if (v.empty()) return false;
+    if (v[0] == '#') {
+        if (v.size() != 7 && v.size() != 9) return false;
+        return std::all_of(v.begin() + 1, v.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    }
+    return std::all_of(v.begin(), v.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool utf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::string clampSizeTags(std::string_view text, int maxSize) {
+std::string othersText(std::string_view text, Limits limits) {
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const Found f = tagAt(text, i);
-        if (f.tag != Tag::OpenSize) {
-            out += text[i++];
-            continue;
-        }
-        const std::string_view value = text.substr(i + 6, f.length - 7);
-        bool digits = !value.empty() && value.size() <= 6;
-        long n = 0;
-        for (char c : value) {
-            if (c < '0' || c > '9') digits = false;
-            if (digits) n = n * 10 + (c - '0');
-        }
-        if (digits && n <= maxSize)
-            out.append(text.substr(i, f.length));
-        else
-            out += "<size=" + std::to_string(maxSize) + ">";
-        i += f.length;
-    }
-    return out;
-}
-
-std::string shown(std::string_view text, std::size_t maxChars, int maxSize) {
-    const std::string clamped = clampSizeTags(text, maxSize);
-    const std::string_view s = clamped;
-    std::string out;
-    std::vector<std::string> open;  // tags open at the cut, innermost last
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const Found f = tagAt(s, i);
-        if (f.tag != Tag::None) {
-            if (f.tag == Tag::Close) {
-                for (std::size_t k = open.size(); k-- > 0;)
-                    if (open[k] == f.name) {
-                        open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
-                        break;
+    out.reserve(text.size() + 16);
+    std::size_t open = 0;   // tags this text opened and has not closed
+    std::size_t shown = 0;  // characters shown so far
+    bool cut = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '<') {
+            const std::size_t end = text.find('>', i);
+            if (end != std::string_view::npos) {
+                const std::string_view tag = text.substr(i + 1, end - i - 1);
+                Tag kind = Tag::None;
+                std::string keep;
+                if (tag.rfind("size=", 0) == 0) {
+                    const std::string_view num = tag.substr(5);
+                    float v = 0;
+                    auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
+                    // Any size=... is markup to the labels or not at all: a readable one is
+                    // clamped, an unreadable one dropped.
+                    kind = Tag::Open;
+                    if (ec == std::errc{} && p == num.data() + num.size() && v > 0 && v < 1000) {
+                        const int n = std::clamp(static_cast<int>(std::lround(v)), 1, limits.maxSize);
+                        keep = "<size=" + std::to_string(n) + ">";
                     }
-            } else {
-                open.push_back(f.name);
+                } else if (tag.rfind("color=", 0) == 0) {
+                    kind = Tag::Open;
+                    std::string_view value = tag.substr(6);
+                    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front())
+                        value = value.substr(1, value.size() - 2);
+                    // Only a plain name or hex value is kept, unquoted: what the labels read.
+                    if (colourWord(value)) keep = "<color=" + std::string(value) + ">";
+                } else if (tag == "b") {
+                    kind = Tag::Open;
+                    keep = "<b>";
+                } else if (tag == "/size" || tag == "/color" || tag == "/b") {
+                    kind = Tag::Close;
+                    if (open > 0) keep = "<" + std::string(tag) + ">";
+                }
+                if (kind != Tag::None) {
+                    if (!keep.empty()) {
+                        out += keep;
+                        if (kind == Tag::Open) ++open;
+                        if (kind == Tag::Close) --open;
+                    }
+                    i = end + 1;
+                    continue;
+                }
             }
-            out.append(s.substr(i, f.length));
-            i += f.length;
-            continue;
         }
-        if (chars == maxChars) {
-            out += "…";
-            for (std::size_t k = open.size(); k-- > 0;) out += "</" + open[k] + ">";
-            return out;
+        // One character (a whole UTF-8 sequence).
+        std::size_t len = 1;
+        while (i + len < text.size() && utf8Continuation(static_cast<unsigned char>(text[i + len]))) ++len;
+        if (shown == limits.maxChars) {
+            cut = true;
+            break;
         }
-        std::size_t n = 1;
-        while (i + n < s.size() && continuation(static_cast<unsigned char>(s[i + n]))) ++n;
-        out.append(s.substr(i, n));
-        i += n;
-        ++chars;
+        out.append(text.substr(i, len));
+        ++shown;
+        i += len;
+    }
+    if (cut) out += "…";
+    // The closers match what is open by count: the labels close the innermost tag whatever its name.
+    while (open > 0) {
+        out += "</size>";
+        --open;
     }
     return out;
 }

@@ -1,26 +1,25 @@
 #pragma once
-// Texts that come from other players (display names in the duel list and panels, on the boards,
-// in the ticker) as this game may show them. The server lets the game's own colour and size tags
-// through as plain text, so another player could write "<size=400>" into a name and cover the
-// screen: here every size tag is lowered to a small maximum, and the visible text is cut to a
-// number of characters so that a name never runs past its label. The leaderboards show names
-// through the same helper.
+// Text another player wrote (a display name, a ticker message), made safe to put inside the
+// game's own rich text. Players may colour and size their texts with the labels' tags, but such
+// a text must never break the layout it is shown in:
+//   - every <size=N> is clamped to `maxSize` (a size the label has room for), and one the
+//     labels would not read as a tag (no number, 0, 1000 or more) is left out;
+//   - a closing tag that closes nothing the text itself opened is left out (it would close the
+//     game's own tags around the text), and whatever the text leaves open is closed at its end;
+//   - at most `maxChars` characters are shown (tags do not count); a longer text ends in "…".
+// Everything else, the game's colour and bold tags among it, is kept as written.
 //
-//   label->text = others::shown(entry.displayName);              // "Ayşe", "<size=40>BIG</size>"
-#include <cstddef>
+//   name = othersText(entry.displayName, {.maxSize = 30, .maxChars = 14});
 #include <string>
 #include <string_view>
 
 namespace others {
 
-inline constexpr int kMaxTagSize = 40;            // largest <size=N> another player's text keeps
-inline constexpr std::size_t kMaxNameChars = 14;  // visible characters of a name on one label
+struct Limits {
+    int maxSize{30};           // largest <size=N> kept
+    std::size_t maxChars{24};  // characters shown, tags not counted
+};
 
-// Every "<size=N>" with N above maxSize (or unreadable) becomes "<size=maxSize>".
-std::string clampSizeTags(std::string_view text, int maxSize = kMaxTagSize);
-
-// clampSizeTags, then the visible characters (tags do not count) cut to maxChars, the cut marked
-// with "…" and the tags left open closed again.
-std::string shown(std::string_view text, std::size_t maxChars = kMaxNameChars, int maxSize = kMaxTagSize);
+std::string othersText(std::string_view text, Limits limits = {});
 
 }  // namespace others

@@ -137,6 +137,7 @@ using LeaderboardEntriesRequest = Ask<protocol::LeaderboardEntries>;
 using CreateChallengeRequest = Ask<protocol::CreateChallenge>;
 using AcceptChallengeRequest = Ask<protocol::AcceptChallenge>;
 using DeclineChallengeRequest = Ask<protocol::DeclineChallenge>;
+using SignOutRequest = Ask<protocol::SignOut>;
 
 using RegistrationResponse = RegistrationRequest::Response;
 using AuthenticationResponse = AuthenticationRequest::Response;
@@ -147,6 +148,7 @@ using LeaderboardEntriesResponse = LeaderboardEntriesRequest::Response;
 using CreateChallengeResponse = CreateChallengeRequest::Response;
 using AcceptChallengeResponse = AcceptChallengeRequest::Response;
 using DeclineChallengeResponse = DeclineChallengeRequest::Response;
+using SignOutResponse = SignOutRequest::Response;
 
 using LeaderboardEntry = protocol::Entry;  // asObject(): the entry as one keyed object
 

@@ -247,6 +247,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
         const InFlight f = it->second;
         inFlight.erase(it);
         if (const auto* s = std::get_if<protocol::SessionReply>(&reply.body)) session = s->session;
+        if (std::holds_alternative<protocol::SignOutReply>(reply.body)) session.reset();  // nothing to resume
         if (f.clientId == 0) {
             if (const auto* e = std::get_if<protocol::ErrorReply>(&reply.body)) {
                 log("session not resumed: " + std::string(protocol::toString(e->code)));

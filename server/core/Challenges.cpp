@@ -46,38 +46,53 @@ Result<Challenge*> Challenges::participantOf(std::string_view userId, std::strin
     return &c;
 }
 
-namespace {
-
-void eraseFrom(std::unordered_map<std::string, std::vector<std::string>>& lists, const std::string& key,
-               const std::string& id) {
-    auto it = lists.find(key);
-    if (it == lists.end()) return;
-    std::erase(it->second, id);
-    if (it->second.empty()) lists.erase(it);
-}
-
-}  // namespace
-
 void Challenges::close(Challenge& c, ChallengeState state, std::int64_t now) {
-    if (c.state == ChallengeState::Running) {
-        runningDue_.erase({c.startedAtMs + limits_.roundWithinMs, c.id});
-        if (!c.goneUserId.empty()) runningDue_.erase({c.goneAtMs + limits_.goneGraceMs, c.id});
-        eraseFrom(runningOf_, c.challengerId, c.id);
-        eraseFrom(runningOf_, c.invitedId, c.id);
-    }
     if (c.state == ChallengeState::Issued) {
         expiries_.erase({c.endTimeMs, c.id});
-        eraseFrom(openBy_, c.challengerId, c.id);
+        auto open = openBy_.find(c.challengerId);
+        if (open != openBy_.end()) {
+            std::erase(open->second, c.id);
+            if (open->second.empty()) openBy_.erase(open);
+        }
+    } else if (c.state == ChallengeState::Running) {
+        leaveRunning(c);
     }
     c.state = state;
     c.closedAtMs = now;
-    settled_.emplace_back(now, c.id);
     if (state == ChallengeState::Running) {
         c.startedAtMs = now;
         runningDue_.emplace(now + limits_.roundWithinMs, c.id);
-        runningOf_[c.challengerId].push_back(c.id);
-        runningOf_[c.invitedId].push_back(c.id);
+        for (const std::string* player : {&c.challengerId, &c.invitedId}) {
+            std::deque<std::string>& theirs = runningOf_[*player];
+            theirs.push_back(c.id);
+            // One player in many duels at once has left the older ones: they are forgotten.
+            while (theirs.size() > limits_.runningPerPlayer) forget(std::string(theirs.front()));
+        }
+        return;
     }
+    ended_.emplace_back(now, c.id);
+    while (ended_.size() > limits_.maxEnded) {
+        forget(ended_.front().second);
+        ended_.pop_front();
+    }
+}
+
+void Challenges::leaveRunning(const Challenge& c) {
+    runningDue_.erase({c.startedAtMs + limits_.roundWithinMs, c.id});
+    if (!c.goneUserId.empty()) runningDue_.erase({c.goneAtMs + limits_.goneGraceMs, c.id});
+    for (const std::string* player : {&c.challengerId, &c.invitedId}) {
+        auto theirs = runningOf_.find(*player);
+        if (theirs == runningOf_.end()) continue;
+        std::erase(theirs->second, c.id);
+        if (theirs->second.empty()) runningOf_.erase(theirs);
+    }
+}
+
+void Challenges::forget(const std::string& id) {
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return;
+    if (it->second.state == ChallengeState::Running) leaveRunning(it->second);
+    byId_.erase(it);
 }
 
 Deliveries Challenges::end(Challenge& c, const std::string& winnerId, std::int64_t kacY, std::int64_t kacS,
@@ -193,16 +208,9 @@ Deliveries Challenges::sweep(std::int64_t now, std::size_t budget, const DecideL
         close(it->second, ChallengeState::Withdrawn, now);
         pushes.push_back({it->second.invitedId, protocol::ChallengeWithdrawn{it->second.id}});
     }
-    for (std::size_t n = 0; n < budget && !settled_.empty() && now - settled_.front().first > limits_.closedKeepMs;
-         ++n) {
-        auto [at, id] = std::move(settled_.front());
-        settled_.pop_front();
-        auto it = byId_.find(id);
-        // a challenge that started and then ended has a later entry of its own; a running one
-        // always ends by its deadline first
-        if (it != byId_.end() && it->second.state != ChallengeState::Issued &&
-            it->second.state != ChallengeState::Running && it->second.closedAtMs == at)
-            byId_.erase(it);
+    for (std::size_t n = 0; n < budget && !ended_.empty() && now - ended_.front().first > limits_.closedKeepMs; ++n) {
+        forget(ended_.front().second);
+        ended_.pop_front();
     }
     return pushes;
 }

@@ -68,6 +68,11 @@ struct ChallengeLimits {
     // How long a started or ended challenge is remembered, so that late results are refused as
     // ended rather than unknown.
     std::int64_t closedKeepMs = 60 * 60 * 1000;
+    // Running duels one player is in at once; accepting one more forgets their oldest.
+    std::size_t runningPerPlayer = 4;
+    // Ended challenges remembered in all; beyond it the oldest are forgotten early (a late result
+    // for one is then answered not_found instead of challenge_ended).
+    std::size_t maxEnded = 100000;
 };
 
 class Challenges {
@@ -98,14 +103,17 @@ private:
     void close(Challenge& c, ChallengeState state, std::int64_t now);
     // Ends a running duel: `winnerId` gets won and the other lost, or both drawn (winner empty).
     Deliveries end(Challenge& c, const std::string& winnerId, std::int64_t kacY, std::int64_t kacS, std::int64_t now);
+    // A running duel ends or is forgotten: it leaves its players' lists and its due times.
+    void leaveRunning(const Challenge& c);
+    void forget(const std::string& id);
 
     ChallengeLimits limits_;
     std::unordered_map<std::string, Challenge> byId_;
-    std::unordered_map<std::string, std::vector<std::string>> openBy_;     // challenger -> ids still issued
-    std::unordered_map<std::string, std::vector<std::string>> runningOf_;  // player -> ids running
-    std::set<std::pair<std::int64_t, std::string>> expiries_;              // issued ones by end time
-    std::set<std::pair<std::int64_t, std::string>> runningDue_;            // running ones by deadline or grace
-    std::deque<std::pair<std::int64_t, std::string>> settled_;             // (closedAtMs, id), oldest first
+    std::unordered_map<std::string, std::vector<std::string>> openBy_;    // challenger -> ids still issued
+    std::set<std::pair<std::int64_t, std::string>> expiries_;             // issued ones by end time
+    std::set<std::pair<std::int64_t, std::string>> runningDue_;           // running ones by deadline or grace
+    std::unordered_map<std::string, std::deque<std::string>> runningOf_;  // player -> running ids, oldest first
+    std::deque<std::pair<std::int64_t, std::string>> ended_;              // (closedAtMs, id), oldest first
 };
 
 }  // namespace server

@@ -107,6 +107,8 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 }
 
 constexpr std::int64_t kMsPerDay = 24LL * 3600 * 1000;
+// "addS1" with this many stars is the daily login reward (the other grants are 1000 and 10000).
+constexpr std::int64_t kDailyLoginStars = 100;
 std::int64_t dayNumber(std::int64_t ms) { return ms >= 0 ? ms / kMsPerDay : -((-ms + kMsPerDay - 1) / kMsPerDay); }
 
 }  // namespace
@@ -131,10 +133,6 @@ Result<protocol::LogEventReply> GameService::eventBeforeSignIn(const protocol::L
 
 // [SECTION] What each event does
 
-void GameService::submitEntry(std::optional<EntryRecord> record, Writes& writes) {
-    if (record) writes.records.push_back(std::move(*record));
-}
-
 Result<protocol::Values> GameService::handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
                                                   Deliveries& pushes) {
     const std::string& key = event.eventKey;
@@ -144,16 +142,15 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
     if (it == decl.end()) return makeError(protocol::ErrorCode::kUnknownEvent, "unknown event \"" + key + "\"");
     if (auto valid = validate(*it, attrs, config_.texts); !valid.ok()) return valid.error();
 
+    // `account` is the player's as their pending writes leave it; what the event changes goes
+    // into `writes`, and into the state others read once it is durable.
     const std::string& userId = account.record.userId;
-    const auto member = account.member;
     auto wallet = [&](std::int64_t lives, std::int64_t stars) {
         account.record.currency1 = lives;
         account.record.currency2 = stars;
         writes.records.push_back(WalletRecord{userId, lives, stars});
     };
-    auto board = [&](std::string_view code, Values values) {
-        submitEntry(boards_.submit(code, member, userId, std::move(values)), writes);
-    };
+    auto board = [&](std::string_view code, Values values) { putEntry(code, account, std::move(values), writes); };
 
     if (key == "dene" || key == "dene2" || key == "update") return serverInfo(key);
     if (key == "c") {
@@ -168,6 +165,17 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
         board(key, {{"p", num(attrs, "p")}});
     } else if (key == "levelLed") {
         board("levelLed", {{"lvl", num(attrs, "lvl")}, {"levelPuan", num(attrs, "levelPuan")}});
+    } else if (key == "addS1" && num(attrs, "s1") == kDailyLoginStars) {
+        // The daily login reward: once per account and UTC day, whatever the client's own day
+        // stamps say (they start from 0 on every screen it loads). The day is kept with the
+        // account, in the same commit as the stars.
+        const std::int64_t today = dayNumber(now());
+        if (account.record.rewardDay == today)
+            return makeError(protocol::ErrorCode::kRateLimited,
+                             "the daily reward was already given today (UTC day " + std::to_string(today) + ")");
+        account.record.rewardDay = today;
+        wallet(account.record.currency1, saturatingAdd(account.record.currency2, kDailyLoginStars));
+        writes.records.push_back(RewardDayRecord{userId, today});
     } else if (key == "addS1" || key == "addGY" || key == "addRY" || key == "addSY" || key == "addLY") {
         // stars, like lives, never go below 0
         wallet(account.record.currency1,

@@ -80,24 +80,216 @@ std::optional<std::int64_t> parseIsoTime(std::string_view t) {
     return ((static_cast<std::int64_t>(days) * 24 + h) * 60 + mi) * 60000LL + s * 1000LL;
 }
 
-// [SECTION] Durable writes: a reply waits until every record it wrote is committed.
+// [SECTION] Durable writes: a reply waits until every record it wrote is committed, and the
+// state others read changes only then.
 
-namespace {
-
-// Called with the service's mutex held, so records reach storage in the order they were made.
 template <class T>
-bool submitAll(Storage& storage, std::vector<WriteRecord>& records, Result<T> result, Reply<T> done) {
-    if (records.empty()) return false;
-    storage.submit(std::move(records), [result = std::move(result), done = std::move(done)](bool durable) mutable {
+bool GameService::submitAll(const std::string& owner, Writes& writes, Result<T>& result, Reply<T>& done) {
+    if (writes.records.empty() && !writes.dependsOnPending) return false;
+    return submitWrites(owner, writes, [result = std::move(result), done = std::move(done)](bool durable) mutable {
         if (durable)
             done(std::move(result));
         else
             done(makeError(protocol::ErrorCode::kInternal, "storage failure"));
     });
-    return true;
+}
+
+namespace {
+
+// Forgets what operation `op` left pending, now that the committed state holds it.
+template <class P>
+void forgetWrittenBy(P& pending, std::uint32_t op) {
+    if (pending.wallet && pending.wallet->op == op) pending.wallet.reset();
+    if (pending.stamps && pending.stamps->op == op) pending.stamps.reset();
+    if (pending.rewardDay && pending.rewardDay->op == op) pending.rewardDay.reset();
+    std::erase_if(pending.entries, [op](const auto& e) { return e.op == op; });
+    std::erase_if(pending.sessions, [op](const auto& s) { return s.second == op; });
 }
 
 }  // namespace
+
+bool GameService::submitWrites(const std::string& owner, Writes& writes, std::function<void(bool)> done) {
+    if (writes.records.empty() && !writes.dependsOnPending) return false;
+    Pending& pending = writes.pending ? *writes.pending : pending_[owner];
+    if (pending.run == 0) pending.run = ++runs_;
+    const std::uint64_t run = pending.run;
+    const std::uint32_t op = pending.submitted++;
+    std::size_t entry = 0;
+    std::vector<std::string> names;  // of a sign-up
+    for (const WriteRecord& record : writes.records) {
+        if (const auto* w = std::get_if<WalletRecord>(&record)) {
+            pending.wallet = Pending::Wallet{w->currency1, w->currency2, op};
+        } else if (const auto* d = std::get_if<DayStampsRecord>(&record)) {
+            pending.stamps = Pending::Stamps{d->dayStamps, op};
+        } else if (const auto* r = std::get_if<RewardDayRecord>(&record)) {
+            pending.rewardDay = Pending::RewardDay{r->day, op};
+        } else if (const auto* e = std::get_if<EntryRecord>(&record)) {
+            const RankKey key{e->key1, e->key2, static_cast<std::uint64_t>(e->seq)};
+            auto* mine = const_cast<Pending::Entry*>(pending.entry(e->board));
+            if (mine)
+                *mine = Pending::Entry{e->board, key, writes.entryValues[entry], op};
+            else
+                pending.entries.push_back(Pending::Entry{e->board, key, writes.entryValues[entry], op});
+            ++entry;
+        } else if (const auto* session = std::get_if<SessionRecord>(&record)) {
+            pending.sessions.emplace_back(*session, op);
+        } else if (const auto* a = std::get_if<AccountRecord>(&record)) {
+            pendingNames_.insert(a->userName);
+            names.push_back(a->userName);
+        }
+    }
+    RankIndex::Member member = kNewAccount;
+    if (writes.account)
+        member = *writes.account;
+    else if (const Account* account = names.empty() ? accounts_.byUserId(owner) : nullptr)
+        member = account->member;
+    // The storage thread applies the records once they are durable.
+    auto answer = [this, owner, member, run, op, values = std::move(writes.entryValues), done](
+                      bool durable, std::vector<WriteRecord>& records) mutable {
+        done(finished(owner, member, run, op, durable, records, values));
+    };
+    if (storage_.submit(owner, std::move(writes.records), std::move(answer))) return true;
+    // Closed: nothing can be made durable any more.
+    for (const std::string& name : names) pendingNames_.erase(name);
+    --pending.submitted;
+    forgetWrittenBy(pending, op);
+    done(false);
+    return true;
+}
+
+namespace {
+thread_local const void* committing = nullptr;  // the service whose lock this thread holds for a commit
+}  // namespace
+
+void GameService::beginCommitted() {
+    mutex_.lock();
+    committing = this;
+}
+
+void GameService::endCommitted() {
+    committing = nullptr;
+    mutex_.unlock();
+}
+
+bool GameService::finished(const std::string& owner, RankIndex::Member member, std::uint64_t run, std::uint32_t op,
+                           bool durable, const std::vector<WriteRecord>& records, std::vector<Values>& entryValues) {
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (committing != this) lock.lock();
+    if (member == kNewAccount)
+        for (const WriteRecord& record : records)
+            if (const auto* a = std::get_if<AccountRecord>(&record)) pendingNames_.erase(a->userName);
+    auto it = pending_.find(owner);
+    // The owner's operations finish in the order they were submitted, so the one in its turn is
+    // the oldest still pending; any other was worked out on top of a write that failed and was
+    // failed with it (the storage never commits such a one).
+    const bool inTurn = it != pending_.end() && it->second.run == run && it->second.finished == op;
+    if (!inTurn) return false;
+    if (!durable) {
+        // The player's first write that failed: everything pending after it was worked out on
+        // top of it and fails too, and what it would have changed is forgotten (a sign-up that
+        // failed leaves its name free).
+        pending_.erase(it);
+        storage_.dropQueued(owner);
+        return false;
+    }
+    applyCommitted(member, records, entryValues);
+    ++it->second.finished;
+    forgetWrittenBy(it->second, op);
+    return true;
+}
+
+void GameService::applyCommitted(RankIndex::Member member, const std::vector<WriteRecord>& records,
+                                 std::vector<Values>& entryValues) {
+    std::size_t entry = 0;
+    for (const WriteRecord& record : records) {
+        std::visit(
+            [&](const auto& r) {
+                using R = std::decay_t<decltype(r)>;
+                if constexpr (std::is_same_v<R, AccountRecord>) {
+                    member = accounts_.add(r).member;
+                } else if constexpr (std::is_same_v<R, SessionRecord>) {
+                    std::deque<std::string>& mine = sessionsOf_[r.userId];
+                    std::erase(mine, r.tokenHash);
+                    if (r.expiresMs > 0) {
+                        sessions_[r.tokenHash] = r;
+                        mine.push_back(r.tokenHash);
+                    } else {
+                        sessions_.erase(r.tokenHash);  // ended: a resume with it fails from now on
+                    }
+                } else {
+                    if (member == kNewAccount) return;
+                    Account& account = accounts_.byMember(member);
+                    if constexpr (std::is_same_v<R, WalletRecord>) {
+                        account.record.currency1 = r.currency1;
+                        account.record.currency2 = r.currency2;
+                    } else if constexpr (std::is_same_v<R, DayStampsRecord>) {
+                        account.record.dayStamps = r.dayStamps;
+                    } else if constexpr (std::is_same_v<R, RewardDayRecord>) {
+                        account.record.rewardDay = r.day;
+                    } else {
+                        boards_.put(r.board, member, RankKey{r.key1, r.key2, static_cast<std::uint64_t>(r.seq)},
+                                    std::move(entryValues[entry++]));
+                    }
+                }
+            },
+            record);
+    }
+}
+
+GameService::Pending* GameService::pendingOf(const std::string& userId) {
+    auto it = pending_.find(userId);
+    return it == pending_.end() ? nullptr : &it->second;
+}
+
+Account& GameService::workingCopy(const Account& committed, Writes& writes) {
+    working_.member = committed.member;
+    working_.record = committed.record;  // assigned: the copy's texts keep their storage
+    writes.pending = pendingOf(committed.record.userId);
+    writes.account = committed.member;
+    if (!writes.pending) return working_;
+    const Pending& pending = *writes.pending;
+    if (pending.wallet) {
+        working_.record.currency1 = pending.wallet->lives;
+        working_.record.currency2 = pending.wallet->stars;
+        writes.dependsOnPending = true;
+    }
+    if (pending.stamps) {
+        working_.record.dayStamps = pending.stamps->stamps;
+        writes.dependsOnPending = true;
+    }
+    if (pending.rewardDay) {
+        // A second reward asked before the first is durable is refused like one after it.
+        working_.record.rewardDay = pending.rewardDay->day;
+        writes.dependsOnPending = true;
+    }
+    return working_;
+}
+
+std::optional<Leaderboards::Standing> GameService::entryFor(std::string_view code, const Account& account,
+                                                            const Writes& writes) const {
+    std::size_t entry = 0;
+    std::optional<Leaderboards::Standing> own;
+    for (const WriteRecord& record : writes.records) {
+        if (const auto* e = std::get_if<EntryRecord>(&record)) {
+            if (e->board == code)
+                own = Leaderboards::Standing{RankKey{e->key1, e->key2, static_cast<std::uint64_t>(e->seq)},
+                                             &writes.entryValues[entry]};
+            ++entry;
+        }
+    }
+    if (own) return own;
+    if (writes.pending)
+        if (const Pending::Entry* e = writes.pending->entry(code)) return Leaderboards::Standing{e->key, &e->values};
+    return boards_.standing(code, account.member);
+}
+
+void GameService::putEntry(std::string_view code, const Account& account, Values values, Writes& writes) {
+    if (writes.pending && writes.pending->entry(code)) writes.dependsOnPending = true;
+    auto record = boards_.decide(code, account.record.userId, values, entryFor(code, account, writes));
+    if (!record) return;
+    writes.records.push_back(std::move(*record));
+    writes.entryValues.push_back(std::move(values));
+}
 
 // [SECTION] Life cycle
 
@@ -157,24 +349,27 @@ void GameService::deliver(const Deliveries& pushes) {
 
 // [SECTION] Accounts and sign-in
 
-Result<protocol::SessionReply> GameService::openSession(const Account& account, Writes& writes) {
+Result<protocol::SessionReply> GameService::openSession(const AccountRecord& account, Writes& writes) {
     std::string token = randomHex(32);
-    SessionRecord s{tokenHash(token), account.record.userId, now() + config_.sessionLifetimeMs};
-    sessions_[s.tokenHash] = s;
-    std::deque<std::string>& mine = sessionsOf_[s.userId];
+    SessionRecord s{tokenHash(token), account.userId, now() + config_.sessionLifetimeMs};
+    // The player's sessions as they stand once their pending writes are committed, oldest first.
+    std::deque<std::string> mine;
+    if (auto it = sessionsOf_.find(account.userId); it != sessionsOf_.end()) mine = it->second;
+    writes.pending = pendingOf(account.userId);
+    if (writes.pending) {
+        for (const auto& [session, op] : writes.pending->sessions) {
+            std::erase(mine, session.tokenHash);
+            if (session.expiresMs > 0) mine.push_back(session.tokenHash);
+        }
+    }
     mine.push_back(s.tokenHash);
     writes.records.push_back(std::move(s));
     // The oldest sessions end; stored as expired, so they do not come back after a restart.
     while (config_.sessionsPerAccount && mine.size() > config_.sessionsPerAccount) {
-        auto old = sessions_.find(mine.front());
-        if (old != sessions_.end()) {
-            writes.records.push_back(SessionRecord{old->first, old->second.userId, 0});
-            sessions_.erase(old);
-        }
+        writes.records.push_back(SessionRecord{mine.front(), account.userId, 0});
         mine.pop_front();
     }
-    return protocol::SessionReply{account.record.userId, account.record.userName, account.record.displayName,
-                                  std::move(token)};
+    return protocol::SessionReply{account.userId, account.userName, account.displayName, std::move(token)};
 }
 
 namespace {
@@ -213,7 +408,8 @@ void GameService::registerAccount(protocol::Register request, const Caller& call
     if (password.empty() || password.size() > 1024)
         return done(makeError(protocol::ErrorCode::kBadRequest, "password must be 1 to 1024 bytes"));
     std::lock_guard lock(mutex_);
-    if (accounts_.byUserName(userName)) return done(makeError(protocol::ErrorCode::kNameTaken, "user name is taken"));
+    if (accounts_.byUserName(userName) || pendingNames_.count(userName))
+        return done(makeError(protocol::ErrorCode::kNameTaken, "user name is taken"));
     if (!limiter_.reserveSignup(caller.address, now()))
         return done(
             makeError(protocol::ErrorCode::kRateLimited, "too many sign-ups from this address; try again later"));
@@ -235,7 +431,7 @@ void GameService::registerAccount(protocol::Register request, const Caller& call
                password = std::move(password)]() mutable {
         std::optional<std::string> hash = hasher_.hash(password);
         std::unique_lock relock(mutex_);
-        if (!hash || accounts_.byUserName(userName)) {
+        if (!hash || accounts_.byUserName(userName) || pendingNames_.count(userName)) {
             limiter_.signedUp(address, false, now());
             relock.unlock();
             if (!hash) logLine("error", {{"what", "password hashing failed"}});
@@ -246,17 +442,17 @@ void GameService::registerAccount(protocol::Register request, const Caller& call
         Writes writes;
         AccountRecord record;
         do record.userId = "u_" + randomHex(8);
-        while (accounts_.byUserId(record.userId));
+        while (accounts_.byUserId(record.userId) || pending_.count(record.userId));
         record.userName = std::move(userName);
         record.displayName = std::move(displayName);
         record.passwordHash = std::move(*hash);
         record.currency1 = config_.startingLives;
         record.createdMs = now();
-        writes.records.push_back(record);
-        Account& account = accounts_.add(std::move(record));
-        Result<protocol::SessionReply> signedIn = openSession(account, writes);
-        logLine("info", {{"what", "registered"}, {"userId", account.record.userId}, {"address", address}});
-        submitAll(storage_, writes.records, std::move(signedIn), std::move(*answer));
+        // The account exists for everyone once it is durable; until then only its name is kept.
+        Result<protocol::SessionReply> signedIn = openSession(record, writes);
+        writes.records.insert(writes.records.begin(), record);
+        logLine("info", {{"what", "registered"}, {"userId", record.userId}, {"address", address}});
+        submitAll(record.userId, writes, signedIn, *answer);
     };
     if (auto admitted = passwords_.submit(std::move(job)); admitted != PasswordQueue::Admitted::Yes) {
         limiter_.signedUp(caller.address, false, now());
@@ -314,8 +510,8 @@ void GameService::authenticate(protocol::Authenticate request, const Caller& cal
                 makeError(protocol::ErrorCode::kInvalidCredentials, "unknown user name or wrong password"));
         }
         limiter_.succeeded(userName, address);
-        Result<protocol::SessionReply> signedIn = openSession(*account, writes);
-        submitAll(storage_, writes.records, std::move(signedIn), std::move(*answer));
+        Result<protocol::SessionReply> signedIn = openSession(account->record, writes);
+        submitAll(account->record.userId, writes, signedIn, *answer);
     };
     if (auto admitted = passwords_.submit(std::move(job)); admitted != PasswordQueue::Admitted::Yes)
         (*answer)(notQueued(admitted));
@@ -332,6 +528,19 @@ void GameService::resume(protocol::Resume request, Reply<protocol::SessionReply>
             if (Account* a = accounts_.byUserId(it->second.userId))
                 result = protocol::SessionReply{a->record.userId, a->record.userName, a->record.displayName, session};
         }
+    }
+    done(std::move(result));
+}
+
+void GameService::signOut(const std::string& userId, const std::string& sessionHash,
+                          Reply<protocol::SignOutReply> done) {
+    Result<protocol::SignOutReply> result = protocol::SignOutReply{};
+    {
+        std::lock_guard lock(mutex_);
+        Writes writes;
+        writes.pending = pendingOf(userId);
+        writes.records.push_back(SessionRecord{sessionHash, userId, 0});
+        if (submitAll(userId, writes, result, done)) return;
     }
     done(std::move(result));
 }
@@ -353,13 +562,14 @@ void GameService::logEvent(const std::string& userId, const protocol::LogEvent& 
     std::optional<Result<protocol::LogEventReply>> immediate;
     {
         std::lock_guard lock(mutex_);
-        Account* account = accounts_.byUserId(userId);
-        Result<protocol::Values> handled = account ? handleEvent(*account, request, writes, pushes)
-                                                   : makeError(protocol::ErrorCode::kNotFound, "no such player");
+        Result<protocol::Values> handled = makeError(protocol::ErrorCode::kNotFound, "no such player");
+        if (const Account* committed = accounts_.byUserId(userId)) {
+            handled = handleEvent(workingCopy(*committed, writes), request, writes, pushes);
+        }
         Result<protocol::LogEventReply> result = handled.ok()
                                                      ? Result<protocol::LogEventReply>({std::move(handled).value()})
                                                      : Result<protocol::LogEventReply>(handled.error());
-        if (!submitAll(storage_, writes.records, result, done)) immediate = std::move(result);
+        if (!submitAll(userId, writes, result, done)) immediate = std::move(result);
     }
     deliver(pushes);
     if (immediate) done(std::move(*immediate));
@@ -488,6 +698,8 @@ void GameService::tick() {
     {
         std::lock_guard lock(mutex_);
         pushes = challenges_.sweep(now(), 1024, [this](const Challenge& c) { return judgeLate(c); });
+        // Players with nothing waiting for a commit any more.
+        std::erase_if(pending_, [](const auto& p) { return p.second.submitted == p.second.finished; });
     }
     deliver(pushes);
 }
@@ -504,15 +716,18 @@ void GameService::userLeft(const std::string& userId) {
         Account* account = accounts_.byUserId(userId);
         if (!account) return;
         pushes = challenges_.userLeft(userId, now());
-        if (auto e = boards_.entry("onlinePlayers", account->member)) {
+        Writes writes;
+        writes.pending = pendingOf(userId);
+        writes.account = account->member;
+        if (auto e = entryFor("onlinePlayers", *account, writes)) {
             const Value* online = findValue(*e->values, "online");
             const Value* dp = findValue(*e->values, "dp");
             if (!online || *online != Value{std::int64_t{0}}) {
                 Values v{{"online", std::int64_t{0}}, {"dp", dp ? *dp : Value{std::int64_t{0}}}};
-                if (auto record = boards_.submit("onlinePlayers", account->member, userId, std::move(v)))
-                    storage_.submit({std::move(*record)}, [](bool durable) {
-                        if (!durable) logLine("error", {{"what", "presence write failed"}});
-                    });
+                putEntry("onlinePlayers", *account, std::move(v), writes);
+                submitWrites(userId, writes, [](bool durable) {
+                    if (!durable) logLine("error", {{"what", "presence write failed"}});
+                });
             }
         }
     }

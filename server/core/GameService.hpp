@@ -4,6 +4,7 @@
 // these operations with the signed-in user and encodes the protocol reply that comes back.
 // Thread-safe; operations that write answer through their callback once the write is durable.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +13,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "protocol/Messages.hpp"
@@ -83,11 +86,18 @@ public:
     void stop();
 
     std::int64_t now() const { return config_.clock(); }
+    // Around the callbacks of one commit (on the storage thread): the service's lock is taken
+    // once for all of them, which apply what became durable, instead of once per operation.
+    void beginCommitted();
+    void endCommitted();
 
     // One operation per request kind, taking the decoded request and answering its reply.
     void registerAccount(protocol::Register request, const Caller& caller, Reply<protocol::SessionReply> done);
     void authenticate(protocol::Authenticate request, const Caller& caller, Reply<protocol::SessionReply> done);
     void resume(protocol::Resume request, Reply<protocol::SessionReply> done);
+    // Ends the session with this token hash (stored as ended): a resume with it fails once the
+    // answer comes. The account's other sessions stay.
+    void signOut(const std::string& userId, const std::string& sessionHash, Reply<protocol::SignOutReply> done);
     Result<protocol::AccountDetailsReply> accountDetails(const std::string& userId);
     void logEvent(const std::string& userId, const protocol::LogEvent& request, Reply<protocol::LogEventReply> done);
     // The events a connection may send before it signs in: "dene" (the server day) and "update"
@@ -114,20 +124,89 @@ public:
     void tick();
 
 private:
-    // The records one operation writes; its reply waits until all of them are durable.
+    // A player's writes waiting for their commit: how many operations of this run (numbered
+    // from 0; a failure ends the run) were submitted and how many finished, and the newest value
+    // of everything they change, with the operation that wrote it. The player's next operations
+    // are worked out on top of these; every read shows the committed state only, which a write
+    // joins once it is durable. Kept while the player writes (swept once idle).
+    struct Pending {
+        struct Wallet {
+            std::int64_t lives = 0, stars = 0;
+            std::uint32_t op = 0;
+        };
+        struct Stamps {
+            std::array<std::int64_t, 4> stamps{};
+            std::uint32_t op = 0;
+        };
+        struct RewardDay {
+            std::int64_t day = 0;
+            std::uint32_t op = 0;
+        };
+        struct Entry {
+            std::string board;
+            RankKey key;
+            Values values;
+            std::uint32_t op = 0;
+        };
+        std::uint64_t run = 0;
+        std::uint32_t submitted = 0, finished = 0;
+        std::optional<Wallet> wallet;
+        std::optional<Stamps> stamps;
+        std::optional<RewardDay> rewardDay;  // a daily login reward waiting for its commit
+        std::vector<Entry> entries;
+        std::vector<std::pair<SessionRecord, std::uint32_t>> sessions;  // opened, or ended (expiresMs 0)
+        const Entry* entry(std::string_view board) const {
+            for (const Entry& e : entries)
+                if (e.board == board) return &e;
+            return nullptr;
+        }
+    };
+    // What one operation writes: the records, the values of the board entries among them (in
+    // their order), and whether it was worked out on top of the player's writes still waiting
+    // for their commit (then its answer waits for theirs, even when it writes nothing itself).
     struct Writes {
         std::vector<WriteRecord> records;
+        std::vector<Values> entryValues;
+        bool dependsOnPending = false;
+        Pending* pending = nullptr;                // the player's, if they have writes waiting
+        std::optional<RankIndex::Member> account;  // the player's account, when known
     };
-    Result<protocol::SessionReply> openSession(const Account& account, Writes& writes);
+
+    Result<protocol::SessionReply> openSession(const AccountRecord& account, Writes& writes);
     protocol::Entry view(const RankedEntry& entry) const;
     void deliver(const Deliveries& pushes);
     // The invited player's answer to a challenge; the pushes it causes are delivered.
     Status answerChallenge(const std::string& userId, const std::string& challengeId, bool accept);
-    void submitEntry(std::optional<EntryRecord> record, Writes& writes);
     Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
                                          Deliveries& pushes);
     protocol::Values serverInfo(std::string_view eventKey) const;  // script data of "dene", "dene2", "update"
     Verdict judgeLate(const Challenge& c);                         // a running duel past its deadline
+
+    // [SECTION] Writes waiting for their commit (with the mutex held)
+
+    Pending* pendingOf(const std::string& userId);
+    // The account as the player's next operation sees it: committed, with their pending writes
+    // (a copy the service reuses).
+    Account& workingCopy(const Account& committed, Writes& writes);
+    // The player's entry on a board as their next operation sees it: an earlier write of the
+    // same operation, else a pending one, else the committed entry.
+    std::optional<Leaderboards::Standing> entryFor(std::string_view code, const Account& account,
+                                                   const Writes& writes) const;
+    // Puts the values on the player's entry by the board's rule.
+    void putEntry(std::string_view code, const Account& account, Values values, Writes& writes);
+    // Hands an operation's writes to storage; `done` runs with true once they are durable and in
+    // the state everyone reads, false when they failed (or storage is closed). False: nothing
+    // to wait for (no records and nothing pending beneath), `done` is not called.
+    bool submitWrites(const std::string& owner, Writes& writes, std::function<void(bool)> done);
+    template <class T>
+    bool submitAll(const std::string& owner, Writes& writes, Result<T>& result, Reply<T>& done);
+    // The storage thread's answer for operation `op` of run `run` of `owner` (`member`: the
+    // account's, kNewAccount for a sign-up).
+    bool finished(const std::string& owner, RankIndex::Member member, std::uint64_t run, std::uint32_t op, bool durable,
+                  const std::vector<WriteRecord>& records, std::vector<Values>& entryValues);
+    void applyCommitted(RankIndex::Member member, const std::vector<WriteRecord>& records,
+                        std::vector<Values>& entryValues);
+    static constexpr RankIndex::Member kNewAccount = static_cast<RankIndex::Member>(-1);
 
     Storage& storage_;
     ServiceConfig config_;
@@ -137,6 +216,10 @@ private:
     Accounts accounts_;
     std::unordered_map<std::string, SessionRecord> sessions_;              // by token hash
     std::unordered_map<std::string, std::deque<std::string>> sessionsOf_;  // user -> token hashes, oldest first
+    std::unordered_map<std::string, Pending> pending_;                     // by user id
+    std::unordered_set<std::string> pendingNames_;  // user names of sign-ups waiting for their commit
+    std::uint64_t runs_ = 0;                        // runs of pending writes, numbered as they begin
+    Account working_;                               // workingCopy()'s
     LoginLimiter limiter_;
     Leaderboards boards_;
     Challenges challenges_;

@@ -96,32 +96,50 @@ std::string dayBoardCode(std::int64_t dayNumber) {
 
 bool Leaderboards::known(std::string_view shortCode) { return ruleFor(shortCode) != nullptr; }
 
-std::optional<EntryRecord> Leaderboards::submit(std::string_view shortCode, RankIndex::Member member,
-                                                const std::string& userId, Values values) {
+std::optional<Leaderboards::Standing> Leaderboards::standing(std::string_view shortCode,
+                                                             RankIndex::Member member) const {
+    const Board* board = find(shortCode);
+    if (!board) return std::nullopt;
+    const RankKey* key = board->index.key(member);
+    if (!key) return std::nullopt;
+    return Standing{*key, &board->values.at(member)};
+}
+
+std::optional<EntryRecord> Leaderboards::decide(std::string_view shortCode, const std::string& userId,
+                                                const Values& values, std::optional<Standing> current) {
     const Rule* rule = ruleFor(shortCode);
     if (!rule) return std::nullopt;
-    auto it = boards_.find(shortCode);
-    if (it == boards_.end()) it = boards_.emplace(std::string(shortCode), Board{}).first;
-    Board& board = it->second;
-
     RankKey key = keyFor(*rule, values);
-    const RankKey* old = board.index.key(member);
-    auto stored = board.values.find(member);
-    if (old) {
-        bool sameOrder = old->primary == key.primary && old->secondary == key.secondary;
-        if (rule->keep == Keep::Best && (sameOrder || old->primary > key.primary ||
-                                         (old->primary == key.primary && old->secondary > key.secondary)))
+    if (current) {
+        const RankKey& old = current->key;
+        bool sameOrder = old.primary == key.primary && old.secondary == key.secondary;
+        if (rule->keep == Keep::Best &&
+            (sameOrder || old.primary > key.primary || (old.primary == key.primary && old.secondary > key.secondary)))
             return std::nullopt;  // not better: the earlier entry stays, with its place among ties
-        if (sameOrder && stored != board.values.end() && stored->second == values) return std::nullopt;
-        key.seq = sameOrder ? old->seq : nextSeq_++;
+        if (sameOrder && current->values && *current->values == values) return std::nullopt;
+        key.seq = sameOrder ? old.seq : nextSeq_++;
     } else {
         key.seq = nextSeq_++;
     }
-    board.index.set(member, key);
-    std::string json = valuesToJson(values);
-    board.values[member] = std::move(values);
     return EntryRecord{std::string(shortCode), userId, key.primary, key.secondary, static_cast<std::int64_t>(key.seq),
-                       std::move(json)};
+                       valuesToJson(values)};
+}
+
+void Leaderboards::put(std::string_view shortCode, RankIndex::Member member, RankKey key, Values values) {
+    auto it = boards_.find(shortCode);
+    if (it == boards_.end()) it = boards_.emplace(std::string(shortCode), Board{}).first;
+    it->second.index.set(member, key);
+    it->second.values[member] = std::move(values);
+    if (key.seq >= nextSeq_) nextSeq_ = key.seq + 1;
+}
+
+std::optional<EntryRecord> Leaderboards::submit(std::string_view shortCode, RankIndex::Member member,
+                                                const std::string& userId, Values values) {
+    auto record = decide(shortCode, userId, values, standing(shortCode, member));
+    if (record)
+        put(shortCode, member, RankKey{record->key1, record->key2, static_cast<std::uint64_t>(record->seq)},
+            std::move(values));
+    return record;
 }
 
 bool Leaderboards::restore(const EntryRecord& record, RankIndex::Member member) {

@@ -42,8 +42,19 @@ public:
     // A short code the service keeps: one of the fixed boards or a well-formed daily partition.
     static bool known(std::string_view shortCode);
 
-    // Puts the member's values on the board by the board's rule (best or latest). Returns the
-    // record to write through when the entry changed, nothing when the board kept the old one.
+    // An entry as it stands: its place in the order and its values.
+    struct Standing {
+        RankKey key;
+        const Values* values = nullptr;
+    };
+    std::optional<Standing> standing(std::string_view shortCode, RankIndex::Member member) const;
+    // The record that puts `values` over `current` (the member's entry, nothing for none) by the
+    // board's rule (best or latest), or nothing when the board keeps `current`. Changes no entry;
+    // `put` does, once the record is durable.
+    std::optional<EntryRecord> decide(std::string_view shortCode, const std::string& userId, const Values& values,
+                                      std::optional<Standing> current);
+    void put(std::string_view shortCode, RankIndex::Member member, RankKey key, Values values);
+    // decide() over the member's entry and put() at once.
     std::optional<EntryRecord> submit(std::string_view shortCode, RankIndex::Member member, const std::string& userId,
                                       Values values);
     // Rebuilds an entry from storage at start-up; false if the record does not fit.

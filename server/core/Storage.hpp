@@ -3,6 +3,11 @@
 // through as records; a write is acknowledged (its callback runs) only once the transaction
 // that holds it is durable. The engines are in storage/: `SqliteStorage` the local one,
 // `PostgresStorage` the shared one, `openDatabase` (storage/Database.hpp) picks one.
+//
+// The records of one operation commit together or not at all. Each operation names its owner
+// (the player whose state it writes): the owner's later operations were worked out on top of
+// the earlier ones, so when one fails, the owner's later operations in the same transaction
+// fail with it, while other owners' operations still commit.
 
 #include <array>
 #include <cstdint>
@@ -25,6 +30,8 @@ struct AccountRecord {
     std::int64_t currency2 = 0;               // stars
     std::array<std::int64_t, 4> dayStamps{};  // "gy", "go", "sy", "gb"
     std::int64_t createdMs = 0;
+    std::int64_t rewardDay = kNoRewardDay;            // UTC day of the last daily login reward granted
+    static constexpr std::int64_t kNoRewardDay = -1;  // never (the server's days start at 1970)
 };
 
 struct WalletRecord {
@@ -36,6 +43,12 @@ struct WalletRecord {
 struct DayStampsRecord {
     std::string userId;
     std::array<std::int64_t, 4> dayStamps{};
+};
+
+// The daily login reward granted on `day` (days since 1970-01-01 UTC).
+struct RewardDayRecord {
+    std::string userId;
+    std::int64_t day = 0;
 };
 
 struct EntryRecord {
@@ -53,8 +66,10 @@ struct SessionRecord {
     std::int64_t expiresMs = 0;
 };
 
-using WriteRecord = std::variant<AccountRecord, WalletRecord, DayStampsRecord, EntryRecord, SessionRecord>;
-using WriteDone = std::function<void(bool durable)>;
+using WriteRecord =
+    std::variant<AccountRecord, WalletRecord, DayStampsRecord, RewardDayRecord, EntryRecord, SessionRecord>;
+// Told whether the operation's records are durable, and handed them back.
+using WriteDone = std::function<void(bool durable, std::vector<WriteRecord>& records)>;
 
 struct LoadedState {
     std::vector<AccountRecord> accounts;
@@ -67,10 +82,16 @@ public:
     virtual ~Storage() = default;
     // Everything stored, for building the in-memory state at start-up.
     virtual base::Result<LoadedState> load() = 0;
-    // Queues the writes of one operation; `done` runs once on the storage thread when all of them
-    // are committed (true), or when any of them failed (false). Groups reach the database in the
-    // order they were submitted.
-    virtual void submit(std::vector<WriteRecord> records, WriteDone done) = 0;
+    // Queues the writes of one operation of `owner`; `done` runs once on the storage thread when
+    // all of them are committed (true), or when they failed (false: none of them is stored).
+    // Operations reach the database in the order they were submitted. An operation without
+    // records is answered in its turn like the others (true unless an earlier operation of its
+    // owner in the same commit failed). Answers false without calling `done` once the storage is
+    // closed.
+    virtual bool submit(std::string owner, std::vector<WriteRecord> records, WriteDone done) = 0;
+    // Fails every operation of `owner` still waiting for its commit: they are answered false
+    // after the callback that calls this returns. Only from the callback of a failed operation.
+    virtual void dropQueued(const std::string& owner) = 0;
     // Commits what is queued, answers every callback and closes the database.
     virtual void close() = 0;
 };

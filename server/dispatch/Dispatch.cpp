@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "server/core/Log.hpp"
 
@@ -159,13 +160,24 @@ void Dispatcher::answer(Peer& peer, std::int64_t id, Result<Body> result) {
 // reply is built on the connection's own loop.
 template <class Body>
 std::function<void(Result<Body>)> Dispatcher::answerLater(const std::shared_ptr<Peer>& peer, std::int64_t id) {
-    inFlight_.begin();
+    beginWaiting(*peer);
     return [this, peer, id](Result<Body> result) {
         peer->post([this, peer, id, result = std::move(result)]() mutable {
-            inFlight_.end();
             answer(*peer, id, std::move(result));
+            endWaiting(*peer);
         });
     };
+}
+
+void Dispatcher::beginWaiting(Peer& peer) {
+    inFlight_.begin();
+    ++peer.waiting;
+}
+
+void Dispatcher::endWaiting(Peer& peer) {
+    inFlight_.end();
+    --peer.waiting;
+    peer.answeredLater();
 }
 
 void Dispatcher::signIn(const std::shared_ptr<Peer>& peer, std::int64_t id, Result<protocol::SessionReply> result) {
@@ -175,6 +187,7 @@ void Dispatcher::signIn(const std::shared_ptr<Peer>& peer, std::int64_t id, Resu
     if (!peer->userId.empty() && peer->userId != s.userId && unbind(peer->userId, peer.get()))
         service_.userLeft(peer->userId);
     peer->userId = s.userId;
+    peer->session = tokenHash(s.session);
     bind(s.userId, peer);
     service_.userBack(s.userId);
     logLine("info", {{"what", "signed in"}, {"conn", std::to_string(peer->id)}, {"userId", s.userId}});
@@ -192,11 +205,11 @@ void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, proto
 // Opening a session answers like any reply, and binds the connection to the player first.
 std::function<void(Result<protocol::SessionReply>)> Dispatcher::signInLater(const std::shared_ptr<Peer>& peer,
                                                                             std::int64_t id) {
-    inFlight_.begin();
+    beginWaiting(*peer);
     return [this, peer, id](Result<protocol::SessionReply> result) {
         peer->post([this, peer, id, result = std::move(result)]() mutable {
-            inFlight_.end();
             signIn(peer, id, std::move(result));
+            endWaiting(*peer);
         });
     };
 }
@@ -240,6 +253,25 @@ void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, proto
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::DeclineChallenge& request) {
     answer(*peer, id, service_.declineChallenge(peer->userId, request));
+}
+
+// Answered once the session is stored as ended; the connection then is no longer signed in.
+void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::SignOut&) {
+    beginWaiting(*peer);
+    service_.signOut(peer->userId, peer->session, [this, peer, id, session = peer->session](auto result) {
+        peer->post([this, peer, id, session, result = std::move(result)]() mutable {
+            // Unless the connection signed in anew meanwhile.
+            if (result.ok() && !peer->userId.empty() && peer->session == session) {
+                const std::string userId = std::exchange(peer->userId, {});
+                peer->session.clear();
+                if (unbind(userId, peer.get())) service_.userLeft(userId);
+                peer->signedOut();
+                logLine("info", {{"what", "signed out"}, {"conn", std::to_string(peer->id)}, {"userId", userId}});
+            }
+            answer(*peer, id, std::move(result));
+            endWaiting(*peer);
+        });
+    });
 }
 
 // [SECTION] Signed-in users and pushes

@@ -63,12 +63,18 @@ public:
     // Runs a task on the peer's own loop, from any thread.
     virtual void post(Task task) = 0;
     virtual bool closed() const = 0;
+    // The connection has no session any more: the time it has to sign in starts anew.
+    virtual void signedOut() {}
+    // A request that waited on the service has been answered (`waiting` is one less).
+    virtual void answeredLater() {}
 
     const std::uint64_t id;
     const std::string address;
     const std::string addressKey;  // what per-address limits count by (an IPv6 address by its /64)
     std::string userId;            // empty until signed in
+    std::string session;           // hash of the session token it signed in with
     std::uint64_t requests = 0;    // frames received
+    std::size_t waiting = 0;       // requests waiting on the service (a commit, password work)
     RequestBudget budget;
     std::uint64_t limited = 0;  // requests refused since the budget last ran out
 };
@@ -84,6 +90,7 @@ public:
             idle_.notify_all();
         }
     }
+    std::uint64_t count() const { return static_cast<std::uint64_t>(std::max<std::int64_t>(0, count_.load())); }
     void waitIdle(std::chrono::milliseconds limit) {
         std::unique_lock lock(mutex_);
         waiting_ = true;
@@ -133,6 +140,7 @@ private:
     void serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::CreateChallenge& request);
     void serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::AcceptChallenge& request);
     void serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::DeclineChallenge& request);
+    void serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::SignOut& request);
 
     template <class Body>
     void answer(Peer& peer, std::int64_t id, Result<Body> result);
@@ -142,6 +150,9 @@ private:
     std::function<void(Result<protocol::SessionReply>)> signInLater(const std::shared_ptr<Peer>& peer, std::int64_t id);
     void signIn(const std::shared_ptr<Peer>& peer, std::int64_t id, Result<protocol::SessionReply> result);
     void refuseOverBudget(Peer& peer, std::int64_t id);
+    // A request of the peer waits on the service, or no longer does.
+    void beginWaiting(Peer& peer);
+    void endWaiting(Peer& peer);
     std::int64_t rateNow() const;
 
     // Signed-in users and their connections; the newest connection of a user wins.

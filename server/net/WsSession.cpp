@@ -98,11 +98,23 @@ void WsSession::watchSignIn() {
 
 void WsSession::readOrPause() {
     if (closed_) return;
-    if (queuedBytes_ >= host_.limits().maxQueuedBytes) {
-        readPaused_ = true;  // resumed by onWrite once the queue drains
+    if (!mayRead()) {
+        readPaused_ = true;  // resumed once the queue drains (onWrite) and answers come (answeredLater)
         return;
     }
     read();
+}
+
+bool WsSession::mayRead() const {
+    const ConnectionLimits& limits = host_.limits();
+    return queuedBytes_ < limits.maxQueuedBytes && (limits.maxWaiting == 0 || waiting < limits.maxWaiting);
+}
+
+void WsSession::resumeReading() {
+    if (readPaused_ && !closed_ && mayRead()) {
+        readPaused_ = false;
+        read();
+    }
 }
 
 void WsSession::read() { ws_.async_read_some(buffer_, 4096, beast::bind_front_handler(&WsSession::onRead, self())); }
@@ -158,10 +170,7 @@ void WsSession::onWrite(beast::error_code ec, std::size_t) {
     queuedBytes_ -= outbox_.front().size();
     outbox_.pop_front();
     if (!outbox_.empty() && !closing_) write();
-    if (readPaused_ && queuedBytes_ < host_.limits().maxQueuedBytes && !closed_) {
-        readPaused_ = false;
-        read();
-    }
+    resumeReading();
 }
 
 void WsSession::drop(const std::string& reason) {

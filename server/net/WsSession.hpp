@@ -30,6 +30,8 @@ struct ConnectionLimits {
     std::chrono::milliseconds signInWithin{300000};  // open without a session for longer: closed; 0: no limit
     std::size_t maxConnections = 10000;              // open sockets, HTTP and WebSocket alike; 0: no limit
     std::size_t maxConnectionsPerAddress = 256;      // from one IPv4 address or one IPv6 /64; 0: no limit
+    // Requests waiting on the service at which a connection is no longer read from; 0: no limit.
+    std::size_t maxWaiting = 256;
 };
 
 // Counts open sockets in total and per address; a slot is held for a socket's whole life.
@@ -91,6 +93,8 @@ public:
     void deliver(std::string frame) override;
     void post(Task task) override { host_.runOn(home_, std::move(task)); }
     bool closed() const override { return closed_; }
+    void signedOut() override { watchSignIn(); }
+    void answeredLater() override { resumeReading(); }
 
     // Closes with "going away" (a peer busy writing is cut at once).
     void shutdown();
@@ -105,8 +109,11 @@ private:
     void onAccept(boost::beast::error_code ec);
     void watchSignIn();
     void read();
-    // Reads the next frame, or pauses reading while too many bytes wait to be sent.
+    // Reads the next frame, or pauses reading while too many bytes wait to be sent or too many
+    // requests wait on the service.
     void readOrPause();
+    bool mayRead() const;
+    void resumeReading();
     void onRead(boost::beast::error_code ec, std::size_t);
     void enqueue(std::string frame);
     void write();

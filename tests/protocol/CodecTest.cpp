@@ -31,6 +31,7 @@ TEST(Codec, EveryRequestRoundTrips) {
         {11, LeaderboardEntries{{"randomNumbers"}, std::string("u_81f2")}},
         {12, CreateChallenge{"ch1", "PRIVATE", {"u_1"}, 1, 1, "9999-12-31T23:59:59.999Z", true}},
         {13, AcceptChallenge{"chal-9"}},
+        {14, SignOut{}},
         {kMax, DeclineChallenge{"chal-9"}},
     };
     for (const Request& request : requests) {
@@ -63,6 +64,7 @@ TEST(Codec, EveryReplyRoundTripsForItsRequestKind) {
         {RequestType::kCreateChallenge, CreateChallengeReply{"chal-1"}},
         {RequestType::kAcceptChallenge, AcceptChallengeReply{"chal-1"}},
         {RequestType::kDeclineChallenge, DeclineChallengeReply{}},
+        {RequestType::kSignOut, SignOutReply{}},
         {RequestType::kLogEvent, ErrorReply{ErrorCode::kBadAttribute, "attribute \"p\" must be an int"}},
     };
     for (const auto& c : cases) {
@@ -335,6 +337,61 @@ TEST(Codec, EntryFixedFieldsWinOverSameNamedValues) {
     const Entry& back = std::get<LeaderboardDataReply>(std::get<Reply>(decoded.value()).body).data[0];
     EXPECT_EQ(back.rank, 1);
     EXPECT_EQ(back.values, (Values{{"p", Value{5}}}));
+}
+
+// Entry lists are written straight to text: the same bytes as the object dump they replace,
+// whatever the texts hold.
+TEST(Codec, EntryListsAreTheBytesOfTheirObjects) {
+    auto reference = [](std::int64_t id, const char* member, const nlohmann::ordered_json& body) {
+        nlohmann::ordered_json o = nlohmann::ordered_json::object();
+        o["id"] = id;
+        o[member] = body;
+        return o.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    };
+    auto object = [](const Entry& e) {
+        nlohmann::ordered_json o = nlohmann::ordered_json::object();
+        for (const auto& [name, v] : e.asObject()) {
+            if (const auto* i = std::get_if<std::int64_t>(&v))
+                o[name] = *i;
+            else
+                o[name] = std::get<std::string>(v);
+        }
+        return o;
+    };
+    const std::string texts[] = {
+        "Ayşe",
+        "",
+        "a\"b\\c/d",
+        std::string("\b\f\n\r\t\x01\x1f\x7f", 8),
+        std::string("nul\0inside", 10),
+        "<size=200>büyük</size> 😀",
+        "\xff\xfe bad",      // not UTF-8: replaced as the dump replaces it
+        "\xc3",              // a sequence cut short
+        "\xe0\x80\x80",      // an overlong form
+        "\xed\xa0\x80",      // a surrogate
+        "\xf4\x90\x80\x80",  // past U+10FFFF
+    };
+    std::vector<Entry> entries;
+    std::int64_t rank = 1;
+    for (const std::string& t : texts) {
+        entries.push_back(Entry{
+            rank++, "u_" + t, t, {{"p", Value{kMin}}, {"a" + t, Value{t}}, {"zz", Value{kMax}}, {"rank", Value{7}}}});
+    }
+    entries.push_back(Entry{0, "", "", {}});
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Entry& e : entries) list.push_back(object(e));
+    EXPECT_EQ(encodeReply({42, LeaderboardDataReply{entries}}), reference(42, "data", list));
+    EXPECT_EQ(encodeReply({1, LeaderboardDataReply{}}), reference(1, "data", nlohmann::ordered_json::array()));
+
+    LeaderboardEntriesReply own;
+    nlohmann::ordered_json byCode = nlohmann::ordered_json::object();
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string code = i == 0 ? "bp" : i == 1 ? "day.day.20240229" : "a\"q";
+        own.entries.emplace(code, entries[i * 4]);
+    }
+    for (const auto& [code, e] : own.entries) byCode[code] = object(e);
+    EXPECT_EQ(encodeReply({kMax, own}), reference(kMax, "entries", byCode));
+    EXPECT_EQ(encodeReply({3, LeaderboardEntriesReply{}}), reference(3, "entries", nlohmann::ordered_json::object()));
 }
 
 }  // namespace

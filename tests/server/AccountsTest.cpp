@@ -295,6 +295,28 @@ TEST_F(Accounts, SessionsPerAccountAreCappedOldestFirst) {
     EXPECT_TRUE(signedIn(client()->call(protocol::Resume{sessions.back()})));
 }
 
+TEST_F(Accounts, SignOutEndsTheConnectionsSessionOnly) {
+    auto c = client(), other = client();
+    const std::string ended = registerOn(*c, "leaver").session;
+    auto second = other->call(protocol::Authenticate{"leaver", "pw-123"});
+    ASSERT_TRUE(signedIn(second));
+    const std::string kept = std::get<protocol::SessionReply>(second->body).session;
+
+    auto out = c->call(protocol::SignOut{});
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(std::holds_alternative<protocol::SignOutReply>(out->body)) << protocol::toString(codeOf(out));
+    EXPECT_EQ(codeOf(c->call(protocol::AccountDetails{})), protocol::ErrorCode::kUnauthenticated);
+    EXPECT_EQ(codeOf(c->call(protocol::SignOut{})), protocol::ErrorCode::kUnauthenticated);
+    EXPECT_EQ(codeOf(client()->call(protocol::Resume{ended})), protocol::ErrorCode::kInvalidCredentials);
+    EXPECT_TRUE(signedIn(client()->call(protocol::Resume{kept}))) << "the account's other session stays";
+    EXPECT_FALSE(errorOf(*other->call(protocol::AccountDetails{})));
+    EXPECT_TRUE(signedIn(c->call(protocol::Authenticate{"leaver", "pw-123"}))) << "the connection signs in again";
+
+    restartServer();
+    EXPECT_EQ(codeOf(client()->call(protocol::Resume{ended})), protocol::ErrorCode::kInvalidCredentials);
+    EXPECT_TRUE(signedIn(client()->call(protocol::Resume{kept})));
+}
+
 TEST_F(Accounts, ResumeSignsInAgainAndSurvivesRestart) {
     std::string session, userId;
     {

@@ -185,9 +185,13 @@ TEST_F(Challenges, DroppedConnectionMarksThePlayerOffline) {
         EXPECT_EQ(e->values.at("online"), protocol::Value{I{1}});
         c->abort();
     }
-    // The server marks the player offline before it logs the connection as closed.
+    // The server writes the player offline before it logs the connection as closed; others see
+    // it once that write is stored.
     ASSERT_TRUE(logs_.waitFor({"\"connection closed\"", "\"userId\":\"" + userId + "\""}));
-    auto e = own(*watcher, "onlinePlayers", userId);
+    std::optional<protocol::Entry> e;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do e = own(*watcher, "onlinePlayers", userId);
+    while (e && e->values.at("online") != protocol::Value{I{0}} && std::chrono::steady_clock::now() < giveUp);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->values.at("online"), protocol::Value{I{0}});
     EXPECT_EQ(e->values.at("dp"), protocol::Value{I{320}}) << "the duel points stay";
@@ -363,6 +367,34 @@ TEST(ChallengeRules, SweepWithdrawsExpiredAndForgetsSettled) {
     EXPECT_EQ(challenges.size(), 1u) << "the others are forgotten after their keep";
     challenges.sweep(t0 + 20000, 100000);
     EXPECT_EQ(challenges.size(), 0u) << "settled challenges are forgotten after their keep";
+}
+
+// Two accounts creating, accepting and ending duels as fast as they can (or never ending them)
+// keep a bounded number in memory, and the newest duels still work.
+TEST(ChallengeRules, CyclingDuelsStayBounded) {
+    server::ChallengeLimits limits;
+    limits.maxEnded = 100;
+    limits.runningPerPlayer = 2;
+    server::Challenges challenges(limits);
+    const I t0 = 1'000'000;
+    auto duel = [&] {
+        std::string id = challenges.create("u_a", "u_b", INT64_MAX, t0).value()->id;
+        EXPECT_TRUE(challenges.accept("u_b", id, t0).ok());
+        return id;
+    };
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(challenges.finish("u_a", duel(), server::Outcome::Draw, 0, 0, t0).ok());
+    EXPECT_EQ(challenges.size(), 100u) << "the newest ended ones only";
+    std::vector<std::string> left;
+    for (int i = 0; i < 10; ++i) left.push_back(duel());  // never reported on
+    EXPECT_EQ(challenges.size(), 102u) << "a player is in two running duels at most";
+    EXPECT_EQ(challenges.finish("u_a", left[0], server::Outcome::Draw, 0, 0, t0).error().code,
+              protocol::ErrorCode::kNotFound)
+        << "the oldest was forgotten";
+    EXPECT_TRUE(challenges.finish("u_a", left[9], server::Outcome::Draw, 0, 0, t0).ok()) << "the newest still runs";
+    challenges.sweep(t0 + limits.closedKeepMs + 1, 100000);
+    EXPECT_EQ(challenges.size(), 1u) << "the one nobody reported on is decided at its deadline, then kept as ended";
+    challenges.sweep(t0 + 2 * limits.closedKeepMs + 2, 100000);
+    EXPECT_EQ(challenges.size(), 0u);
 }
 
 }  // namespace

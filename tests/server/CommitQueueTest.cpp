@@ -20,20 +20,23 @@ using server::CommitQueue;
 class HeldEngine {
 public:
     CommitQueue::Commit commit() {
-        return [this](const std::vector<CommitQueue::Operation>& batch, std::vector<char>& ok) {
+        return [this](const std::vector<CommitQueue::Operation>& batch, const std::vector<char>& included) {
             std::unique_lock lock(mutex_);
             std::vector<std::string> names;
+            CommitQueue::Attempt attempt;
             for (std::size_t i = 0; i < batch.size(); ++i) {
+                if (!included[i]) continue;
                 for (const server::WriteRecord& r : batch[i].records) {
                     const std::string& name = std::get<server::WalletRecord>(r).userId;
                     names.push_back(name);
-                    if (refused.count(name)) ok[i] = 0;
+                    if (refused.count(name) && attempt.refused == CommitQueue::kNone) attempt.refused = i;
                 }
             }
             batches_.push_back(names);
             changed_.notify_all();
             changed_.wait(lock, [&] { return released_; });
-            return batches_.size() != failingBatch;
+            attempt.committed = attempt.refused == CommitQueue::kNone && batches_.size() != failingBatch;
+            return attempt;
         };
     }
     // Waits until the engine holds its first batch.
@@ -46,13 +49,14 @@ public:
         released_ = true;
         changed_.notify_all();
     }
+    // The operations of every transaction tried, in order.
     std::vector<std::vector<std::string>> batches() {
         std::lock_guard lock(mutex_);
         return batches_;
     }
 
     std::set<std::string> refused;  // operations whose writes the database refuses
-    std::size_t failingBatch = 0;   // the batch (1, 2, ...) whose commit fails; 0: none
+    std::size_t failingBatch = 0;   // the transaction (1, 2, ...) that fails as a whole; 0: none
 
 private:
     std::mutex mutex_;
@@ -65,7 +69,7 @@ private:
 class Answers {
 public:
     server::WriteDone doneFor(const std::string& name) {
-        return [this, name](bool durable) { add(name + (durable ? " durable" : " failed")); };
+        return [this, name](bool durable, auto&) { add(name + (durable ? " durable" : " failed")); };
     }
     void add(const std::string& line) {
         std::lock_guard lock(mutex_);
@@ -82,15 +86,17 @@ private:
 };
 
 std::vector<server::WriteRecord> wallet(const std::string& name) { return {server::WalletRecord{name, 0, 0}}; }
+// The owner of an operation named "a2" is "a".
+std::string ownerOf(const std::string& name) { return name.substr(0, 1); }
 
 TEST(CommitQueue, WritesQueuedDuringACommitShareTheNextInSubmissionOrder) {
     HeldEngine engine;
     Answers answers;
     CommitQueue queue(engine.commit());
     queue.setCallbackScope([&] { answers.add("enter"); }, [&] { answers.add("leave"); });
-    queue.submit(wallet("first"), answers.doneFor("first"));
+    queue.submit("", wallet("first"), answers.doneFor("first"));
     engine.waitHeld();
-    for (const char* name : {"b", "c", "d"}) queue.submit(wallet(name), answers.doneFor(name));
+    for (const char* name : {"b", "c", "d"}) queue.submit("", wallet(name), answers.doneFor(name));
     engine.release();
     queue.close();
 
@@ -103,22 +109,44 @@ TEST(CommitQueue, WritesQueuedDuringACommitShareTheNextInSubmissionOrder) {
 }
 
 TEST(CommitQueue, AnswersFollowTheCommit) {
+    // "first" is held while a1, b1, a2 and c1 queue; a2 was worked out on top of a1 (same owner).
     struct Case {
         const char* name;
         std::set<std::string> refused;
         std::size_t failingBatch;
         std::vector<std::string> answers;
+        std::vector<std::vector<std::string>> tried;
         std::uint64_t commits, writes;
     };
     const Case cases[] = {
-        {"all written", {}, 0, {"first durable", "a durable", "b durable", "c durable"}, 2, 4},
-        {"one refused write fails its operation only",
-         {"b"},
+        {"all written",
+         {},
          0,
-         {"first durable", "a durable", "b failed", "c durable"},
+         {"first durable", "a1 durable", "b1 durable", "a2 durable", "c1 durable"},
+         {{"first"}, {"a1", "b1", "a2", "c1"}},
+         2,
+         5},
+        {"a refused write fails its operation and its owner's later ones, the others commit without them",
+         {"a1"},
+         0,
+         {"first durable", "a1 failed", "b1 durable", "a2 failed", "c1 durable"},
+         {{"first"}, {"a1", "b1", "a2", "c1"}, {"b1", "c1"}},
+         2,
+         3},
+        {"a refused later write leaves its owner's earlier one",
+         {"a2"},
+         0,
+         {"first durable", "a1 durable", "b1 durable", "a2 failed", "c1 durable"},
+         {{"first"}, {"a1", "b1", "a2", "c1"}, {"a1", "b1", "c1"}},
          2,
          4},
-        {"a failed commit fails everything in it", {}, 2, {"first durable", "a failed", "b failed", "c failed"}, 1, 1},
+        {"a failed commit fails everything in it",
+         {},
+         2,
+         {"first durable", "a1 failed", "b1 failed", "a2 failed", "c1 failed"},
+         {{"first"}, {"a1", "b1", "a2", "c1"}},
+         1,
+         1},
     };
     for (const Case& c : cases) {
         HeldEngine engine;
@@ -126,50 +154,82 @@ TEST(CommitQueue, AnswersFollowTheCommit) {
         engine.failingBatch = c.failingBatch;
         Answers answers;
         CommitQueue queue(engine.commit());
-        queue.submit(wallet("first"), answers.doneFor("first"));
+        queue.submit("f", wallet("first"), answers.doneFor("first"));
         engine.waitHeld();
-        for (const char* name : {"a", "b", "c"}) queue.submit(wallet(name), answers.doneFor(name));
+        for (const char* name : {"a1", "b1", "a2", "c1"})
+            queue.submit(ownerOf(name), wallet(name), answers.doneFor(name));
         engine.release();
         queue.close();
         EXPECT_EQ(answers.lines(), c.answers) << c.name;
+        EXPECT_EQ(engine.batches(), c.tried) << c.name;
         EXPECT_EQ(queue.stats().commits, c.commits) << c.name;
         EXPECT_EQ(queue.stats().writes, c.writes) << c.name;
     }
+}
+
+TEST(CommitQueue, AFailedOperationsCallbackDropsItsOwnersQueuedOperations) {
+    HeldEngine engine;
+    engine.refused = {"a1"};
+    Answers answers;
+    CommitQueue queue(engine.commit());
+    queue.submit("a", wallet("a1"), [&](bool durable, auto&) {
+        answers.add(durable ? "a1 durable" : "a1 failed");
+        if (!durable) queue.dropQueued("a");  // what a2 and a3 were worked out on is gone
+    });
+    engine.waitHeld();
+    for (const char* name : {"a2", "b1", "a3"}) queue.submit(ownerOf(name), wallet(name), answers.doneFor(name));
+    engine.release();
+    queue.close();
+    EXPECT_EQ(answers.lines(), (std::vector<std::string>{"a1 failed", "a2 failed", "a3 failed", "b1 durable"}));
+    EXPECT_EQ(engine.batches(), (std::vector<std::vector<std::string>>{{"a1"}, {"b1"}}));
+}
+
+TEST(CommitQueue, OperationsWithoutRecordsKeepTheirTurnWithoutATransaction) {
+    HeldEngine engine;
+    engine.refused = {"a1"};
+    Answers answers;
+    CommitQueue queue(engine.commit());
+    queue.submit("f", wallet("first"), answers.doneFor("first"));
+    engine.waitHeld();
+    queue.submit("a", wallet("a1"), answers.doneFor("a1"));
+    queue.submit("a", {}, answers.doneFor("a (nothing to write)"));
+    queue.submit("b", {}, answers.doneFor("b (nothing to write)"));
+    engine.release();
+    queue.close();
+    EXPECT_EQ(answers.lines(), (std::vector<std::string>{"first durable", "a1 failed", "a (nothing to write) failed",
+                                                         "b (nothing to write) durable"}));
+    EXPECT_EQ(engine.batches(), (std::vector<std::vector<std::string>>{{"first"}, {"a1"}}))
+        << "once a1 is left out nothing is left to write";
+    EXPECT_EQ(queue.stats().commits, 1u);
 }
 
 TEST(CommitQueue, CloseCommitsWhatIsQueuedThenRefusesAtOnce) {
     HeldEngine engine;
     Answers answers;
     CommitQueue queue(engine.commit());
-    queue.submit(wallet("first"), answers.doneFor("first"));
+    queue.submit("", wallet("first"), answers.doneFor("first"));
     engine.waitHeld();
-    queue.submit(wallet("queued"), answers.doneFor("queued"));
+    queue.submit("", wallet("queued"), answers.doneFor("queued"));
     bool closedIt = false;
     std::thread closer([&] { closedIt = queue.close(); });
-    // While the engine holds the first commit nothing is answered from the writer thread, so the
-    // first answer is a write refused on this thread: the close has begun.
-    while (answers.lines().empty()) {
-        queue.submit(wallet("probe"), answers.doneFor("probe"));
-        std::this_thread::yield();
-    }
+    // Probes are queued until the close has begun: then a submit is refused on this thread.
+    while (queue.submit("", wallet("probe"), answers.doneFor("probe"))) std::this_thread::yield();
+    EXPECT_TRUE(answers.lines().empty()) << "the engine still holds the first commit";
     engine.release();
     closer.join();
     EXPECT_TRUE(closedIt);
     EXPECT_FALSE(queue.close()) << "a second close has nothing to stop";
 
-    // Everything queued before the close began went into the next commit, and was answered.
+    // Everything queued before the close began went into the next commit, and was answered; the
+    // refused probe never was.
     const auto lines = answers.lines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "probe failed");
-    EXPECT_EQ(lines[1], "first durable");
-    EXPECT_EQ(lines[2], "queued durable");
-    for (std::size_t i = 3; i < lines.size(); ++i) EXPECT_EQ(lines[i], "probe durable");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "first durable");
+    EXPECT_EQ(lines[1], "queued durable");
+    for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i], "probe durable");
     const auto batches = engine.batches();
     ASSERT_EQ(batches.size(), 2u);
-    EXPECT_EQ(batches[1].size(), lines.size() - 2);
-
-    queue.submit(wallet("after"), answers.doneFor("after"));
-    EXPECT_EQ(answers.lines().back(), "after failed") << "answered at once on the caller's thread";
+    EXPECT_EQ(batches[1].size(), lines.size() - 1);
 }
 
 }  // namespace

@@ -137,7 +137,9 @@ TEST(SqliteFile, FileFromBeforeNumberedMigrationsOpensWithEverythingKept) {
                                  -1, &stmt, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))), "1");
+    std::string versions;  // adopted as 1, then every later migration applied
+    for (int v = 1; v <= server::latestSchemaVersion(); ++v) versions += (v > 1 ? "," : "") + std::to_string(v);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))), versions);
     EXPECT_EQ(sqlite3_column_int64(stmt, 1), 9);
     sqlite3_finalize(stmt);
     sqlite3_close(db);

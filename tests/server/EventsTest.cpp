@@ -183,6 +183,75 @@ TEST_F(Events, WalletEvents) {
     EXPECT_FALSE(errorOf(*stamps)) << "long attributes take 64-bit values";
 }
 
+// The daily login reward ("addS1" with 100 stars) is granted once per account and UTC day,
+// whatever the client sends: a second one that day, from any connection, is refused and mints
+// nothing; the next UTC day grants again; the day survives a restart.
+TEST_F(Events, DailyLoginRewardOncePerAccountAndUtcDay) {
+    constexpr I kDay = 86'400'000;
+    nowMs_ = 20444 * kDay + 23 * 3'600'000;  // 2025-12-22 23:00 UTC
+    auto a = client(), again = client();
+    registerOn(*a, "daily", "pw-day");
+    ASSERT_TRUE(
+        std::holds_alternative<protocol::SessionReply>(again->call(protocol::Authenticate{"daily", "pw-day"})->body));
+    auto reward = [](TestClient& c) { return c.call(protocol::LogEvent{"addS1", {{"s1", I{100}}}}); };
+
+    ASSERT_FALSE(errorOf(*reward(*a)));
+    EXPECT_EQ(details(*a).currency2, 100);
+    for (TestClient* c : {a.get(), again.get()}) {
+        auto refused = reward(*c);
+        EXPECT_EQ(errorOf(*refused), protocol::ErrorCode::kRateLimited);
+        auto* e = std::get_if<protocol::ErrorReply>(&refused->body);
+        ASSERT_NE(e, nullptr);
+        EXPECT_NE(e->message.find("already given today"), std::string::npos) << e->message;
+    }
+    EXPECT_EQ(details(*a).currency2, 100) << "a refused reward mints nothing";
+    EXPECT_FALSE(errorOf(*event(*a, "addS1", {{"s1", I{1000}}}))) << "other star grants are not daily";
+    nowMs_ = 20445 * kDay - 1;  // 23:59:59.999, still the same day
+    EXPECT_EQ(errorOf(*reward(*a)), protocol::ErrorCode::kRateLimited);
+
+    nowMs_ = 20445 * kDay + 1;  // just after midnight UTC: a new day
+    ASSERT_FALSE(errorOf(*reward(*a)));
+    EXPECT_EQ(details(*a).currency2, 1200);
+    a.reset();
+    again.reset();
+
+    restartServer();
+    auto c = client();
+    ASSERT_TRUE(
+        std::holds_alternative<protocol::SessionReply>(c->call(protocol::Authenticate{"daily", "pw-day"})->body));
+    EXPECT_EQ(errorOf(*reward(*c)), protocol::ErrorCode::kRateLimited) << "the day is kept with the account";
+    nowMs_ = 20446 * kDay + 1;
+    EXPECT_FALSE(errorOf(*reward(*c)));
+    EXPECT_EQ(details(*c).currency2, 1300);
+}
+
+// Rewards asked at once from several connections of the account, the next before the first is
+// durable: still one a day.
+TEST_F(Events, DailyLoginRewardsAskedTogetherGrantOne) {
+    std::vector<std::unique_ptr<TestClient>> connections;
+    connections.push_back(client());
+    registerOn(*connections[0], "together", "pw-day");
+    for (int i = 1; i < 6; ++i) {
+        connections.push_back(client());
+        ASSERT_TRUE(std::holds_alternative<protocol::SessionReply>(
+            connections.back()->call(protocol::Authenticate{"together", "pw-day"})->body));
+    }
+    std::vector<std::int64_t> ids;
+    for (auto& c : connections)
+        for (int i = 0; i < 3; ++i) ids.push_back(c->sendOnly(protocol::LogEvent{"addS1", {{"s1", I{100}}}}));
+    int granted = 0;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        auto reply = connections[k / 3]->waitReply(ids[k]);
+        ASSERT_TRUE(reply);
+        if (!errorOf(*reply))
+            ++granted;
+        else
+            EXPECT_EQ(errorOf(*reply), protocol::ErrorCode::kRateLimited);
+    }
+    EXPECT_EQ(granted, 1);
+    EXPECT_EQ(details(*connections[0]).currency2, 100);
+}
+
 TEST_F(Events, BadAttributesAndUnknownEvents) {
     auto c = client();
     registerOn(*c, "strict");

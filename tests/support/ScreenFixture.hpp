@@ -33,6 +33,7 @@
 // also needs every parent shown: what the player sees.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -77,6 +78,10 @@ struct ScreenOptions {
     bool advertCard = false;    // the house adverts play on their card, as the player's do
     bool advertsShown = true;   // false: the player chose to play without adverts
     std::string dataFolder;     // empty: a fresh temporary folder
+    // The UTC clock the screen's components read from their creation on (the daily boards'
+    // dates); empty: the system clock.
+    std::optional<std::chrono::system_clock::time_point> now;
+    std::string contactEmail;  // the address a ticker tip gives (the links file's setting)
 };
 
 // The board tests' screen: a game type from the start, and the backend answered by the test.
@@ -118,6 +123,7 @@ public:
     engine::MemoryTextResources* texts{nullptr};
     engine::FakeWebTransfer* web{nullptr};
     ScriptedRandom* random{nullptr};
+    engine::FixedClock* clock{nullptr};  // set with ScreenOptions::now
     std::shared_ptr<backend::FakeTransport> backendFake = std::make_shared<backend::FakeTransport>();
     std::shared_ptr<backend::Client> client;
     std::shared_ptr<ads::HouseAdvertClient> adverts = std::make_shared<ads::HouseAdvertClient>();
@@ -140,6 +146,7 @@ public:
                                                                                               : options.dataFolder));
         web = &rt.setWebTransfer(std::make_unique<engine::FakeWebTransfer>());
         random = &rt.setRandom(std::make_unique<ScriptedRandom>());
+        if (options.now) clock = &rt.setClock(std::make_unique<engine::FixedClock>(*options.now));
         for (const char* clip : {"AçılButon", "AçılButon 1", "KapanButon", "KapanButon 1", "LevelAçılKapan",
                                  "RefusedMove", "TimerWarn", "KilitSalla"})
             rt.clips().add(engine::Clip{clip, 0.2, false, {}, {}});
@@ -155,6 +162,7 @@ public:
         config.adverts.shown = options.advertsShown;
         ads::setClient(adverts);
         rt.addMessagePump([a = adverts] { a->deliverEvents(); });
+        config.links.contactEmail = options.contactEmail;
         for (int level = 1; level <= options.levelCount; ++level)
             config.levels.levels.push_back(
                 screens::LevelRow{level, options.puzzlesPerLevel, options.secondsPerLevel, 10 + level});

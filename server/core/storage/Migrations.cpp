@@ -41,6 +41,10 @@ const std::vector<Migration>& migrations() {
           " board TEXT NOT NULL, user_id TEXT NOT NULL, key1 BIGINT NOT NULL, key2 BIGINT NOT NULL,"
           " seq BIGINT NOT NULL, vals TEXT NOT NULL, PRIMARY KEY(board, user_id))",
           "CREATE TABLE sessions(token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL, expires_ms BIGINT NOT NULL)"}},
+        {2,
+         "the day of each account's last daily login reward",
+         {"ALTER TABLE accounts ADD COLUMN reward_day INTEGER NOT NULL DEFAULT -1"},
+         {"ALTER TABLE accounts ADD COLUMN reward_day BIGINT NOT NULL DEFAULT -1"}},
     };
     return list;
 }

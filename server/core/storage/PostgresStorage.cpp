@@ -36,6 +36,8 @@ const StatementText kUpdateStamps{
     "update_stamps",
     "UPDATE accounts SET stamp_gy = $1, stamp_go = $2, stamp_sy = $3, stamp_gb = $4 WHERE user_id = $5",
     {kInt8, kInt8, kInt8, kInt8, kText}};
+const StatementText kUpdateRewardDay{
+    "update_reward_day", "UPDATE accounts SET reward_day = $1 WHERE user_id = $2", {kInt8, kText}};
 const StatementText kUpsertEntry{
     "upsert_entry",
     "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals) VALUES($1,$2,$3,$4,$5,$6)"
@@ -46,13 +48,13 @@ const StatementText kUpsertSession{"upsert_session",
                                    "INSERT INTO sessions(token_hash, user_id, expires_ms) VALUES($1,$2,$3)"
                                    " ON CONFLICT(token_hash) DO UPDATE SET expires_ms = excluded.expires_ms",
                                    {kText, kText, kInt8}};
-const StatementText* const kStatements[] = {&kInsertAccount, &kUpdateWallet, &kUpdateStamps, &kUpsertEntry,
-                                            &kUpsertSession};
+const StatementText* const kStatements[] = {&kInsertAccount,   &kUpdateWallet, &kUpdateStamps,
+                                            &kUpdateRewardDay, &kUpsertEntry,  &kUpsertSession};
 
 constexpr const char* kDeleteExpiredSessions = "DELETE FROM sessions WHERE expires_ms < $1::bigint";
 constexpr const char* kSelectAccounts =
     "SELECT user_id, user_name, display_name, password_hash, currency1, currency2,"
-    " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms FROM accounts";
+    " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms, reward_day FROM accounts";
 constexpr const char* kSelectEntries = "SELECT board, user_id, key1, key2, seq, vals FROM board_entries";
 constexpr const char* kSelectSessions = "SELECT token_hash, user_id, expires_ms FROM sessions";
 
@@ -223,6 +225,8 @@ struct PostgresStorage::Impl {
                 } else if constexpr (std::is_same_v<R, DayStampsRecord>) {
                     for (std::int64_t stamp : r.dayStamps) p.integer(stamp);
                     return p.text(r.userId).send(conn, kUpdateStamps);
+                } else if constexpr (std::is_same_v<R, RewardDayRecord>) {
+                    return p.integer(r.day).text(r.userId).send(conn, kUpdateRewardDay);
                 } else if constexpr (std::is_same_v<R, EntryRecord>) {
                     p.text(r.board).text(r.userId).integer(r.key1).integer(r.key2).integer(r.seq).text(r.values);
                     return p.send(conn, kUpsertEntry);
@@ -233,18 +237,14 @@ struct PostgresStorage::Impl {
             record);
     }
 
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kNone = CommitQueue::kNone;
 
-    struct Attempt {
-        bool committed = false;
-        std::size_t failedOperation = kNone;  // the operation whose statement failed, if one did
-    };
-
-    // One transaction over the operations still marked ok, pipelined: BEGIN, every statement and
+    // One transaction over the operations included, pipelined: BEGIN, every statement and
     // COMMIT go out together and the results are read as they come, so a commit costs one round
-    // trip and one sync of the server's log, not one per statement.
-    Attempt attempt(const std::vector<CommitQueue::Operation>& batch, const std::vector<char>& ok) {
-        Attempt result;
+    // trip and one sync of the server's log, not one per statement. A failed statement makes
+    // the server skip the rest and answer COMMIT with ROLLBACK: nothing of the batch stays.
+    CommitQueue::Attempt attempt(const std::vector<CommitQueue::Operation>& batch, const std::vector<char>& included) {
+        CommitQueue::Attempt result;
         std::vector<std::size_t> owner;  // the operation of each command sent (kNone: BEGIN, COMMIT)
         std::size_t read = 0, commitAt = kNone;
         bool failed = false, commitDone = false;
@@ -255,7 +255,7 @@ struct PostgresStorage::Impl {
                 ExecStatusType status = PQresultStatus(r);
                 if (status == PGRES_FATAL_ERROR && !failed) {
                     failed = true;
-                    result.failedOperation = owner[read];
+                    if (owner[read] != kNone && refusedFor(r)) result.refused = owner[read];
                     logLine("error", {{"what", "storage write failed"}, {"postgresql", statementError(r)}});
                 }
                 // A transaction that failed answers COMMIT with ROLLBACK: only the tag tells.
@@ -270,12 +270,20 @@ struct PostgresStorage::Impl {
             owner.push_back(kNone);
             return PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         };
+        auto lost = [&] {
+            logLine("error", {{"what", "storage connection lost"}, {"postgresql", connectionError()}});
+            // A connection left mid-pipeline cannot be trusted: the next commit connects anew.
+            PQfinish(conn);
+            conn = nullptr;
+            down = true;
+            return CommitQueue::Attempt{};
+        };
 
-        if (PQenterPipelineMode(conn) != 1) return result;
+        if (PQenterPipelineMode(conn) != 1) return lost();
         bool sent = plain("BEGIN");
         // After a failed statement the server skips the rest: nothing more is worth sending.
         for (std::size_t i = 0; sent && !failed && i < batch.size(); ++i) {
-            if (!ok[i]) continue;
+            if (!included[i]) continue;
             for (const WriteRecord& record : batch[i].records) {
                 owner.push_back(i);
                 sent = send(record);
@@ -291,32 +299,29 @@ struct PostgresStorage::Impl {
             sent = r && PQresultStatus(r) == PGRES_PIPELINE_SYNC;
             PQclear(r);
         }
-        if (!sent) return result;  // the connection is gone; the caller drops it
+        if (!sent) return lost();
         PQexitPipelineMode(conn);
         result.committed = !failed && commitDone;
         if (PQtransactionStatus(conn) != PQTRANS_IDLE) PQclear(PQexec(conn, "ROLLBACK"));
+        if (!result.committed && !failed)
+            logLine("error", {{"what", "storage commit failed"}, {"postgresql", connectionError()}});
         return result;
     }
 
-    // Commits the batch; an operation whose statement fails is left out and the rest go again
-    // in a new transaction, so one bad write does not fail the others that shared its commit.
-    bool commitBatch(const std::vector<CommitQueue::Operation>& batch, std::vector<char>& ok) {
-        if (!ready()) return false;
-        for (;;) {
-            Attempt a = attempt(batch, ok);
-            if (a.committed) return true;
-            if (a.failedOperation == kNone) {
-                logLine("error", {{"what", PQstatus(conn) == CONNECTION_OK ? "storage commit failed"
-                                                                           : "storage connection lost"},
-                                  {"postgresql", connectionError()}});
-                // A connection left mid-pipeline cannot be trusted: the next commit connects anew.
-                PQfinish(conn);
-                conn = nullptr;
-                down = true;
-                return false;
-            }
-            ok[a.failedOperation] = 0;
-        }
+    // A statement refused for what it holds (a data exception, a constraint, a rule a trigger
+    // raises); anything else (a full disk, an I/O error, an administrator's shutdown) fails
+    // whatever the transaction holds.
+    static bool refusedFor(const PGresult* r) {
+        const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        if (!state) return false;
+        const std::string_view code(state);
+        return code.starts_with("22") || code.starts_with("23") || code == "P0001";
+    }
+
+    CommitQueue::Attempt commitBatch(const std::vector<CommitQueue::Operation>& batch,
+                                     const std::vector<char>& included) {
+        if (!ready()) return {};
+        return attempt(batch, included);
     }
 
     // [SECTION] Load
@@ -344,8 +349,9 @@ struct PostgresStorage::Impl {
 
 PostgresStorage::PostgresStorage(std::unique_ptr<Impl> impl)
     : impl_(std::move(impl)),
-      queue_(std::make_unique<CommitQueue>(
-          [impl = impl_.get()](const auto& batch, std::vector<char>& ok) { return impl->commitBatch(batch, ok); })) {}
+      queue_(std::make_unique<CommitQueue>([impl = impl_.get()](const auto& batch, const auto& included) {
+          return impl->commitBatch(batch, included);
+      })) {}
 
 PostgresStorage::~PostgresStorage() { close(); }
 
@@ -382,7 +388,7 @@ base::Result<LoadedState> PostgresStorage::load() {
         a.passwordHash = textAt(r, 3);
         bool fine = integerAt(r, 4, a.currency1) && integerAt(r, 5, a.currency2);
         for (int i = 0; i < 4; ++i) fine = fine && integerAt(r, 6 + i, a.dayStamps[static_cast<std::size_t>(i)]);
-        fine = fine && integerAt(r, 10, a.createdMs);
+        fine = fine && integerAt(r, 10, a.createdMs) && integerAt(r, 11, a.rewardDay);
         out.accounts.push_back(std::move(a));
         return fine;
     });
@@ -407,9 +413,11 @@ base::Result<LoadedState> PostgresStorage::load() {
     return out;
 }
 
-void PostgresStorage::submit(std::vector<WriteRecord> records, WriteDone done) {
-    queue_->submit(std::move(records), std::move(done));
+bool PostgresStorage::submit(std::string owner, std::vector<WriteRecord> records, WriteDone done) {
+    return queue_->submit(std::move(owner), std::move(records), std::move(done));
 }
+
+void PostgresStorage::dropQueued(const std::string& owner) { queue_->dropQueued(owner); }
 
 void PostgresStorage::close() {
     if (!queue_->close()) return;

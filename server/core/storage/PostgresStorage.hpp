@@ -26,7 +26,8 @@ public:
     ~PostgresStorage() override;
 
     base::Result<LoadedState> load() override;
-    void submit(std::vector<WriteRecord> records, WriteDone done) override;
+    bool submit(std::string owner, std::vector<WriteRecord> records, WriteDone done) override;
+    void dropQueued(const std::string& owner) override;
     void close() override;
     StorageStats stats() const override;
     void setCallbackScope(std::function<void()> enter, std::function<void()> leave) override;

@@ -17,6 +17,7 @@ constexpr const char* kInsertAccount =
 constexpr const char* kUpdateWallet = "UPDATE accounts SET currency1 = ?, currency2 = ? WHERE user_id = ?";
 constexpr const char* kUpdateStamps =
     "UPDATE accounts SET stamp_gy = ?, stamp_go = ?, stamp_sy = ?, stamp_gb = ? WHERE user_id = ?";
+constexpr const char* kUpdateRewardDay = "UPDATE accounts SET reward_day = ? WHERE user_id = ?";
 constexpr const char* kUpsertEntry =
     "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals) VALUES(?,?,?,?,?,?)"
     " ON CONFLICT(board, user_id) DO UPDATE SET key1 = excluded.key1, key2 = excluded.key2,"
@@ -27,7 +28,7 @@ constexpr const char* kUpsertSession =
 constexpr const char* kDeleteExpiredSessions = "DELETE FROM sessions WHERE expires_ms < ?";
 constexpr const char* kSelectAccounts =
     "SELECT user_id, user_name, display_name, password_hash, currency1, currency2,"
-    " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms FROM accounts";
+    " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms, reward_day FROM accounts";
 constexpr const char* kSelectEntries = "SELECT board, user_id, key1, key2, seq, vals FROM board_entries";
 constexpr const char* kSelectSessions = "SELECT token_hash, user_id, expires_ms FROM sessions";
 
@@ -82,7 +83,7 @@ private:
 struct SqliteStorage::Impl {
     sqlite3* db = nullptr;
     Statement begin, commit, rollback;
-    Statement insertAccount, updateWallet, updateStamps, upsertEntry, upsertSession;
+    Statement insertAccount, updateWallet, updateStamps, updateRewardDay, upsertEntry, upsertSession;
 
     ~Impl() {
         // Statements must be finalised before the connection closes.
@@ -92,6 +93,7 @@ struct SqliteStorage::Impl {
         insertAccount = {};
         updateWallet = {};
         updateStamps = {};
+        updateRewardDay = {};
         upsertEntry = {};
         upsertSession = {};
         if (db) sqlite3_close(db);
@@ -123,6 +125,8 @@ struct SqliteStorage::Impl {
                         .bind(4, r.dayStamps[3])
                         .bind(5, r.userId)
                         .run();
+                } else if constexpr (std::is_same_v<R, RewardDayRecord>) {
+                    return updateRewardDay.bind(1, r.day).bind(2, r.userId).run();
                 } else if constexpr (std::is_same_v<R, EntryRecord>) {
                     return upsertEntry.bind(1, r.board)
                         .bind(2, r.userId)
@@ -138,33 +142,43 @@ struct SqliteStorage::Impl {
             record);
     }
 
-    // One transaction over the whole batch: a write that fails fails its operation only, and the
-    // rest commit with one fsync.
-    bool commitBatch(const std::vector<CommitQueue::Operation>& batch, std::vector<char>& ok) {
+    // One transaction over the operations included. The first failed write ends it: rolled back,
+    // so that no record of a failed operation stays; the queue commits the others again.
+    CommitQueue::Attempt commitBatch(const std::vector<CommitQueue::Operation>& batch,
+                                     const std::vector<char>& included) {
         if (begin.run() != SQLITE_DONE) {
             logLine("error", {{"what", "storage begin failed"}, {"sqlite", sqlite3_errmsg(db)}});
-            return false;
+            return {};
         }
         for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (!included[i]) continue;
             for (const WriteRecord& r : batch[i].records) {
                 int rc = apply(r);
-                if (rc != SQLITE_DONE) {
-                    ok[i] = 0;
-                    logLine("error", {{"what", "storage write failed"}, {"sqlite", sqlite3_errstr(rc)}});
-                }
+                if (rc == SQLITE_DONE) continue;
+                logLine("error", {{"what", "storage write failed"}, {"sqlite", sqlite3_errstr(rc)}});
+                rollback.run();  // an I/O error may have ended the transaction already
+                return {false, refusedFor(rc) ? i : CommitQueue::kNone};
             }
         }
-        if (commit.run() == SQLITE_DONE) return true;
+        if (commit.run() == SQLITE_DONE) return {true};
         logLine("error", {{"what", "storage commit failed"}, {"sqlite", sqlite3_errmsg(db)}});
         rollback.run();
-        return false;
+        return {};
+    }
+
+    // A write refused for what it holds; anything else (a full disk, an I/O error, a locked or
+    // damaged file) fails whatever the transaction holds.
+    static bool refusedFor(int rc) {
+        const int primary = rc & 0xff;
+        return primary == SQLITE_CONSTRAINT || primary == SQLITE_TOOBIG || primary == SQLITE_MISMATCH;
     }
 };
 
 SqliteStorage::SqliteStorage(std::unique_ptr<Impl> impl)
     : impl_(std::move(impl)),
-      queue_(std::make_unique<CommitQueue>(
-          [impl = impl_.get()](const auto& batch, std::vector<char>& ok) { return impl->commitBatch(batch, ok); })) {}
+      queue_(std::make_unique<CommitQueue>([impl = impl_.get()](const auto& batch, const auto& included) {
+          return impl->commitBatch(batch, included);
+      })) {}
 
 SqliteStorage::~SqliteStorage() { close(); }
 
@@ -201,10 +215,11 @@ base::Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::stri
     impl->insertAccount = Statement(impl->db, kInsertAccount);
     impl->updateWallet = Statement(impl->db, kUpdateWallet);
     impl->updateStamps = Statement(impl->db, kUpdateStamps);
+    impl->updateRewardDay = Statement(impl->db, kUpdateRewardDay);
     impl->upsertEntry = Statement(impl->db, kUpsertEntry);
     impl->upsertSession = Statement(impl->db, kUpsertSession);
     for (Statement* s : {&impl->begin, &impl->commit, &impl->rollback, &impl->insertAccount, &impl->updateWallet,
-                         &impl->updateStamps, &impl->upsertEntry, &impl->upsertSession}) {
+                         &impl->updateStamps, &impl->updateRewardDay, &impl->upsertEntry, &impl->upsertSession}) {
         if (!s->ok()) return base::Error{std::string("cannot prepare statement: ") + sqlite3_errmsg(impl->db)};
     }
     return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(impl)));
@@ -227,6 +242,7 @@ base::Result<LoadedState> SqliteStorage::load() {
         a.currency2 = accounts.integer(5);
         for (int i = 0; i < 4; ++i) a.dayStamps[static_cast<std::size_t>(i)] = accounts.integer(6 + i);
         a.createdMs = accounts.integer(10);
+        a.rewardDay = accounts.integer(11);
         out.accounts.push_back(std::move(a));
     }
     while (entries.next()) {
@@ -238,9 +254,11 @@ base::Result<LoadedState> SqliteStorage::load() {
     return out;
 }
 
-void SqliteStorage::submit(std::vector<WriteRecord> records, WriteDone done) {
-    queue_->submit(std::move(records), std::move(done));
+bool SqliteStorage::submit(std::string owner, std::vector<WriteRecord> records, WriteDone done) {
+    return queue_->submit(std::move(owner), std::move(records), std::move(done));
 }
+
+void SqliteStorage::dropQueued(const std::string& owner) { queue_->dropQueued(owner); }
 
 void SqliteStorage::close() {
     if (queue_->close()) sqlite3_exec(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);

@@ -90,31 +90,13 @@ TEST(OnlineList, TheRefreshButtonRestsFor5Seconds) {
     EXPECT_TRUE(t.s.pressable("yenileButon")) << "whatever the reply";
 }
 
-// Names from other players: a size tag cannot cover the screen, a long name stays on its label.
-TEST(OthersText, SizeTagsAreCappedAndLongNamesCut) {
-    struct Case {
-        const char* in;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"Ayşe", "Ayşe"},
-        {"<size=400>BIG</size>", "<size=40>BIG</size>"},
-        {"<size=26>ok</size>", "<size=26>ok</size>"},
-        {"<size=99999999999>x", "<size=40>x"},
-        {"<size=abc>x", "<size=40>x"},
-        {"<color=red>Kırmızı</color>", "<color=red>Kırmızı</color>"},
-        {"ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMN…"},
-        {"<color=lime>ABCDEFGHIJKLMNOPQRSTU</color>", "<color=lime>ABCDEFGHIJKLMN…</color>"},
-        {"<b><size=300>ŞŞŞŞŞŞŞŞŞŞŞŞŞŞŞŞ", "<b><size=40>ŞŞŞŞŞŞŞŞŞŞŞŞŞŞ…</size></b>"},
-        {"a<b", "a<b"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(others::shown(c.in), c.shown) << c.in;
-}
-
+// Names from other players (game/ui/OthersText, tested with the boards): a size tag cannot cover
+// the screen, a long name stays on its label.
 TEST(OnlineList, AnotherPlayersNameIsShownCapped) {
     List t;
-    t.reply({entry(1, "<size=500>Dev</size>", "u_dev", 1, 10)});
+    t.reply({entry(1, "<size=500>Dev</size>", "u_dev", 1, 10), entry(2, "ABCDEFGHIJKLMNOPQRSTU", "u_long", 1, 10)});
     EXPECT_EQ(t.s.text("düelloPanel/düelloDavetMain/onlineListGO[0]/name"), "<size=40>Dev</size>");
+    EXPECT_EQ(t.s.text("düelloPanel/düelloDavetMain/onlineListGO[1]/name"), "ABCDEFGHIJKLMN…");
     t.s.press(t.row(0));
     EXPECT_EQ(Screen::text(t.d.düelloDavetİsim), "<size=40>Dev</size>");
     EXPECT_EQ(t.d.opponent, "<size=500>Dev</size>") << "the name itself is kept";

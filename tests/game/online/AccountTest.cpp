@@ -340,13 +340,13 @@ TEST(AutoSignInSwitches, EachFlipsTheSettingAndSavesIt) {
     o.s.press("mainPanel/kayıtPanel/giriş/back");
     o.s.drive.frames(1);
     EXPECT_TRUE(o.shown("t2"));
-    EXPECT_FALSE(o.shown("t1"));
+    EXPECT_FALSE(o.shown("mainPanel/anaPanel/otoGiriş/t1"));
     EXPECT_TRUE(o.s.pressable("b1"));
     o.s.press("b1");
     o.s.drive.frames(1);
     EXPECT_FALSE(o.p.otmGir);
     EXPECT_EQ(saved(), false);
-    EXPECT_TRUE(o.shown("t1"));
+    EXPECT_TRUE(o.shown("mainPanel/anaPanel/otoGiriş/t1"));
     EXPECT_FALSE(o.shown("t2"));
     EXPECT_FALSE(o.s.pressable("b1"));
 }

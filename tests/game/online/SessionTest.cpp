@@ -193,9 +193,11 @@ TEST(SessionStart, AFailedDownloadIsAskedAgainAndTheSubmissionsWait) {
     t.s.drive.frames(1);
     EXPECT_TRUE(t.p.profileLoaded);
     EXPECT_EQ(t.p.playerLevel, 2);
+    // The game panel opens with the server day known: the main panel's daily login reward goes out.
     EXPECT_EQ(t.s.eventLines(),
               (std::vector<std::string>{"dene g=int:0", "update updt=string:000", "levelLed lvl=int:2 levelPuan=int:10",
-                                        "bp p=int:10", "onlinePlayers online=int:1 dp=int:0"}));
+                                        "bp p=int:10", "onlinePlayers online=int:1 dp=int:0",
+                                        "setDT gy=long:0 go=long:20444 sy=long:0 gb=long:0", "addS1 s1=int:100"}));
 }
 
 TEST(SessionStart, AHigherStoredLevelWinsOverOneReachedMeanwhile) {
@@ -302,7 +304,7 @@ TEST(DuelPoints, NotSentBeforeTheStoredProfileHasArrived) {
 
 TEST(TitleCheck, NoTitleShowsItsPanelAndNeverTheGamePanel) {
     Screen signedIn;  // the game panel's title badge asks for the check
-    signedIn.press("unvan");
+    signedIn.press("menu/unvan");
     EXPECT_TRUE(signedIn.visible("titlePanel"));
 
     Online o;

@@ -140,5 +140,18 @@ TEST_F(RealServerTest, SignUpEventsBoardsAndADuelWonByAHit) {
     EXPECT_TRUE(late.hasErrors);
 }
 
+TEST_F(RealServerTest, SignedOutTheSessionCannotBeResumed) {
+    const auto ayse = call(*a, RegistrationRequest{"ayse", "Ayşe", "pw-123"});
+    ASSERT_FALSE(ayse.hasErrors) << ayse.errorCode;
+    const auto out = call(*a, SignOutRequest{});
+    ASSERT_FALSE(out.hasErrors) << out.errorCode;
+    const auto details = call(*a, AccountDetailsRequest{});
+    EXPECT_TRUE(details.hasErrors);
+    EXPECT_EQ(details.errorCode, "unauthenticated");
+    const auto resumed = call(*b, Ask<protocol::Resume>{ayse.session});
+    EXPECT_TRUE(resumed.hasErrors);
+    EXPECT_EQ(resumed.errorCode, "invalid_credentials");
+}
+
 }  // namespace
 }  // namespace backend

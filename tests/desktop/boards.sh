@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# boards.sh TEBRUN TEBRUN_SERVER SCRIPTS [flags...]: three players against one real tebrun-server
+# (its own SQLite database, a free port), each on an installation of their own. ali finishes two
+# levels, ayşe one, can none: can's points board shows the three in that order and can's rank.
+# can then starts again the same UTC day: the server refuses the second daily reward, the game
+# logs the refusal, and the server's wallet holds the stars of one reward only.
+set -euo pipefail
+tebrun=$1
+server=$2
+scripts=$3
+shift 3
+flags=("$@")
+dir=$(mktemp -d)
+server_pid=""
+stop_server() {
+  if [ -n "$server_pid" ]; then
+    kill -TERM "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  rm -rf "$dir"
+}
+trap stop_server EXIT
+unset DISPLAY WAYLAND_DISPLAY
+cd "$dir"
+
+"$server" --listen 127.0.0.1:0 --db "$dir/server.sqlite" --password-cost min >"$dir/server.out" 2>"$dir/server.log" &
+server_pid=$!
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's/^tebrun-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/server.out")
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || { echo "the server did not start"; cat "$dir/server.log"; exit 1; }
+
+# run NAME SCRIPT: one start of NAME's installation against the server.
+run() {
+  local name=$1 script=$2
+  XDG_CONFIG_HOME="$dir/$name/config" "$tebrun" --headless --data-dir "$dir/$name/data" \
+    --server "ws://127.0.0.1:$port" --script "$scripts/$script" "${flags[@]}" 2>"$dir/$name.log" ||
+    { echo "== $name: $script"; cat "$dir/$name.log"; exit 1; }
+}
+# can's stars as the server keeps them.
+stars() {
+  python3 -c 'import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+print(db.execute("SELECT currency2 FROM accounts WHERE user_name = ?", ("can",)).fetchone()[0])' "$dir/server.sqlite"
+}
+day=$(date -u +%F)
+run ali levels_two.tbs
+run ayşe levels_one.tbs
+run can first_login.tbs
+after_first=$(stars)
+run can second_login.tbs
+if [ "$day" != "$(date -u +%F)" ]; then
+  echo "the run crossed midnight UTC: the second start was another day"
+  exit 77
+fi
+grep -q "the daily reward was already given today" "$dir/can.log" ||
+  { echo "the game did not log the server's reason"; cat "$dir/can.log"; exit 1; }
+[ "$(stars)" = "$after_first" ] || { echo "can's stars went from $after_first to $(stars) on the second start"; exit 1; }
