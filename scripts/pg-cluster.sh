@@ -14,6 +14,9 @@
 #       stops with the calling ctest, and writes its folder into the file RECORD, where the
 #       tests find it. Does nothing when TEBRUN_TEST_POSTGRES already names a cluster, and
 #       only says so when there are no server binaries (the tests then skip).
+#   scripts/pg-cluster.sh halt FOLDER | resume FOLDER
+#       Stops that cluster's server and keeps its folder, or starts it again on the same socket:
+#       for the tests of a database that goes away for a while.
 #   scripts/pg-cluster.sh stop FOLDER | stop --record RECORD
 #       Stops that cluster and removes its folder (and the record); nothing to do when it is
 #       gone already.
@@ -132,8 +135,34 @@ stop() {
   rm -rf "$dir"
 }
 
+# The cluster folder $1, checked to be one this script made.
+cluster_folder() {
+  local dir=${1:?a cluster folder is needed}
+  case "$(basename "$dir")" in
+    tebrun-pg-*) [ -d "$dir/data" ] && echo "$dir" && return 0 ;;
+  esac
+  echo "pg-cluster: $dir is not a cluster folder of this script" >&2
+  return 1
+}
+
+halt() {
+  local dir bin
+  dir=$(cluster_folder "${1:-}")
+  bin=$(server_binaries)
+  as_owner "$dir" "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 30 stop >/dev/null
+}
+
+resume() {
+  local dir bin
+  dir=$(cluster_folder "${1:-}")
+  bin=$(server_binaries)
+  as_owner "$dir" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
+}
+
 case "${1:-}" in
   start) shift; start "$@" ;;
   stop) shift; stop "$@" ;;
-  *) echo "usage: scripts/pg-cluster.sh start [--watch PID | --for-tests RECORD] | stop FOLDER | stop --record RECORD" >&2; exit 2 ;;
+  halt) shift; halt "$@" ;;
+  resume) shift; resume "$@" ;;
+  *) echo "usage: scripts/pg-cluster.sh start [--watch PID | --for-tests RECORD] | halt FOLDER | resume FOLDER | stop FOLDER | stop --record RECORD" >&2; exit 2 ;;
 esac

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/core/Log.hpp"
+#include "server/core/Metrics.hpp"
 #include "server/core/Storage.hpp"
 #include "server/core/storage/Database.hpp"
 #include "server/net/Listener.hpp"
@@ -92,6 +93,32 @@ struct Server::Impl final : SessionHost {
         liveChanged.notify_all();
     }
 
+    std::string metricsText() override {
+        std::string out;
+        std::size_t connections = 0;
+        {
+            std::lock_guard lock(liveMutex);
+            connections = live.size();
+        }
+        writeSample(out, "tebrun_connections", "gauge", "Open WebSocket connections.",
+                    static_cast<double>(connections));
+        writeSample(out, "tebrun_sockets", "gauge", "Open sockets, HTTP ones before their upgrade included.",
+                    static_cast<double>(listener ? listener->openConnections() : 0));
+        writeSample(out, "tebrun_requests_waiting", "gauge",
+                    "Requests waiting on the service (a commit, password work).",
+                    static_cast<double>(dispatch->inFlight().count()));
+        writeSample(out, "tebrun_requests_answered_total", "counter", "Requests answered.",
+                    static_cast<double>(dispatch->answered()));
+        dispatch->metrics().write(out);
+        const StorageStats written = storage->stats();
+        writeSample(out, "tebrun_commits_total", "counter", "Transactions committed.",
+                    static_cast<double>(written.commits));
+        writeSample(out, "tebrun_writes_total", "counter", "Records in committed transactions.",
+                    static_cast<double>(written.writes));
+        storage->batchSizes().write(out, "tebrun_commit_batch_size", "Operations per committed transaction.");
+        return out;
+    }
+
     // The connections still registered, held so that none goes while the caller works on them.
     std::vector<std::shared_ptr<WsSession>> liveSessions() {
         std::vector<std::shared_ptr<WsSession>> sessions;
@@ -151,12 +178,21 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     auto opened = openDatabase(config.dbPath, config.service.clock());
     if (!opened) return makeError(protocol::ErrorCode::kInternal, opened.error());
     s.storage = std::move(opened).value();
+    if (config.service.cluster && !s.storage->shared())
+        return s.abandon(makeError(protocol::ErrorCode::kInternal,
+                                   "several nodes (--cluster) need a PostgreSQL database (--db postgresql://...); "
+                                   "a SQLite file serves one server only"));
     s.service = std::make_unique<GameService>(*s.storage, config.service);
     if (auto loaded = s.service->load(); !loaded)
         return s.abandon(makeError(protocol::ErrorCode::kInternal, loaded.error()));
     s.dispatch = std::make_unique<Dispatcher>(
         *s.service, Dispatcher::Limits{config.maxRequestsPerSecond, config.requestBurst, config.rateClock});
     s.service->setPushSink(s.dispatch.get());
+    // From here on, what the other nodes commit joins this one's state (what they committed
+    // since the state was read included).
+    if (config.service.cluster)
+        s.storage->follow([service = s.service.get()](std::vector<OutboxRow>& rows) { service->applyRemote(rows); },
+                          config.service.outboxKeepMs * 1000);
     const std::size_t loops = static_cast<std::size_t>(std::max(1, config.threads));
     s.collected.assign(loops, {});
     s.storage->setCallbackScope(

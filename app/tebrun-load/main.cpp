@@ -3,7 +3,10 @@
 //
 //   tebrun-load --port 7350 --clients 200 --seconds 10 [--max-events N] [--server-pid PID]
 //   tebrun-load --port 7350 --idle 10000 --seconds 20 --server-pid PID   (idle connections, RSS)
-//   tebrun-load --port 7350 --clients 1000 --duels 20000 [--server-pid PID]  (duels, pair by pair)
+//   tebrun-load --ports 7351,7352 --clients 200 --duels 10   (players spread over several nodes:
+//                                                             each duel pair on two of them)
+//   tebrun-load --port 7350 --clients 1000 --duel-bench 50000 [--server-pid PID]  (duels only, pair
+//       by pair until that many are played: duels per second, result-to-result latency)
 //   tebrun-load --port 7350 --workload boards --clients 200 --depth 4   (board reads: the top 100
 //       of "bp" and the player's own entry, asked together as the leaderboard screen asks them)
 
@@ -42,6 +45,8 @@ namespace {
 
 struct Options {
     std::uint16_t port = 7350;
+    std::vector<std::uint16_t> ports;  // several nodes: player i connects to ports[i % size]
+    int duels = 1;                     // duels each pair plays one after the other
     int clients = 200;
     double seconds = 10;
     I maxEvents = 2'000'000;  // over all players
@@ -53,12 +58,12 @@ struct Options {
     std::string password = "load-pw";
     std::string attack;
     std::string workload = "events";  // events | boards
-    I duels = 0;                      // --duels: the players play this many duels in pairs, then the run ends
+    I duelBench = 0;                  // --duel-bench: the players play this many duels in pairs, then the run ends
 };
 
 enum class Phase { SignIn, Queries, Duel, Post, Events, Duels, Done };
 
-// One pair of players in the --duels run: the challenger's report time, and how many of the two
+// One pair of players in the --duel-bench run: the challenger's report time, and how many of the two
 // results of the current duel have arrived.
 struct DuelPair {
     std::atomic<I> reportedNs{0};
@@ -82,7 +87,12 @@ struct Shared {
     std::atomic<I> duelsLeft{0};
     std::atomic<I> duelsPlayed{0};
     std::vector<std::unique_ptr<DuelPair>> pairs;
+    // When the winner of each pair sent their result (steady µs), for the time until the
+    // opponent's lost message comes: a push that crosses nodes when the pair is on two.
+    std::unique_ptr<std::atomic<I>[]> resultSentUs;
 };
+
+I steadyUs() { return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count(); }
 
 class Player : public std::enable_shared_from_this<Player> {
 public:
@@ -94,7 +104,11 @@ public:
         auto self = shared_from_this();
         beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(30));
         beast::get_lowest_layer(ws_).async_connect(
-            tcp::endpoint(net::ip::make_address("127.0.0.1"), shared_.opt.port), [self](beast::error_code ec) {
+            tcp::endpoint(net::ip::make_address("127.0.0.1"),
+                          shared_.opt.ports.empty()
+                              ? shared_.opt.port
+                              : shared_.opt.ports[static_cast<std::size_t>(index_) % shared_.opt.ports.size()]),
+            [self](beast::error_code ec) {
                 if (ec) return self->fail("connect", ec);
                 beast::error_code ignored;
                 beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ignored);
@@ -111,7 +125,7 @@ public:
         net::post(ws_.get_executor(), [self = shared_from_this(), phase] { self->begin(phase); });
     }
 
-    // --duels: the two players of a pair; the challenger (the even one) starts every duel.
+    // --duel-bench: the two players of a pair; the challenger (the even one) starts every duel.
     void pairWith(Player* partner, DuelPair* pair, bool challenger) {
         partner_ = partner;
         pair_ = pair;
@@ -169,6 +183,16 @@ private:
                 duelStart_ = Clock::now();
                 request(protocol::CreateChallenge{"ch1", "PRIVATE", {opponent}, 1, 1, "9999-12-31T23:59:59Z", true},
                         "duel", [this](const protocol::Reply& r) {
+                            auto* e = std::get_if<protocol::ErrorReply>(&r.body);
+                            if (e && e->code == protocol::ErrorCode::kNotFound && ++challengeTries_ < 100) {
+                                // the opponent signed up on another node, which has not told this one yet
+                                auto timer = std::make_shared<net::steady_timer>(ws_.get_executor(),
+                                                                                 std::chrono::milliseconds(20));
+                                timer->async_wait([self = shared_from_this(), timer](beast::error_code) {
+                                    self->begin(Phase::Duel);
+                                });
+                                return;
+                            }
                             if (auto* c = std::get_if<protocol::CreateChallengeReply>(&r.body))
                                 challengeId_ = c->challengeInstanceId;
                             else
@@ -194,7 +218,7 @@ private:
         }
     }
 
-    // [SECTION] --duels: the messages of a whole duel, as the two games send them, with the
+    // [SECTION] --duel-bench: the messages of a whole duel, as the two games send them, with the
     // round itself left out (the challenger reports an exact hit as soon as the duel starts)
 
     void nextDuel() {
@@ -317,17 +341,27 @@ private:
             challengeId_ = issued->challengeId;
             request(protocol::AcceptChallenge{challengeId_}, "duel", [](const protocol::Reply&) {});
         } else if (std::holds_alternative<protocol::ChallengeStarted>(p)) {
-            if (index_ % 2 == 0)
+            if (index_ % 2 == 0) {
+                shared_.resultSentUs[static_cast<std::size_t>(index_)] = steadyUs();
                 request(protocol::LogEvent{"chalEv", {{"challengeid", challengeId_}, {"kacS", I{17}}, {"kacY", I{0}}}},
                         "duel", [](const protocol::Reply&) {});
+            }
         } else if (std::holds_alternative<protocol::ChallengeWon>(p) ||
                    std::holds_alternative<protocol::ChallengeLost>(p)) {
             if (index_ % 2 == 0) {
                 auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - duelStart_).count();
                 std::lock_guard lock(shared_.latencyMutex);
                 shared_.latencyUs["duel end-to-end"].push_back(static_cast<std::uint32_t>(us));
+            } else {
+                const I sent = shared_.resultSentUs[static_cast<std::size_t>(index_ - 1)].load();
+                std::lock_guard lock(shared_.latencyMutex);
+                shared_.latencyUs[shared_.opt.ports.size() > 1 ? "result push, other node" : "result push"].push_back(
+                    static_cast<std::uint32_t>(steadyUs() - sent));
             }
-            phaseFinished();
+            if (++duelsPlayed_ < shared_.opt.duels && index_ % 2 == 0)
+                begin(Phase::Duel);  // the next duel of the pair
+            else if (duelsPlayed_ >= shared_.opt.duels)
+                phaseFinished();
         }
     }
 
@@ -465,6 +499,8 @@ private:
     I counter_ = 0;
     int errors_ = 0;
     int signUpTries_ = 0;
+    int duelsPlayed_ = 0;
+    int challengeTries_ = 0;
     int chains_ = 0;
     bool failedOnce_ = false;
     std::string userId_, challengeId_;
@@ -518,6 +554,7 @@ void report(const std::string& name, std::vector<std::uint32_t> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each phase's line as it ends, also into a file
     Options opt;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -531,6 +568,12 @@ int main(int argc, char** argv) {
         try {
             if (a == "--port")
                 opt.port = static_cast<std::uint16_t>(std::stoi(next()));
+            else if (a == "--ports") {
+                std::stringstream list(next());
+                for (std::string port; std::getline(list, port, ',');)
+                    opt.ports.push_back(static_cast<std::uint16_t>(std::stoi(port)));
+            } else if (a == "--duels")
+                opt.duels = std::clamp(std::stoi(next()), 1, 1000);
             else if (a == "--clients")
                 opt.clients = std::clamp(std::stoi(next()), 1, 20000);
             else if (a == "--seconds")
@@ -547,23 +590,25 @@ int main(int argc, char** argv) {
                 opt.serverPid = std::stoi(next());
             else if (a == "--attack")
                 opt.attack = next();
-            else if (a == "--duels")
-                opt.duels = std::clamp<I>(std::stoll(next()), 0, 10'000'000);
+            else if (a == "--duel-bench")
+                opt.duelBench = std::clamp<I>(std::stoll(next()), 0, 10'000'000);
             else if (a == "--server-cores")
                 opt.serverCores = std::max(1, std::stoi(next()));
             else if (a == "--workload") {
                 opt.workload = next();
                 if (opt.workload != "events" && opt.workload != "boards") throw std::invalid_argument("workload");
             } else {
-                std::fprintf(stderr,
-                             "usage: tebrun-load [--port N] [--clients N] [--seconds S] [--max-events N] [--idle N]\n"
-                             "                   [--threads N] [--depth N] [--server-pid PID] [--server-cores N]\n"
-                             "                   [--workload events|boards]\n"
-                             "       tebrun-load --port N --clients N --duels N [--threads N] [--server-pid PID]\n"
-                             "       tebrun-load --port N --attack challenges|noread|guesses|signups|invitations|"
-                             "connections\n"
-                             "                   [--seconds S] [--server-pid PID]\n"
-                             "Connects to 127.0.0.1 only.\n");
+                std::fprintf(
+                    stderr,
+                    "usage: tebrun-load [--port N | --ports N,N,...] [--clients N] [--seconds S] [--max-events N]\n"
+                    "                   [--idle N] [--duels N]\n"
+                    "                   [--threads N] [--depth N] [--server-pid PID] [--server-cores N]\n"
+                    "                   [--workload events|boards]\n"
+                    "       tebrun-load --port N --clients N --duel-bench N [--threads N] [--server-pid PID]\n"
+                    "       tebrun-load --port N --attack challenges|noread|guesses|signups|invitations|"
+                    "connections\n"
+                    "                   [--seconds S] [--server-pid PID]\n"
+                    "Connects to 127.0.0.1 only.\n");
                 return 2;
             }
         } catch (const std::exception&) {
@@ -588,6 +633,7 @@ int main(int argc, char** argv) {
 
     const int n = opt.idle > 0 ? opt.idle : opt.clients;
     shared.userIds.resize(static_cast<std::size_t>(n));
+    shared.resultSentUs = std::make_unique<std::atomic<I>[]>(static_cast<std::size_t>(n));
     std::vector<std::shared_ptr<Player>> players;
     std::atomic<int> connected{0};
     long rssBefore = opt.serverPid ? rssKiB(opt.serverPid) : -1;
@@ -636,7 +682,7 @@ int main(int argc, char** argv) {
     };
     const bool boards = opt.workload == "boards";
     if (!phase(Phase::SignIn, n, "sign-in")) return finish(1);
-    if (opt.duels > 0) {
+    if (opt.duelBench > 0) {
         for (int i = 0; i + 1 < n; i += 2) {
             shared.pairs.push_back(std::make_unique<DuelPair>());
             players[static_cast<std::size_t>(i)]->pairWith(players[static_cast<std::size_t>(i) + 1].get(),
@@ -644,12 +690,12 @@ int main(int argc, char** argv) {
             players[static_cast<std::size_t>(i) + 1]->pairWith(players[static_cast<std::size_t>(i)].get(),
                                                                shared.pairs.back().get(), false);
         }
-        shared.duelsLeft = opt.duels;
+        shared.duelsLeft = opt.duelBench;
         shared.phaseDone = 0;
         double cpu0 = opt.serverPid ? cpuSeconds(opt.serverPid) : 0;
         auto start = Clock::now();
         for (auto& pl : players) pl->run(Phase::Duels);
-        const bool ok = waitFor(shared, n, 60 + static_cast<double>(opt.duels) * 0.1);
+        const bool ok = waitFor(shared, n, 60 + static_cast<double>(opt.duelBench) * 0.1);
         double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         double cpu = opt.serverPid ? cpuSeconds(opt.serverPid) - cpu0 : 0;
         for (auto& pl : players) pl->flush();
@@ -663,7 +709,7 @@ int main(int argc, char** argv) {
         std::printf("latency (the challenger's \"chalEv\" sent to each player's result received):\n");
         for (auto& [name, v] : shared.latencyUs) report(name, v);
         std::printf("failures: %d\n", shared.failed.load());
-        return finish(ok && !shared.failed && played == opt.duels ? 0 : 1);
+        return finish(ok && !shared.failed && played == opt.duelBench ? 0 : 1);
     }
     if (!phase(Phase::Queries, n, "queries")) return finish(1);
     if (!phase(Phase::Duel, n, "duels")) return finish(1);

@@ -31,6 +31,7 @@ void usage() {
         "                     [--hash-threads N] [--max-signups-per-address N]\n"
         "                     [--sessions-per-account N] [--max-display-name N] [--max-message-text N]\n"
         "                     [--max-waiting-requests N] [--max-running-duels N] [--max-ended-challenges N]\n"
+        "                     [--cluster] [--outbox-keep-ms N]\n"
         "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n"
         "          --max-requests-per-second 5000 --request-burst 10000 (per connection; 0: no limit)\n");
 }
@@ -77,6 +78,7 @@ const Limit kLimits[] = {
      [](server::ServerConfig& c, long long v) { c.service.challengeLimits.runningPerPlayer = std::size_t(v); }},
     {"--max-ended-challenges", 0,
      [](server::ServerConfig& c, long long v) { c.service.challengeLimits.maxEnded = std::size_t(v); }},
+    {"--outbox-keep-ms", 1000, [](server::ServerConfig& c, long long v) { c.service.outboxKeepMs = v; }},
 };
 const Limit* limitNamed(std::string_view name) {
     for (const Limit& l : kLimits)
@@ -159,6 +161,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "tebrun-server: --password-cost is interactive or min\n");
                 return 2;
             }
+        } else if (arg == "--cluster") {
+            config.service.cluster = true;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;

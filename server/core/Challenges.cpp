@@ -61,7 +61,8 @@ void Challenges::close(Challenge& c, ChallengeState state, std::int64_t now) {
     c.closedAtMs = now;
     if (state == ChallengeState::Running) {
         c.startedAtMs = now;
-        runningDue_.emplace(now + limits_.roundWithinMs, c.id);
+        // One node decides a duel nobody reports on: the one it was accepted on.
+        if (!c.startedElsewhere) runningDue_.emplace(now + limits_.roundWithinMs, c.id);
         for (const std::string* player : {&c.challengerId, &c.invitedId}) {
             std::deque<std::string>& theirs = runningOf_[*player];
             theirs.push_back(c.id);
@@ -213,6 +214,50 @@ Deliveries Challenges::sweep(std::int64_t now, std::size_t budget, const DecideL
         ended_.pop_front();
     }
     return pushes;
+}
+
+// [SECTION] A duel between players on two nodes
+
+bool Challenges::mirror(const Delivery& push, std::int64_t now) {
+    const std::string& to = push.toUserId;
+    return std::visit(
+        [&](const auto& m) -> bool {
+            using M = std::decay_t<decltype(m)>;
+            auto it = byId_.find(m.challengeId);
+            if constexpr (std::is_same_v<M, protocol::ChallengeIssued>) {
+                if (it != byId_.end()) return false;
+                Challenge c;
+                c.id = m.challengeId;
+                c.challengerId = m.challengerId;
+                c.invitedId = to;
+                c.endTimeMs = now + limits_.answerWithinMs;  // the challenger's node withdraws it at its own end
+                openBy_[c.challengerId].push_back(c.id);
+                expiries_.emplace(c.endTimeMs, c.id);
+                byId_.emplace(c.id, std::move(c));
+                return true;
+            } else {
+                if (it == byId_.end()) return true;  // not known here: passed on as it came
+                Challenge& c = it->second;
+                const std::string& other = c.challengerId == to ? c.invitedId : c.challengerId;
+                if constexpr (std::is_same_v<M, protocol::ChallengeStarted>) {
+                    if (c.state != ChallengeState::Issued) return false;
+                    c.startedElsewhere = true;
+                    close(c, ChallengeState::Running, now);
+                } else if constexpr (std::is_same_v<M, protocol::ChallengeDeclined>) {
+                    if (c.state != ChallengeState::Issued) return false;
+                    close(c, ChallengeState::Declined, now);
+                } else if constexpr (std::is_same_v<M, protocol::ChallengeWithdrawn>) {
+                    if (c.state != ChallengeState::Issued) return false;
+                    close(c, ChallengeState::Withdrawn, now);
+                } else {  // won, lost or drawn
+                    (void)other;
+                    if (c.state != ChallengeState::Running) return false;
+                    close(c, ChallengeState::Ended, now);
+                }
+                return true;
+            }
+        },
+        push.message);
 }
 
 }  // namespace server

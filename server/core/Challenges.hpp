@@ -37,12 +37,16 @@ struct Challenge {
     std::int64_t startedAtMs = 0;
     std::string goneUserId;  // a player whose connection went while the duel ran
     std::int64_t goneAtMs = 0;
+    bool startedElsewhere = false;  // accepted on another node, which decides it at its deadline
 };
 
 // A pushed message and the player it goes to.
 struct Delivery {
     std::string toUserId;
     protocol::Push message;
+    std::int64_t madeAtUs = 0;  // system clock, µs; set when handed to the push sink (for its lag)
+    // Made by another node sharing the database: only for a connection that signed in before.
+    bool madeElsewhere = false;
 };
 using Deliveries = std::vector<Delivery>;
 
@@ -95,6 +99,12 @@ public:
     // or their deadline (`decideLate` judges those; none: drawn) and forgets settled ones past
     // their keep, at most `budget` of each per call, so a call never holds its caller long.
     Deliveries sweep(std::int64_t now, std::size_t budget = 1024, const DecideLate& decideLate = {});
+    // A push another node made for a player of this one: the challenge it tells of takes the
+    // same step here (an invitation is adopted), so that the player's answers and results are
+    // judged here by the same rules. False when it changes nothing (the step was taken here
+    // already, as when both nodes withdraw an expired invitation): it is not passed on again.
+    // A duel started on another node is decided at its deadline there, not here too.
+    bool mirror(const Delivery& push, std::int64_t now);
     const Challenge* find(std::string_view id) const;
     std::size_t size() const { return byId_.size(); }
 

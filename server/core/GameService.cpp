@@ -5,6 +5,9 @@
 #include <chrono>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
+#include "protocol/Codec.hpp"
 #include "server/core/Log.hpp"
 
 namespace server {
@@ -34,6 +37,11 @@ bool shownText(std::string_view s) {
 }
 
 // [SECTION] Helpers
+
+std::int64_t systemClockUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 std::int64_t systemClockMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -108,6 +116,87 @@ void forgetWrittenBy(P& pending, std::uint32_t op) {
 
 }  // namespace
 
+namespace {
+
+// What a player's operation committed, for the other nodes: the records as JSON.
+std::string stateBody(const std::vector<WriteRecord>& records) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const WriteRecord& record : records) {
+        std::visit(
+            [&](const auto& r) {
+                using R = std::decay_t<decltype(r)>;
+                if constexpr (std::is_same_v<R, AccountRecord>)
+                    out.push_back({{"t", "account"},
+                                   {"user", r.userId},
+                                   {"name", r.userName},
+                                   {"display", r.displayName},
+                                   {"hash", r.passwordHash},
+                                   {"c1", r.currency1},
+                                   {"c2", r.currency2},
+                                   {"stamps", r.dayStamps},
+                                   {"created", r.createdMs},
+                                   {"reward", r.rewardDay}});
+                else if constexpr (std::is_same_v<R, WalletRecord>)
+                    out.push_back({{"t", "wallet"}, {"user", r.userId}, {"c1", r.currency1}, {"c2", r.currency2}});
+                else if constexpr (std::is_same_v<R, DayStampsRecord>)
+                    out.push_back({{"t", "stamps"}, {"user", r.userId}, {"stamps", r.dayStamps}});
+                else if constexpr (std::is_same_v<R, RewardDayRecord>)
+                    out.push_back({{"t", "reward"}, {"user", r.userId}, {"day", r.day}});
+                else if constexpr (std::is_same_v<R, EntryRecord>)
+                    out.push_back({{"t", "entry"},
+                                   {"user", r.userId},
+                                   {"board", r.board},
+                                   {"k1", r.key1},
+                                   {"k2", r.key2},
+                                   {"seq", r.seq},
+                                   {"vals", r.values}});
+                else if constexpr (std::is_same_v<R, SessionRecord>)
+                    out.push_back({{"t", "session"}, {"user", r.userId}, {"hash", r.tokenHash}, {"exp", r.expiresMs}});
+            },
+            record);
+    }
+    return out.dump();
+}
+
+// The records of a state row; false when it is not one this server writes.
+bool stateRecords(const std::string& body, std::vector<WriteRecord>& out) {
+    const nlohmann::json doc = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+    if (!doc.is_array()) return false;
+    try {
+        for (const nlohmann::json& r : doc) {
+            const std::string t = r.at("t").get<std::string>();
+            if (t == "account")
+                out.push_back(AccountRecord{
+                    r.at("user").get<std::string>(), r.at("name").get<std::string>(),
+                    r.at("display").get<std::string>(), r.at("hash").get<std::string>(), r.at("c1").get<std::int64_t>(),
+                    r.at("c2").get<std::int64_t>(), r.at("stamps").get<std::array<std::int64_t, 4>>(),
+                    r.at("created").get<std::int64_t>(), r.value("reward", AccountRecord::kNoRewardDay)});
+            else if (t == "wallet")
+                out.push_back(WalletRecord{r.at("user").get<std::string>(), r.at("c1").get<std::int64_t>(),
+                                           r.at("c2").get<std::int64_t>()});
+            else if (t == "stamps")
+                out.push_back(DayStampsRecord{r.at("user").get<std::string>(),
+                                              r.at("stamps").get<std::array<std::int64_t, 4>>()});
+            else if (t == "reward")
+                out.push_back(RewardDayRecord{r.at("user").get<std::string>(), r.at("day").get<std::int64_t>()});
+            else if (t == "entry")
+                out.push_back(EntryRecord{r.at("board").get<std::string>(), r.at("user").get<std::string>(),
+                                          r.at("k1").get<std::int64_t>(), r.at("k2").get<std::int64_t>(),
+                                          r.at("seq").get<std::int64_t>(), r.at("vals").get<std::string>()});
+            else if (t == "session")
+                out.push_back(SessionRecord{r.at("hash").get<std::string>(), r.at("user").get<std::string>(),
+                                            r.at("exp").get<std::int64_t>()});
+            else
+                return false;
+        }
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool GameService::submitWrites(const std::string& owner, Writes& writes, std::function<void(bool)> done) {
     if (writes.records.empty() && !writes.dependsOnPending) return false;
     Pending& pending = writes.pending ? *writes.pending : pending_[owner];
@@ -143,6 +232,8 @@ bool GameService::submitWrites(const std::string& owner, Writes& writes, std::fu
         member = *writes.account;
     else if (const Account* account = names.empty() ? accounts_.byUserId(owner) : nullptr)
         member = account->member;
+    if (config_.cluster && !writes.records.empty())
+        writes.records.push_back(OutboxRecord{owner, "state", stateBody(writes.records), systemClockUs()});
     // The storage thread applies the records once they are durable.
     auto answer = [this, owner, member, run, op, values = std::move(writes.entryValues), done](
                       bool durable, std::vector<WriteRecord>& records) mutable {
@@ -200,6 +291,11 @@ bool GameService::finished(const std::string& owner, RankIndex::Member member, s
 
 void GameService::applyCommitted(RankIndex::Member member, const std::vector<WriteRecord>& records,
                                  std::vector<Values>& entryValues) {
+    // With several nodes, the operation's number in its player's sequence versions the board
+    // entries it wrote, so that a late update from another node never overwrites them.
+    std::int64_t version = 0;
+    if (!records.empty())
+        if (const auto* out = std::get_if<OutboxRecord>(&records.back())) version = out->seq;
     std::size_t entry = 0;
     for (const WriteRecord& record : records) {
         std::visit(
@@ -207,6 +303,8 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                 using R = std::decay_t<decltype(r)>;
                 if constexpr (std::is_same_v<R, AccountRecord>) {
                     member = accounts_.add(r).member;
+                } else if constexpr (std::is_same_v<R, OutboxRecord>) {
+                    return;  // for the other nodes; its number versions the entries (below)
                 } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     std::deque<std::string>& mine = sessionsOf_[r.userId];
                     std::erase(mine, r.tokenHash);
@@ -229,6 +327,7 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                     } else {
                         boards_.put(r.board, member, RankKey{r.key1, r.key2, static_cast<std::uint64_t>(r.seq)},
                                     std::move(entryValues[entry++]));
+                        boards_.setVersion(r.board, member, version);
                     }
                 }
             },
@@ -337,14 +436,24 @@ base::Status GameService::load() {
     return {};
 }
 
-void GameService::deliver(const Deliveries& pushes) {
+void GameService::deliver(Deliveries& pushes) {
     PushSink* sink;
     {
         std::lock_guard lock(mutex_);
         sink = sink_;
     }
     if (!sink) return;
-    for (const Delivery& p : pushes) sink->push(p);
+    const std::int64_t madeAt = systemClockUs();
+    for (Delivery& p : pushes) {
+        if (p.madeAtUs == 0) p.madeAtUs = madeAt;
+        if (sink->push(p) || !config_.cluster) continue;
+        // Perhaps connected to another node: through the outbox, in the player's own order. Its
+        // owner is not the player's, so that a failed write of theirs here never takes it along.
+        std::vector<WriteRecord> out{OutboxRecord{p.toUserId, "push", protocol::encodePush(p.message), p.madeAtUs}};
+        storage_.submit("push:" + p.toUserId, std::move(out), [](bool durable, std::vector<WriteRecord>&) {
+            if (!durable) logLine("error", {{"what", "push for another node not stored"}});
+        });
+    }
 }
 
 // [SECTION] Accounts and sign-in
@@ -732,6 +841,84 @@ void GameService::userLeft(const std::string& userId) {
         }
     }
     deliver(pushes);
+}
+
+// [SECTION] Nodes sharing the database
+
+void GameService::applyRemote(std::vector<OutboxRow>& rows) {
+    // Read before the lock is taken: requests wait for it, not for the parsing.
+    struct Parsed {
+        const OutboxRow* row;
+        std::optional<Delivery> push;
+        std::vector<WriteRecord> records;
+    };
+    std::vector<Parsed> parsed;
+    parsed.reserve(rows.size());
+    std::size_t unreadable = 0;
+    for (const OutboxRow& row : rows) {
+        Parsed p{&row, std::nullopt, {}};
+        if (row.kind == "push") {
+            auto frame = protocol::decodeServerFrame(row.body, [](std::int64_t) { return std::nullopt; });
+            const protocol::Push* push = frame.ok() ? std::get_if<protocol::Push>(&frame.value()) : nullptr;
+            if (push) p.push = Delivery{row.userId, *push, row.madeUs, true};
+        } else if (row.kind != "state" || !stateRecords(row.body, p.records)) {
+            p.records.clear();
+        }
+        if (!p.push && p.records.empty()) {
+            ++unreadable;
+            continue;
+        }
+        parsed.push_back(std::move(p));
+    }
+    Deliveries pushes;
+    PushSink* sink;
+    {
+        std::lock_guard lock(mutex_);
+        for (Parsed& p : parsed) {
+            // The duel takes the same step here; one this node took already is not told twice.
+            if (p.push) {
+                if (challenges_.mirror(*p.push, now())) pushes.push_back(std::move(*p.push));
+            } else {
+                applyRemoteState(*p.row, p.records);
+            }
+        }
+        sink = sink_;
+    }
+    if (unreadable) logLine("error", {{"what", "outbox rows not understood"}, {"count", std::to_string(unreadable)}});
+    if (sink)
+        for (const Delivery& p : pushes) sink->push(p);
+}
+
+void GameService::applyRemoteState(const OutboxRow& row, std::vector<WriteRecord>& records) {
+    for (WriteRecord& record : records) {
+        if (auto* a = std::get_if<AccountRecord>(&record)) {
+            if (!accounts_.byUserId(a->userId) && !accounts_.byUserName(a->userName)) accounts_.add(std::move(*a));
+            continue;
+        }
+        if (auto* session = std::get_if<SessionRecord>(&record)) {
+            std::deque<std::string>& mine = sessionsOf_[session->userId];
+            std::erase(mine, session->tokenHash);
+            if (session->expiresMs > 0) {
+                sessions_[session->tokenHash] = *session;
+                mine.push_back(session->tokenHash);
+            } else {
+                sessions_.erase(session->tokenHash);
+            }
+            continue;
+        }
+        Account* account = accounts_.byUserId(row.userId);
+        if (!account) continue;  // an account this node has not heard of: its sign-up comes first
+        if (const auto* w = std::get_if<WalletRecord>(&record)) {
+            account->record.currency1 = w->currency1;
+            account->record.currency2 = w->currency2;
+        } else if (const auto* d = std::get_if<DayStampsRecord>(&record)) {
+            account->record.dayStamps = d->dayStamps;
+        } else if (const auto* reward = std::get_if<RewardDayRecord>(&record)) {
+            account->record.rewardDay = reward->day;
+        } else if (const auto* e = std::get_if<EntryRecord>(&record)) {
+            boards_.restoreVersion(*e, account->member, row.seq);
+        }
+    }
 }
 
 }  // namespace server

@@ -29,6 +29,7 @@ namespace server {
 
 using Clock = std::function<std::int64_t()>;  // ms since epoch, UTC
 std::int64_t systemClockMs();
+std::int64_t systemClockUs();  // µs since epoch, for lags measured across processes
 
 // Texts other players see, counted as written in a frame (a quote or a backslash counts two): a
 // display name and the "ad" of a ticker message at most `maxDisplayName` bytes, its "bas" at
@@ -54,13 +55,18 @@ struct ServiceConfig {
     std::size_t sessionsPerAccount = 10;  // opening one more ends the oldest
     TextLimits texts;
     Clock clock = systemClockMs;
+    // Several servers share the (PostgreSQL) database: what a player's operation commits, and
+    // pushes for players not connected here, go through the outbox to the other nodes.
+    bool cluster = false;
+    std::int64_t outboxKeepMs = 10 * 60 * 1000;  // outbox rows older than this are pruned
 };
 
 // Where pushed messages go; the session layer delivers them to the user's connection.
 class PushSink {
 public:
     virtual ~PushSink() = default;
-    virtual void push(const Delivery& delivery) = 0;
+    // True when the player is connected here and the push is on its way to them.
+    virtual bool push(const Delivery& delivery) = 0;
 };
 
 template <class T>
@@ -122,6 +128,10 @@ public:
     // Periodic upkeep (about once a second): unanswered challenges past their end are withdrawn,
     // running duels past their deadline or their gone player's grace are ended.
     void tick();
+    // What other nodes sharing the database committed (from the storage's outbox, each player's
+    // rows once and in order): their players' state joins what this node reads, and their pushes
+    // go to the players connected here.
+    void applyRemote(std::vector<OutboxRow>& rows);
 
 private:
     // A player's writes waiting for their commit: how many operations of this run (numbered
@@ -174,7 +184,8 @@ private:
 
     Result<protocol::SessionReply> openSession(const AccountRecord& account, Writes& writes);
     protocol::Entry view(const RankedEntry& entry) const;
-    void deliver(const Deliveries& pushes);
+    // Hands the pushes to the sink, stamped with when they were made.
+    void deliver(Deliveries& pushes);
     // The invited player's answer to a challenge; the pushes it causes are delivered.
     Status answerChallenge(const std::string& userId, const std::string& challengeId, bool accept);
     Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
@@ -206,6 +217,8 @@ private:
                   const std::vector<WriteRecord>& records, std::vector<Values>& entryValues);
     void applyCommitted(RankIndex::Member member, const std::vector<WriteRecord>& records,
                         std::vector<Values>& entryValues);
+    // A state row of another node's player (with the mutex held).
+    void applyRemoteState(const OutboxRow& row, std::vector<WriteRecord>& records);
     static constexpr RankIndex::Member kNewAccount = static_cast<RankIndex::Member>(-1);
 
     Storage& storage_;

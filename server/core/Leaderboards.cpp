@@ -155,6 +155,24 @@ bool Leaderboards::restore(const EntryRecord& record, RankIndex::Member member) 
     return true;
 }
 
+bool Leaderboards::restoreVersion(const EntryRecord& record, RankIndex::Member member, std::int64_t version) {
+    auto it = boards_.find(record.board);
+    if (it != boards_.end()) {
+        auto held = it->second.versions.find(member);
+        if (held != it->second.versions.end() && held->second >= version) return false;
+    }
+    if (!restore(record, member)) return false;
+    boards_.find(record.board)->second.versions[member] = version;
+    return true;
+}
+
+void Leaderboards::setVersion(std::string_view shortCode, RankIndex::Member member, std::int64_t version) {
+    auto it = boards_.find(shortCode);
+    if (it == boards_.end() || version <= 0) return;
+    std::int64_t& held = it->second.versions[member];
+    held = std::max(held, version);
+}
+
 const Leaderboards::Board* Leaderboards::find(std::string_view shortCode) const {
     auto it = boards_.find(shortCode);
     return it == boards_.end() ? nullptr : &it->second;

@@ -59,6 +59,12 @@ public:
                                       Values values);
     // Rebuilds an entry from storage at start-up; false if the record does not fit.
     bool restore(const EntryRecord& record, RankIndex::Member member);
+    // An entry as another node committed it, numbered `version` in its player's sequence: put
+    // unless the entry holds a later version already (a late update never overwrites a newer
+    // one). False when kept or when the record does not fit.
+    bool restoreVersion(const EntryRecord& record, RankIndex::Member member, std::int64_t version);
+    // The version of the member's entry as this node committed it.
+    void setVersion(std::string_view shortCode, RankIndex::Member member, std::int64_t version);
 
     std::vector<RankedEntry> top(std::string_view shortCode, std::size_t n) const;
     std::optional<RankedEntry> entry(std::string_view shortCode, RankIndex::Member member) const;
@@ -68,6 +74,7 @@ private:
     struct Board {
         RankIndex index;
         std::unordered_map<RankIndex::Member, Values> values;
+        std::unordered_map<RankIndex::Member, std::int64_t> versions;  // with several nodes only
     };
     const Board* find(std::string_view shortCode) const;
 

@@ -21,6 +21,8 @@
 
 namespace server {
 
+class Histogram;
+
 struct AccountRecord {
     std::string userId;
     std::string userName;
@@ -66,8 +68,30 @@ struct SessionRecord {
     std::int64_t expiresMs = 0;
 };
 
-using WriteRecord =
-    std::variant<AccountRecord, WalletRecord, DayStampsRecord, RewardDayRecord, EntryRecord, SessionRecord>;
+// A message for the other nodes sharing the database, committed with the operation it belongs
+// to: the player's next number in their own sequence is given to it in the transaction, and the
+// nodes are woken to read it. Only a shared engine stores these; a local one leaves them out.
+struct OutboxRecord {
+    std::string userId;
+    std::string kind;  // "push" (a frame for the player's connection) or "state" (their records)
+    std::string body;
+    std::int64_t madeUs = 0;  // system clock, µs
+    // The player's number the transaction gave it, filled in by the storage once it has one
+    // (the record is handed back to the operation's callback).
+    mutable std::int64_t seq = 0;
+};
+
+// An outbox row as another node wrote it.
+struct OutboxRow {
+    std::string userId;
+    std::int64_t seq = 0;  // the player's own sequence: 1, 2, 3, ... in commit order
+    std::string kind;
+    std::string body;
+    std::int64_t madeUs = 0;
+};
+
+using WriteRecord = std::variant<AccountRecord, WalletRecord, DayStampsRecord, RewardDayRecord, EntryRecord,
+                                 SessionRecord, OutboxRecord>;
 // Told whether the operation's records are durable, and handed them back.
 using WriteDone = std::function<void(bool durable, std::vector<WriteRecord>& records)>;
 
@@ -107,9 +131,21 @@ struct StorageStats {
 class EngineStorage : public Storage {
 public:
     virtual StorageStats stats() const = 0;
+    // Operations per committed transaction.
+    virtual const Histogram& batchSizes() const = 0;
     // Runs `enter` and `leave` on the storage thread around the callbacks of each transaction, so
     // that the owner can pass what they produce on in one piece. Set before the first submit.
     virtual void setCallbackScope(std::function<void()> enter, std::function<void()> leave) = 0;
+    // Whether several servers can share this database (then outbox records are stored).
+    virtual bool shared() const { return false; }
+    // Hands the outbox rows the other nodes commit to `rows`, each player's once and in their
+    // order, on a thread of the storage's own, from now on; what is older than `keepUs` is
+    // pruned. False when the engine is not shared.
+    virtual bool follow(std::function<void(std::vector<OutboxRow>& rows)> rows, std::int64_t keepUs) {
+        (void)rows;
+        (void)keepUs;
+        return false;
+    }
 };
 
 }  // namespace server

@@ -77,13 +77,68 @@ std::string logged(std::string_view text) {
     return std::string(text.substr(0, end)) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
+std::int64_t steadyMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// When the request this thread answers arrived (steady µs), 0 when none or already timed.
+// A request answered later carries its own into the task that answers it.
+thread_local std::int64_t tAskedUs = 0;
+
+// Runs `answer` as the answer of the request that arrived at `asked`.
+template <class F>
+void answeringFor(std::int64_t asked, F&& answer) {
+    tAskedUs = asked;
+    answer();
+    tAskedUs = 0;
+}
+
 }  // namespace
+
+// [SECTION] Metrics
+
+void Dispatcher::timeAnswer() {
+    if (tAskedUs == 0) return;
+    metrics_.latency.observe(static_cast<double>(steadyMicros() - tAskedUs) / 1e6);
+    tAskedUs = 0;
+}
+
+void DispatchMetrics::write(std::string& out) const {
+    out.append("# HELP tebrun_requests_total Requests read, by type.\n# TYPE tebrun_requests_total counter\n");
+    for (std::size_t i = 0; i < kTypes; ++i)
+        out.append("tebrun_requests_total{type=\"")
+            .append(protocol::toString(static_cast<protocol::RequestType>(i)))
+            .append("\"} ")
+            .append(std::to_string(requests[i].load(std::memory_order_relaxed)))
+            .append("\n");
+    out.append("# HELP tebrun_errors_total Error replies, by code.\n# TYPE tebrun_errors_total counter\n");
+    for (std::size_t i = 0; i < kCodes; ++i)
+        out.append("tebrun_errors_total{code=\"")
+            .append(protocol::toString(static_cast<protocol::ErrorCode>(i)))
+            .append("\"} ")
+            .append(std::to_string(errors[i].load(std::memory_order_relaxed)))
+            .append("\n");
+    latency.write(out, "tebrun_request_duration_seconds", "Time from a request's arrival to its answer.");
+    pushLag.write(out, "tebrun_push_delivery_lag_seconds",
+                  "Time from a push being made to its frame being queued on the player's connection.");
+    writeSample(out, "tebrun_pushes_undelivered_total", "counter",
+                "Pushes for a player with no connection on this node.",
+                static_cast<double>(pushesUndelivered.load(std::memory_order_relaxed)));
+}
 
 // [SECTION] Decode, admit, authorise
 
 void Dispatcher::handle(const std::shared_ptr<Peer>& peer, const std::string& frame) {
     ++peer->requests;
+    answeringFor(steadyMicros(), [&] { handleFrame(peer, frame); });
+}
+
+void Dispatcher::handleFrame(const std::shared_ptr<Peer>& peer, const std::string& frame) {
     auto decoded = protocol::decodeRequest(frame);
+    if (decoded.ok())
+        metrics_.requests[static_cast<std::size_t>(protocol::typeOf(decoded.value().body))].fetch_add(
+            1, std::memory_order_relaxed);
     if (!peer->budget.take(rateNow()))
         return refuseOverBudget(*peer, decoded.ok() ? decoded.value().id : decoded.error().id);
     if (peer->limited > 0) {
@@ -122,6 +177,9 @@ std::int64_t Dispatcher::rateNow() const { return limits_.rateClock ? limits_.ra
 void Dispatcher::refuseOverBudget(Peer& peer, std::int64_t id) {
     if (peer.limited++ == 0)
         logLine("info", {{"what", "rate limited"}, {"conn", std::to_string(peer.id)}, {"userId", peer.userId}});
+    metrics_.errors[static_cast<std::size_t>(protocol::ErrorCode::kRateLimited)].fetch_add(1,
+                                                                                           std::memory_order_relaxed);
+    timeAnswer();
     peer.reply(protocol::encodeError(id, protocol::ErrorCode::kRateLimited, "too many requests; slow down"));
 }
 
@@ -131,6 +189,8 @@ void Dispatcher::refuse(Peer& peer, std::int64_t id, protocol::ErrorCode code, c
                       {"id", std::to_string(id)},
                       {"code", std::string(protocol::toString(code))},
                       {"message", logged(message)}});
+    metrics_.errors[static_cast<std::size_t>(code)].fetch_add(1, std::memory_order_relaxed);
+    timeAnswer();
     peer.reply(protocol::encodeError(id, code, message));
 }
 
@@ -153,6 +213,7 @@ void Dispatcher::answer(Peer& peer, std::int64_t id, Result<Body> result) {
     }
     if (frame.size() > protocol::kMaxFrameBytes)
         return refuse(peer, id, protocol::ErrorCode::kInternal, "the reply would exceed the frame limit");
+    timeAnswer();
     peer.reply(std::move(frame));
 }
 
@@ -161,9 +222,9 @@ void Dispatcher::answer(Peer& peer, std::int64_t id, Result<Body> result) {
 template <class Body>
 std::function<void(Result<Body>)> Dispatcher::answerLater(const std::shared_ptr<Peer>& peer, std::int64_t id) {
     beginWaiting(*peer);
-    return [this, peer, id](Result<Body> result) {
-        peer->post([this, peer, id, result = std::move(result)]() mutable {
-            answer(*peer, id, std::move(result));
+    return [this, peer, id, asked = tAskedUs](Result<Body> result) {
+        peer->post([this, peer, id, asked, result = std::move(result)]() mutable {
+            answeringFor(asked, [&] { answer(*peer, id, std::move(result)); });
             endWaiting(*peer);
         });
     };
@@ -188,6 +249,7 @@ void Dispatcher::signIn(const std::shared_ptr<Peer>& peer, std::int64_t id, Resu
         service_.userLeft(peer->userId);
     peer->userId = s.userId;
     peer->session = tokenHash(s.session);
+    peer->signedInUs = systemClockUs();
     bind(s.userId, peer);
     service_.userBack(s.userId);
     logLine("info", {{"what", "signed in"}, {"conn", std::to_string(peer->id)}, {"userId", s.userId}});
@@ -206,9 +268,9 @@ void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, proto
 std::function<void(Result<protocol::SessionReply>)> Dispatcher::signInLater(const std::shared_ptr<Peer>& peer,
                                                                             std::int64_t id) {
     beginWaiting(*peer);
-    return [this, peer, id](Result<protocol::SessionReply> result) {
-        peer->post([this, peer, id, result = std::move(result)]() mutable {
-            signIn(peer, id, std::move(result));
+    return [this, peer, id, asked = tAskedUs](Result<protocol::SessionReply> result) {
+        peer->post([this, peer, id, asked, result = std::move(result)]() mutable {
+            answeringFor(asked, [&] { signIn(peer, id, std::move(result)); });
             endWaiting(*peer);
         });
     };
@@ -258,20 +320,23 @@ void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, proto
 // Answered once the session is stored as ended; the connection then is no longer signed in.
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::SignOut&) {
     beginWaiting(*peer);
-    service_.signOut(peer->userId, peer->session, [this, peer, id, session = peer->session](auto result) {
-        peer->post([this, peer, id, session, result = std::move(result)]() mutable {
-            // Unless the connection signed in anew meanwhile.
-            if (result.ok() && !peer->userId.empty() && peer->session == session) {
-                const std::string userId = std::exchange(peer->userId, {});
-                peer->session.clear();
-                if (unbind(userId, peer.get())) service_.userLeft(userId);
-                peer->signedOut();
-                logLine("info", {{"what", "signed out"}, {"conn", std::to_string(peer->id)}, {"userId", userId}});
-            }
-            answer(*peer, id, std::move(result));
-            endWaiting(*peer);
+    service_.signOut(
+        peer->userId, peer->session, [this, peer, id, session = peer->session, asked = tAskedUs](auto result) {
+            peer->post([this, peer, id, session, asked, result = std::move(result)]() mutable {
+                tAskedUs = asked;
+                // Unless the connection signed in anew meanwhile.
+                if (result.ok() && !peer->userId.empty() && peer->session == session) {
+                    const std::string userId = std::exchange(peer->userId, {});
+                    peer->session.clear();
+                    if (unbind(userId, peer.get())) service_.userLeft(userId);
+                    peer->signedOut();
+                    logLine("info", {{"what", "signed out"}, {"conn", std::to_string(peer->id)}, {"userId", userId}});
+                }
+                answer(*peer, id, std::move(result));
+                tAskedUs = 0;
+                endWaiting(*peer);
+            });
         });
-    });
 }
 
 // [SECTION] Signed-in users and pushes
@@ -295,14 +360,26 @@ void Dispatcher::left(Peer& peer) {
     if (!peer.userId.empty() && unbind(peer.userId, &peer)) service_.userLeft(peer.userId);
 }
 
-void Dispatcher::push(const Delivery& delivery) {
+bool Dispatcher::push(const Delivery& delivery) {
     std::shared_ptr<Peer> peer;
     {
         std::lock_guard lock(usersMutex_);
         auto it = byUser_.find(delivery.toUserId);
         if (it != byUser_.end()) peer = it->second.lock();
     }
-    if (peer) peer->deliver(protocol::encodePush(delivery.message));
+    if (!peer) {
+        metrics_.pushesUndelivered.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    peer->post([this, peer, frame = protocol::encodePush(delivery.message), madeAt = delivery.madeAtUs,
+                elsewhere = delivery.madeElsewhere]() mutable {
+        // Made on another node before this connection signed in: for an earlier connection.
+        if (elsewhere && madeAt < peer->signedInUs) return;
+        if (madeAt != 0)
+            metrics_.pushLag.observe(static_cast<double>(std::max<std::int64_t>(0, systemClockUs() - madeAt)) / 1e6);
+        peer->reply(std::move(frame));
+    });
+    return true;
 }
 
 }  // namespace server

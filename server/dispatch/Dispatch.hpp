@@ -5,6 +5,7 @@
 // core go to the connection their player is signed in on.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +18,7 @@
 
 #include "protocol/Codec.hpp"
 #include "server/core/GameService.hpp"
+#include "server/core/Metrics.hpp"
 
 namespace server {
 
@@ -73,6 +75,7 @@ public:
     const std::string addressKey;  // what per-address limits count by (an IPv6 address by its /64)
     std::string userId;            // empty until signed in
     std::string session;           // hash of the session token it signed in with
+    std::int64_t signedInUs = 0;   // system clock: pushes another node made before it are not its
     std::uint64_t requests = 0;    // frames received
     std::size_t waiting = 0;       // requests waiting on the service (a commit, password work)
     RequestBudget budget;
@@ -104,6 +107,21 @@ private:
     std::condition_variable idle_;
 };
 
+// What dispatch counts for `GET /metrics`: requests by type, error replies by code, the time
+// from a request's arrival to its answer, and the time from a push being made to its frame
+// being queued on its connection.
+struct DispatchMetrics {
+    static constexpr std::size_t kTypes = static_cast<std::size_t>(protocol::RequestType::kSignOut) + 1;
+    static constexpr std::size_t kCodes = static_cast<std::size_t>(protocol::ErrorCode::kInternal) + 1;
+    std::array<std::atomic<std::uint64_t>, kTypes> requests{};
+    std::array<std::atomic<std::uint64_t>, kCodes> errors{};
+    Histogram latency{latencyBounds()};
+    Histogram pushLag{latencyBounds()};
+    std::atomic<std::uint64_t> pushesUndelivered{0};  // to a player not connected here
+
+    void write(std::string& out) const;
+};
+
 class Dispatcher final : public PushSink {
 public:
     struct Limits {
@@ -122,12 +140,14 @@ public:
     // The peer's connection has closed.
     void left(Peer& peer);
     // A pushed message of the core: to the connection its player is signed in on, if any.
-    void push(const Delivery& delivery) override;
+    bool push(const Delivery& delivery) override;
 
     InFlight& inFlight() { return inFlight_; }
     std::uint64_t answered() const { return answered_.load(); }
+    const DispatchMetrics& metrics() const { return metrics_; }
 
 private:
+    void handleFrame(const std::shared_ptr<Peer>& peer, const std::string& frame);
     // One handler per request kind: authorised, it calls the core and answers.
     void serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::Hello& request);
     void serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::Register& request);
@@ -154,6 +174,9 @@ private:
     void beginWaiting(Peer& peer);
     void endWaiting(Peer& peer);
     std::int64_t rateNow() const;
+    // The request being answered on this thread is: its time from arrival goes to the latency
+    // histogram (once; answers of requests that did not arrive through handle() are not timed).
+    void timeAnswer();
 
     // Signed-in users and their connections; the newest connection of a user wins.
     void bind(const std::string& userId, const std::shared_ptr<Peer>& peer);
@@ -163,6 +186,7 @@ private:
     Limits limits_;
     InFlight inFlight_;
     std::atomic<std::uint64_t> answered_{0};
+    DispatchMetrics metrics_;
     std::mutex usersMutex_;
     std::unordered_map<std::string, std::weak_ptr<Peer>> byUser_;
 };

@@ -11,7 +11,7 @@ using namespace netio;
 
 namespace {
 
-// [SECTION] HTTP connection: health check, or the upgrade to a WebSocket session.
+// [SECTION] HTTP connection: health check, metrics, or the upgrade to a WebSocket session.
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
@@ -50,12 +50,15 @@ private:
             return;
         }
         if (req.method() == http::verb::get && req.target() == "/healthz") return respond(req, http::status::ok, "ok");
+        if (req.method() == http::verb::get && req.target() == "/metrics")
+            return respond(req, http::status::ok, host_.metricsText(), "text/plain; version=0.0.4; charset=utf-8");
         respond(req, http::status::not_found, "not found\n");
     }
 
-    void respond(const http::request<http::string_body>& req, http::status status, std::string body) {
+    void respond(const http::request<http::string_body>& req, http::status status, std::string body,
+                 const char* type = "text/plain") {
         auto res = std::make_shared<http::response<http::string_body>>(status, req.version());
-        res->set(http::field::content_type, "text/plain");
+        res->set(http::field::content_type, type);
         res->keep_alive(req.keep_alive());
         res->body() = std::move(body);
         res->prepare_payload();

@@ -79,6 +79,8 @@ public:
     virtual std::uint64_t nextConnectionId() = 0;
     virtual void opened(const std::shared_ptr<WsSession>& session) = 0;
     virtual void closed(WsSession* session) = 0;
+    // The body of `GET /metrics` (Prometheus text format).
+    virtual std::string metricsText() = 0;
 };
 
 class WsSession final : public Peer {

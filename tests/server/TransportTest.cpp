@@ -8,6 +8,8 @@
 #include <array>
 #include <optional>
 #include <random>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "tests/server/ServerFixture.hpp"
@@ -151,6 +153,91 @@ TEST_F(Transport, HealthEndpoint) {
             EXPECT_EQ(res.result(), http::status::not_found);
         }
     }
+}
+
+// One GET of `target` on a fresh HTTP connection.
+std::pair<unsigned, std::string> httpGet(std::uint16_t port, const char* target) {
+    namespace http = boost::beast::http;
+    net::io_context ioc;
+    beast::tcp_stream stream(ioc);
+    stream.expires_after(std::chrono::seconds(5));
+    stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    http::request<http::empty_body> req{http::verb::get, target, 11};
+    req.set(http::field::host, "127.0.0.1");
+    http::write(stream, req);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> res;
+    http::read(stream, buffer, res);
+    return {res.result_int(), res.body()};
+}
+
+// The value of the sample named exactly `series` (name and labels) in a metrics text; -1 if absent.
+double sample(const std::string& text, const std::string& series) {
+    std::size_t at = 0;
+    while ((at = text.find(series + " ", at)) != std::string::npos) {
+        if (at == 0 || text[at - 1] == '\n') return std::stod(text.substr(at + series.size() + 1));
+        at += series.size();
+    }
+    return -1;
+}
+
+TEST_F(Transport, MetricsCountWhatTheServerDoes) {
+    auto [status, before] = httpGet(port_, "/metrics");
+    ASSERT_EQ(status, 200u);
+    // Every line is a comment or `series value`, with each series named once.
+    std::istringstream lines(before);
+    std::set<std::string> seen;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("# HELP ") || line.starts_with("# TYPE ")) continue;
+        const auto space = line.rfind(' ');
+        ASSERT_NE(space, std::string::npos) << line;
+        EXPECT_NO_THROW((void)std::stod(line.substr(space + 1))) << line;
+        EXPECT_TRUE(seen.insert(line.substr(0, space)).second) << "twice: " << line;
+    }
+
+    auto a = client();
+    auto b = client();
+    const auto invited = registerOn(*a, "metrics-a");
+    registerOn(*b, "metrics-b");
+    ASSERT_TRUE(
+        b->call(protocol::CreateChallenge{"ch", "PRIVATE", {invited.userId}, 1, 1, "9999-12-31T23:59:59Z", true}));
+    ASSERT_TRUE(a->nextPush());
+    auto unknown = event(*a, "no-such-event", {});
+    ASSERT_TRUE(unknown);
+    auto stranger = client();
+    ASSERT_TRUE(stranger->call(protocol::AccountDetails{}));  // not signed in
+
+    auto [again, after] = httpGet(port_, "/metrics");
+    ASSERT_EQ(again, 200u);
+    struct Moved {
+        const char* series;
+        double by;  // at least
+    };
+    const Moved table[] = {
+        {"tebrun_connections", 3},
+        {"tebrun_requests_total{type=\"register\"}", 2},
+        {"tebrun_requests_total{type=\"createChallenge\"}", 1},
+        {"tebrun_requests_total{type=\"logEvent\"}", 1},
+        {"tebrun_errors_total{code=\"unknown_event\"}", 1},
+        {"tebrun_errors_total{code=\"unauthenticated\"}", 1},
+        {"tebrun_request_duration_seconds_count", 5},
+        {"tebrun_request_duration_seconds_bucket{le=\"+Inf\"}", 5},
+        {"tebrun_commit_batch_size_count", 1},
+        {"tebrun_commits_total", 1},
+        {"tebrun_push_delivery_lag_seconds_count", 1},
+    };
+    for (const Moved& m : table) {
+        const double was = std::max(0.0, sample(before, m.series)), now = sample(after, m.series);
+        EXPECT_GE(now - was, m.by) << m.series;
+    }
+    // Counters that did not move stay where they were.
+    EXPECT_EQ(sample(after, "tebrun_errors_total{code=\"locked\"}"),
+              sample(before, "tebrun_errors_total{code=\"locked\"}"));
+    // The buckets are cumulative and end at the count.
+    EXPECT_LE(sample(after, "tebrun_request_duration_seconds_bucket{le=\"0.001\"}"),
+              sample(after, "tebrun_request_duration_seconds_bucket{le=\"5\"}"));
+    EXPECT_EQ(sample(after, "tebrun_request_duration_seconds_bucket{le=\"+Inf\"}"),
+              sample(after, "tebrun_request_duration_seconds_count"));
 }
 
 TEST_F(IdleTransport, SilentPeerIsClosedWhileAnsweringPeerStays) {

@@ -102,6 +102,7 @@ void CommitQueue::run() {
             stats_.commits += committed && records > 0 ? 1 : 0;
             stats_.writes += records;
         }
+        if (committed && records > 0) batches_.observe(static_cast<double>(std::count(ok.begin(), ok.end(), char{1})));
         waitAnswersDone();
         if (std::find(ok.begin(), ok.end(), 0) != ok.end()) {
             answer(batch, ok);  // before the next group is taken: the callbacks may drop some of it

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/core/Metrics.hpp"
 #include "server/core/Storage.hpp"
 
 namespace server {
@@ -67,6 +68,7 @@ public:
     // Set before the first submit.
     void setCallbackScope(std::function<void()> enter, std::function<void()> leave);
     StorageStats stats() const;
+    const Histogram& batchSizes() const { return batches_; }
 
 private:
     void run();
@@ -86,6 +88,7 @@ private:
     bool writerWaiting_ = false;      // only then does a submit need to wake it
     bool stopping_ = false;
     StorageStats stats_;
+    Histogram batches_{batchBounds()};  // operations per committed transaction
     std::function<void()> enterCallbacks_, leaveCallbacks_;
 
     // The commit whose callbacks the answering thread runs.

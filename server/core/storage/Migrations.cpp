@@ -45,6 +45,15 @@ const std::vector<Migration>& migrations() {
          "the day of each account's last daily login reward",
          {"ALTER TABLE accounts ADD COLUMN reward_day INTEGER NOT NULL DEFAULT -1"},
          {"ALTER TABLE accounts ADD COLUMN reward_day BIGINT NOT NULL DEFAULT -1"}},
+        {3,
+         "the outbox between nodes sharing the database",
+         {},  // one SQLite file has one server: nothing to pass on
+         // outbox_heads holds each player's last number; taking the next one locks the row until
+         // the commit, so a player's rows commit in the order of their numbers, with no gaps.
+         {"CREATE TABLE outbox_heads(user_id TEXT PRIMARY KEY, seq BIGINT NOT NULL)",
+          "CREATE TABLE outbox(user_id TEXT NOT NULL, seq BIGINT NOT NULL, origin TEXT NOT NULL,"
+          " kind TEXT NOT NULL, body TEXT NOT NULL, made_us BIGINT NOT NULL, PRIMARY KEY(user_id, seq))",
+          "CREATE INDEX outbox_made ON outbox(made_us)"}},
     };
     return list;
 }

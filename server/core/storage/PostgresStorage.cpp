@@ -4,7 +4,14 @@
 #include <poll.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <random>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "server/core/Log.hpp"
 #include "server/core/storage/CommitQueue.hpp"
@@ -48,8 +55,19 @@ const StatementText kUpsertSession{"upsert_session",
                                    "INSERT INTO sessions(token_hash, user_id, expires_ms) VALUES($1,$2,$3)"
                                    " ON CONFLICT(token_hash) DO UPDATE SET expires_ms = excluded.expires_ms",
                                    {kText, kText, kInt8}};
-const StatementText* const kStatements[] = {&kInsertAccount,   &kUpdateWallet, &kUpdateStamps,
-                                            &kUpdateRewardDay, &kUpsertEntry,  &kUpsertSession};
+// The player's next number is taken under the lock of their outbox_heads row, held until the
+// commit: their rows commit in the order of their numbers.
+const StatementText kInsertOutbox{
+    "insert_outbox",
+    "WITH head AS (INSERT INTO outbox_heads(user_id, seq) VALUES($1, 1)"
+    " ON CONFLICT(user_id) DO UPDATE SET seq = outbox_heads.seq + 1 RETURNING seq)"
+    " INSERT INTO outbox(user_id, seq, origin, kind, body, made_us) SELECT $1, seq, $2, $3, $4, $5 FROM head"
+    " RETURNING seq",
+    {kText, kText, kText, kText, kInt8}};
+// Sent at the commit, in commit order; only a wake-up: the rows are read from the table.
+const StatementText kNotifyOutbox{"notify_outbox", "SELECT pg_notify('tebrun_outbox', $1)", {kText}};
+const StatementText* const kStatements[] = {&kInsertAccount, &kUpdateWallet,  &kUpdateStamps, &kUpdateRewardDay,
+                                            &kUpsertEntry,   &kUpsertSession, &kInsertOutbox, &kNotifyOutbox};
 
 constexpr const char* kDeleteExpiredSessions = "DELETE FROM sessions WHERE expires_ms < $1::bigint";
 constexpr const char* kSelectAccounts =
@@ -57,11 +75,13 @@ constexpr const char* kSelectAccounts =
     " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms, reward_day FROM accounts";
 constexpr const char* kSelectEntries = "SELECT board, user_id, key1, key2, seq, vals FROM board_entries";
 constexpr const char* kSelectSessions = "SELECT token_hash, user_id, expires_ms FROM sessions";
+constexpr const char* kSelectHeads = "SELECT user_id, seq FROM outbox_heads";
 
 // Commands sent before their results are read. Results wait in the server's socket buffer
 // while more commands are sent; reading every so often keeps that buffer from filling, which
 // would leave both sides blocked on a write.
 constexpr std::size_t kCommandsPerRead = 512;
+constexpr std::size_t kNotifyBytes = 7900;  // a notification's payload is below 8,000 bytes
 
 // The parameters of one statement in binary form: text as its bytes (a NUL byte is refused by
 // the server rather than cutting the text short), integers as 8 big-endian bytes.
@@ -127,7 +147,18 @@ struct PostgresStorage::Impl {
     std::string address;    // may hold a password: it goes to libpq and nowhere else
     std::string printable;  // the address for logs and errors
     PGconn* conn = nullptr;
-    bool down = false;  // the connection was lost and is not back yet (logged once)
+    bool down = false;                // the connection was lost and is not back yet (logged once)
+    std::string node = randomNode();  // names this server's outbox rows and wake-ups
+    // Each player's last outbox number as the loaded state holds it: rows up to it are in it.
+    std::unordered_map<std::string, std::int64_t> loadedHeads;
+    std::int64_t loadedUs = 0;  // when the state was read
+
+    static std::string randomNode() {
+        std::random_device random;
+        char text[17];
+        std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+        return text;
+    }
 
     ~Impl() {
         if (conn) PQfinish(conn);
@@ -230,8 +261,11 @@ struct PostgresStorage::Impl {
                 } else if constexpr (std::is_same_v<R, EntryRecord>) {
                     p.text(r.board).text(r.userId).integer(r.key1).integer(r.key2).integer(r.seq).text(r.values);
                     return p.send(conn, kUpsertEntry);
-                } else {
+                } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     return p.text(r.tokenHash).text(r.userId).integer(r.expiresMs).send(conn, kUpsertSession);
+                } else {
+                    p.text(r.userId).text(node).text(r.kind).text(r.body).integer(r.madeUs);
+                    return p.send(conn, kInsertOutbox);
                 }
             },
             record);
@@ -245,7 +279,9 @@ struct PostgresStorage::Impl {
     // the server skip the rest and answer COMMIT with ROLLBACK: nothing of the batch stays.
     CommitQueue::Attempt attempt(const std::vector<CommitQueue::Operation>& batch, const std::vector<char>& included) {
         CommitQueue::Attempt result;
-        std::vector<std::size_t> owner;  // the operation of each command sent (kNone: BEGIN, COMMIT)
+        std::vector<std::size_t> owner;             // the operation of each command sent (kNone: BEGIN, COMMIT)
+        std::vector<const OutboxRecord*> numbered;  // of each command: the outbox record it numbers
+        std::unordered_set<std::string> woken;      // players with outbox rows in the transaction
         std::size_t read = 0, commitAt = kNone;
         bool failed = false, commitDone = false;
         auto readUpTo = [&](std::size_t end) {
@@ -253,7 +289,10 @@ struct PostgresStorage::Impl {
                 PGresult* r = PQgetResult(conn);
                 if (!r) return false;  // no result where one is due: the connection is gone
                 ExecStatusType status = PQresultStatus(r);
-                if (status == PGRES_FATAL_ERROR && !failed) {
+                if (read > commitAt) {  // a wake-up after the commit: its failure fails no write
+                    if (status == PGRES_FATAL_ERROR)
+                        logLine("error", {{"what", "outbox wake-up failed"}, {"postgresql", statementError(r)}});
+                } else if (status == PGRES_FATAL_ERROR && !failed) {
                     failed = true;
                     if (owner[read] != kNone && refusedFor(r)) result.refused = owner[read];
                     logLine("error", {{"what", "storage write failed"}, {"postgresql", statementError(r)}});
@@ -261,6 +300,8 @@ struct PostgresStorage::Impl {
                 // A transaction that failed answers COMMIT with ROLLBACK: only the tag tells.
                 if (read == commitAt)
                     commitDone = status == PGRES_COMMAND_OK && std::string_view(PQcmdStatus(r)) == "COMMIT";
+                if (read < numbered.size() && numbered[read] && status == PGRES_TUPLES_OK && PQntuples(r) == 1)
+                    numbered[read]->seq = std::atoll(PQgetvalue(r, 0, 0));
                 PQclear(r);
                 while ((r = PQgetResult(conn)) != nullptr) PQclear(r);  // the end of this command's results
             }
@@ -286,14 +327,36 @@ struct PostgresStorage::Impl {
             if (!included[i]) continue;
             for (const WriteRecord& record : batch[i].records) {
                 owner.push_back(i);
+                const auto* out = std::get_if<OutboxRecord>(&record);
+                numbered.resize(owner.size());
+                numbered.back() = out;
                 sent = send(record);
+                if (out && sent) woken.insert(out->userId);
                 if (sent && owner.size() - read >= kCommandsPerRead)
                     sent = PQsendFlushRequest(conn) == 1 && PQflush(conn) == 0 && readUpTo(owner.size());
                 if (!sent || failed) break;
             }
         }
         commitAt = owner.size();
-        sent = sent && plain("COMMIT") && PQpipelineSync(conn) == 1 && readUpTo(owner.size());
+        sent = sent && plain("COMMIT");
+        // The wake-up goes after the commit, in a statement of its own: a transaction that
+        // notifies holds a lock every node's notifying commits share until it is durable, which
+        // would make the nodes commit one after another. One names every player with rows in
+        // the commit (a few, if the names do not fit the 8,000 bytes of one). A node that dies
+        // between its commit and this wakes nobody: its rows are read with the player's next
+        // ones, or by a node catching up.
+        std::string payload = node;
+        for (auto it = woken.begin(); sent && it != woken.end();) {
+            payload += ' ';
+            payload += *it;
+            if (++it == woken.end() || payload.size() + it->size() + 1 > kNotifyBytes) {
+                owner.push_back(kNone);
+                numbered.resize(owner.size());
+                sent = Params().text(payload).send(conn, kNotifyOutbox);
+                payload = node;
+            }
+        }
+        sent = sent && PQpipelineSync(conn) == 1 && readUpTo(owner.size());
         if (sent) {
             PGresult* r = PQgetResult(conn);
             sent = r && PQresultStatus(r) == PGRES_PIPELINE_SYNC;
@@ -345,6 +408,183 @@ struct PostgresStorage::Impl {
         }
         return result;
     }
+};
+
+// [SECTION] Following the outbox: what the other nodes commit
+
+// On a connection of its own: LISTEN wakes it, the rows come from the table. Every player's rows
+// are handed on once, in their numbers' order: a node that lost its connection reads, once back,
+// what was made in the time it may have missed, and drops what it has handed on already.
+class OutboxFollower {
+public:
+    using Handler = std::function<void(std::vector<OutboxRow>&)>;
+    OutboxFollower(const PostgresStorage::Impl& storage, Handler handler, std::int64_t keepUs)
+        : address_(storage.address),
+          printable_(storage.printable),
+          node_(storage.node),
+          handled_(storage.loadedHeads),
+          sinceUs_(storage.loadedUs - kMarginUs),
+          keepUs_(keepUs),
+          handler_(std::move(handler)),
+          thread_([this] { run(); }) {}
+    ~OutboxFollower() {
+        stop_ = true;
+        thread_.join();
+        if (conn_) PQfinish(conn_);
+    }
+
+private:
+    // How far before the last moment it heard from the database a node reads again once back: a
+    // row is stamped when it is made, and commits a little later.
+    static constexpr std::int64_t kMarginUs = 30'000'000;
+    static constexpr std::int64_t kPruneEveryUs = 10'000'000;
+
+    static std::int64_t nowUs() {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+
+    std::string connectionError() const {
+        return conn_ ? hideDbSecrets(trimmed(PQerrorMessage(conn_)), address_) : std::string("not connected");
+    }
+
+    bool connect() {
+        if (conn_) PQfinish(conn_);
+        const char* keys[] = {"connect_timeout", "dbname", "fallback_application_name", "client_encoding", nullptr};
+        const char* values[] = {"5", address_.c_str(), "tebrun-server outbox", "UTF8", nullptr};
+        conn_ = PQconnectdbParams(keys, values, 1);
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
+        // Small reads, many a second: no parallel workers to start for each.
+        PQclear(PQexec(conn_, "SET max_parallel_workers_per_gather = 0"));
+        PGresult* r = PQexec(conn_, "LISTEN tebrun_outbox");
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        return ok;
+    }
+
+    // Rows of `users` past what was handed on (all users, made since `sinceUs`, when empty).
+    bool read(const std::vector<std::string>& users, std::int64_t sinceUs) {
+        std::vector<OutboxRow> rows;
+        PGresult* r;
+        if (users.empty()) {
+            const std::string since = std::to_string(sinceUs);
+            const char* values[] = {since.c_str(), node_.c_str()};
+            r = PQexecParams(conn_,
+                             "SELECT user_id, seq, kind, body, made_us FROM outbox"
+                             " WHERE made_us > $1::bigint AND origin <> $2 ORDER BY user_id, seq",
+                             2, nullptr, values, nullptr, nullptr, 0);
+        } else {
+            std::string names = "{", after = "{";
+            for (const std::string& u : users) {
+                if (names.size() > 1) names += ',', after += ',';
+                names += '"' + u + '"';
+                auto it = handled_.find(u);
+                after += std::to_string(it == handled_.end() ? 0 : it->second);
+            }
+            names += '}', after += '}';
+            const char* values[] = {names.c_str(), after.c_str(), node_.c_str()};
+            // One index range per player (LATERAL): a join the planner may turn into a scan of
+            // the whole table, which grows with every event.
+            r = PQexecParams(conn_,
+                             "SELECT o.user_id, o.seq, o.kind, o.body, o.made_us"
+                             " FROM unnest($1::text[], $2::bigint[]) AS w(u, s) CROSS JOIN LATERAL"
+                             " (SELECT user_id, seq, kind, body, made_us, origin FROM outbox"
+                             "  WHERE user_id = w.u AND seq > w.s ORDER BY seq) o"
+                             " WHERE o.origin <> $3 ORDER BY o.user_id, o.seq",
+                             3, nullptr, values, nullptr, nullptr, 0);
+        }
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (ok) {
+            for (int i = 0; i < PQntuples(r); ++i) {
+                OutboxRow row{PQgetvalue(r, i, 0), std::atoll(PQgetvalue(r, i, 1)), PQgetvalue(r, i, 2),
+                              std::string(PQgetvalue(r, i, 3), static_cast<std::size_t>(PQgetlength(r, i, 3))),
+                              std::atoll(PQgetvalue(r, i, 4))};
+                std::int64_t& done = handled_[row.userId];
+                if (row.seq <= done) continue;  // handed on already
+                done = row.seq;
+                rows.push_back(std::move(row));
+            }
+        } else {
+            logLine("error", {{"what", "outbox read failed"}, {"postgresql", statementError(r)}});
+        }
+        PQclear(r);
+        if (!rows.empty()) handler_(rows);
+        return ok;
+    }
+
+    void prune() {
+        const std::string before = std::to_string(nowUs() - keepUs_);
+        const char* values[] = {before.c_str()};
+        PQclear(PQexecParams(conn_, "DELETE FROM outbox WHERE made_us < $1::bigint", 1, nullptr, values, nullptr,
+                             nullptr, 0));
+    }
+
+    void run() {
+        bool down = false;
+        std::int64_t lastPruneUs = 0;
+        auto backoff = std::chrono::milliseconds(50);
+        while (!stop_) {
+            if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+                const std::int64_t lostAtUs = nowUs();
+                if (!connect()) {
+                    if (!down)
+                        logLine("error", {{"what", "outbox connection lost"}, {"postgresql", connectionError()}});
+                    down = true;
+                    std::this_thread::sleep_for(backoff);
+                    backoff = std::min(backoff * 2, std::chrono::milliseconds(1000));
+                    continue;
+                }
+                // Listening again: what was committed meanwhile, and since the state was loaded
+                // on the first time.
+                if (down) logLine("info", {{"what", "outbox reconnected"}, {"db", printable_}});
+                down = false;
+                backoff = std::chrono::milliseconds(50);
+                if (!read({}, sinceUs_)) continue;
+                sinceUs_ = lostAtUs - kMarginUs;
+            }
+            pollfd waiting{PQsocket(conn_), POLLIN, 0};
+            ::poll(&waiting, 1, 200);
+            if (PQconsumeInput(conn_) != 1) {
+                sinceUs_ = std::min(sinceUs_, heardUs_ - kMarginUs);
+                continue;  // lost: connect again above
+            }
+            std::unordered_set<std::string> woken;
+            while (PGnotify* n = PQnotifies(conn_)) {
+                // "node user user ...": the players with rows in one commit of that node
+                std::string_view payload(n->extra);
+                auto space = payload.find(' ');
+                if (space != std::string_view::npos && payload.substr(0, space) != node_) {
+                    while (space != std::string_view::npos) {
+                        const auto next = payload.find(' ', space + 1);
+                        woken.emplace(
+                            payload.substr(space + 1, next == std::string_view::npos ? next : next - space - 1));
+                        space = next;
+                    }
+                }
+                PQfreemem(n);
+            }
+            heardUs_ = nowUs();
+            sinceUs_ = heardUs_ - kMarginUs;
+            if (!woken.empty()) read(std::vector<std::string>(woken.begin(), woken.end()), 0);
+            if (keepUs_ > 0 && heardUs_ - lastPruneUs > std::min(kPruneEveryUs, keepUs_ / 2)) {
+                prune();
+                lastPruneUs = heardUs_;
+            }
+        }
+    }
+
+    std::string address_, printable_, node_;
+    PGconn* conn_ = nullptr;
+    std::unordered_map<std::string, std::int64_t> handled_;  // each player's last number handed on
+    std::int64_t sinceUs_;
+    std::int64_t heardUs_ = 0;
+    std::int64_t keepUs_;
+    Handler handler_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;  // last: starts once everything it uses is built
 };
 
 PostgresStorage::PostgresStorage(std::unique_ptr<Impl> impl)
@@ -408,6 +648,17 @@ base::Result<LoadedState> PostgresStorage::load() {
             return fine;
         });
     }
+    if (read) {
+        s.loadedUs =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        read = s.eachRow(kSelectHeads, [&](const PGresult* r) {
+            std::int64_t seq = 0;
+            bool fine = integerAt(r, 1, seq);
+            s.loadedHeads[textAt(r, 0)] = seq;
+            return fine;
+        });
+    }
     PQclear(PQexec(s.conn, read ? "COMMIT" : "ROLLBACK"));
     if (!read) return base::Error{read.error()};
     return out;
@@ -419,7 +670,13 @@ bool PostgresStorage::submit(std::string owner, std::vector<WriteRecord> records
 
 void PostgresStorage::dropQueued(const std::string& owner) { queue_->dropQueued(owner); }
 
+bool PostgresStorage::follow(std::function<void(std::vector<OutboxRow>&)> rows, std::int64_t keepUs) {
+    follower_ = std::make_unique<OutboxFollower>(*impl_, std::move(rows), keepUs);
+    return true;
+}
+
 void PostgresStorage::close() {
+    follower_.reset();
     if (!queue_->close()) return;
     if (impl_->conn) PQfinish(impl_->conn);
     impl_->conn = nullptr;
@@ -430,5 +687,7 @@ void PostgresStorage::setCallbackScope(std::function<void()> enter, std::functio
 }
 
 StorageStats PostgresStorage::stats() const { return queue_->stats(); }
+
+const Histogram& PostgresStorage::batchSizes() const { return queue_->batchSizes(); }
 
 }  // namespace server

@@ -16,6 +16,7 @@
 namespace server {
 
 class CommitQueue;
+class OutboxFollower;
 
 class PostgresStorage final : public EngineStorage {
 public:
@@ -30,7 +31,10 @@ public:
     void dropQueued(const std::string& owner) override;
     void close() override;
     StorageStats stats() const override;
+    const Histogram& batchSizes() const override;
     void setCallbackScope(std::function<void()> enter, std::function<void()> leave) override;
+    bool shared() const override { return true; }
+    bool follow(std::function<void(std::vector<OutboxRow>& rows)> rows, std::int64_t keepUs) override;
 
     struct Impl;
 
@@ -38,6 +42,7 @@ private:
     explicit PostgresStorage(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<CommitQueue> queue_;  // after impl_: its writer thread stops first
+    std::unique_ptr<OutboxFollower> follower_;
 };
 
 }  // namespace server

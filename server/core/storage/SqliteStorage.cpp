@@ -135,8 +135,10 @@ struct SqliteStorage::Impl {
                         .bind(5, r.seq)
                         .bind(6, r.values)
                         .run();
-                } else {
+                } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     return upsertSession.bind(1, r.tokenHash).bind(2, r.userId).bind(3, r.expiresMs).run();
+                } else {
+                    return SQLITE_DONE;  // an outbox record: a file of its own has no other node to tell
                 }
             },
             record);
@@ -269,5 +271,7 @@ void SqliteStorage::setCallbackScope(std::function<void()> enter, std::function<
 }
 
 StorageStats SqliteStorage::stats() const { return queue_->stats(); }
+
+const Histogram& SqliteStorage::batchSizes() const { return queue_->batchSizes(); }
 
 }  // namespace server

@@ -27,6 +27,7 @@ public:
     void dropQueued(const std::string& owner) override;
     void close() override;
     StorageStats stats() const override;
+    const Histogram& batchSizes() const override;
     void setCallbackScope(std::function<void()> enter, std::function<void()> leave) override;
 
     struct Impl;
