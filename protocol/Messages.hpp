@@ -368,9 +368,11 @@ struct ChallengeIssued {
     std::string challengeId;
     std::string who;  // the challenger's display name
     std::string challengerId;
+    std::int64_t challengerPoints = 0;  // the challenger's duel points, for the invited player's stake
     static constexpr auto fields() {
         return std::tuple{field("challengeId", &ChallengeIssued::challengeId), field("who", &ChallengeIssued::who),
-                          field("challengerId", &ChallengeIssued::challengerId)};
+                          field("challengerId", &ChallengeIssued::challengerId),
+                          field("challengerPoints", &ChallengeIssued::challengerPoints)};
     }
     bool operator==(const ChallengeIssued&) const = default;
 };
@@ -391,7 +393,7 @@ struct DrawnTag { static constexpr std::string_view kType = "challengeDrawn"; };
 // clang-format on
 using ChallengeStarted = ChallengeEvent<StartedTag>;
 using ChallengeDeclined = ChallengeEvent<DeclinedTag>;
-using ChallengeWithdrawn = ChallengeEvent<WithdrawnTag>;  // the challenger left before an answer
+using ChallengeWithdrawn = ChallengeEvent<WithdrawnTag>;  // the challenger left, or nobody answered in time
 using ChallengeWon = ChallengeEvent<WonTag>;
 using ChallengeDrawn = ChallengeEvent<DrawnTag>;
 struct ChallengeLost {

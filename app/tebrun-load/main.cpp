@@ -5,6 +5,8 @@
 //   tebrun-load --port 7350 --idle 10000 --seconds 20 --server-pid PID   (idle connections, RSS)
 //   tebrun-load --ports 7351,7352 --clients 200 --duels 10   (players spread over several nodes:
 //                                                             each duel pair on two of them)
+//   tebrun-load --port 7350 --clients 1000 --duel-bench 50000 [--server-pid PID]  (duels only, pair
+//       by pair until that many are played: duels per second, result-to-result latency)
 //   tebrun-load --port 7350 --workload boards --clients 200 --depth 4   (board reads: the top 100
 //       of "bp" and the player's own entry, asked together as the leaderboard screen asks them)
 
@@ -56,9 +58,20 @@ struct Options {
     std::string password = "load-pw";
     std::string attack;
     std::string workload = "events";  // events | boards
+    I duelBench = 0;                  // --duel-bench: the players play this many duels in pairs, then the run ends
 };
 
-enum class Phase { SignIn, Queries, Duel, Post, Events, Done };
+enum class Phase { SignIn, Queries, Duel, Post, Events, Duels, Done };
+
+// One pair of players in the --duel-bench run: the challenger's report time, and how many of the two
+// results of the current duel have arrived.
+struct DuelPair {
+    std::atomic<I> reportedNs{0};
+    std::atomic<int> results{0};
+    Clock::time_point createdAt;  // written and read on the challenger's strand only
+};
+
+I nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
 struct Shared {
     Options opt;
@@ -71,6 +84,9 @@ struct Shared {
     std::mutex latencyMutex;
     std::map<std::string, std::vector<std::uint32_t>> latencyUs;  // per phase
     std::vector<std::string> userIds;
+    std::atomic<I> duelsLeft{0};
+    std::atomic<I> duelsPlayed{0};
+    std::vector<std::unique_ptr<DuelPair>> pairs;
     // When the winner of each pair sent their result (steady µs), for the time until the
     // opponent's lost message comes: a push that crosses nodes when the pair is on two.
     std::unique_ptr<std::atomic<I>[]> resultSentUs;
@@ -107,6 +123,13 @@ public:
 
     void run(Phase phase) {
         net::post(ws_.get_executor(), [self = shared_from_this(), phase] { self->begin(phase); });
+    }
+
+    // --duel-bench: the two players of a pair; the challenger (the even one) starts every duel.
+    void pairWith(Player* partner, DuelPair* pair, bool challenger) {
+        partner_ = partner;
+        pair_ = pair;
+        challenger_ = challenger;
     }
 
     void close() {
@@ -186,6 +209,87 @@ private:
             // On the points board with a score of its own, so that its own entry has a rank.
             request(protocol::LogEvent{"bp", {{"p", I{index_} * 7919 % 1000003}}}, "post",
                     [this](const protocol::Reply&) { phaseFinished(); });
+        } else if (phase == Phase::Duels) {
+            if (!partner_)
+                phaseFinished();  // odd player count: the last one sits the duels out
+            else if (challenger_)
+                nextDuel();
+            // the invited player acts on the pushed messages
+        }
+    }
+
+    // [SECTION] --duel-bench: the messages of a whole duel, as the two games send them, with the
+    // round itself left out (the challenger reports an exact hit as soon as the duel starts)
+
+    void nextDuel() {
+        if (shared_.duelsLeft.fetch_sub(1) <= 0) return endDuels();
+        pair_->createdAt = Clock::now();
+        std::string opponent;
+        {
+            std::lock_guard lock(shared_.latencyMutex);
+            opponent = shared_.userIds[static_cast<std::size_t>(index_ + 1)];
+        }
+        request(protocol::CreateChallenge{"ch1", "PRIVATE", {opponent}, 1, 1, "9999-12-31T23:59:59Z", true},
+                "duel requests", [this](const protocol::Reply& r) {
+                    auto* c = std::get_if<protocol::CreateChallengeReply>(&r.body);
+                    if (!c) {
+                        ++shared_.failed;
+                        return endDuels();
+                    }
+                    challengeId_ = c->challengeInstanceId;
+                    request(protocol::LogEvent{"randomNumbers",
+                                               {{"r1", I{3}},
+                                                {"r2", I{6}},
+                                                {"r3", I{4}},
+                                                {"r4", I{4}},
+                                                {"r5", I{5}},
+                                                {"r6", I{56}},
+                                                {"rMain", I{149}}}},
+                            "duel requests", [](const protocol::Reply&) {});
+                });
+    }
+
+    void endDuels() {
+        phaseFinished();
+        partner_->phaseFinished();
+    }
+
+    void onDuelPush(const protocol::Push& p) {
+        if (auto* issued = std::get_if<protocol::ChallengeIssued>(&p)) {
+            challengeId_ = issued->challengeId;
+            request(protocol::AcceptChallenge{challengeId_}, "duel requests",
+                    [this, from = issued->challengerId](const protocol::Reply& r) {
+                        if (!std::holds_alternative<protocol::AcceptChallengeReply>(r.body)) return;
+                        request(protocol::LeaderboardEntries{{"randomNumbers"}, from}, "duel requests",
+                                [](const protocol::Reply&) {});
+                    });
+        } else if (std::holds_alternative<protocol::ChallengeStarted>(p)) {
+            request(protocol::LogEvent{"chalP", {{"p", I{0}}}}, "duel requests", [this](const protocol::Reply&) {
+                if (!challenger_) return;
+                pair_->reportedNs = nowNs();
+                request(protocol::LogEvent{"chalEv", {{"challengeid", challengeId_}, {"kacS", I{17}}, {"kacY", I{0}}}},
+                        "duel requests", [](const protocol::Reply&) {});
+            });
+        } else if (std::holds_alternative<protocol::ChallengeWon>(p) ||
+                   std::holds_alternative<protocol::ChallengeLost>(p)) {
+            const bool won = std::holds_alternative<protocol::ChallengeWon>(p);
+            const auto us = static_cast<std::uint32_t>((nowNs() - pair_->reportedNs.load()) / 1000);
+            latencies_[challenger_ ? "duel own result" : "duel other's result"].push_back(us);
+            if (challenger_) {
+                const auto whole =
+                    std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - pair_->createdAt);
+                latencies_["duel create to won"].push_back(static_cast<std::uint32_t>(whole.count()));
+            }
+            duelPoints_ = std::max<I>(0, duelPoints_ + (won ? 50 : -50));
+            request(protocol::LogEvent{"dp", {{"p", duelPoints_}}}, "duel requests", [](const protocol::Reply&) {});
+            if (pair_->results.fetch_add(1) == 1) {
+                // both results are in: the challenger starts the next duel
+                pair_->results = 0;
+                shared_.duelsPlayed.fetch_add(1);
+                Player* challenger = challenger_ ? this : partner_;
+                net::post(challenger->ws_.get_executor(),
+                          [self = challenger->shared_from_this()] { self->nextDuel(); });
+            }
         }
     }
 
@@ -232,6 +336,7 @@ private:
     }
 
     void onPush(const protocol::Push& p) {
+        if (phase_ == Phase::Duels) return onDuelPush(p);
         if (auto* issued = std::get_if<protocol::ChallengeIssued>(&p)) {
             challengeId_ = issued->challengeId;
             request(protocol::AcceptChallenge{challengeId_}, "duel", [](const protocol::Reply&) {});
@@ -400,6 +505,10 @@ private:
     bool failedOnce_ = false;
     std::string userId_, challengeId_;
     Clock::time_point duelStart_;
+    Player* partner_ = nullptr;
+    DuelPair* pair_ = nullptr;
+    bool challenger_ = false;
+    I duelPoints_ = 0;
 };
 
 double cpuSeconds(int pid) {
@@ -438,7 +547,7 @@ void report(const std::string& name, std::vector<std::uint32_t> v) {
     auto at = [&](double q) {
         return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))] / 1000.0;
     };
-    std::printf("  %-18s n=%-9zu p50=%7.2f ms  p99=%7.2f ms  max=%7.2f ms\n", name.c_str(), v.size(), at(0.50),
+    std::printf("  %-20s n=%-9zu p50=%7.2f ms  p99=%7.2f ms  max=%7.2f ms\n", name.c_str(), v.size(), at(0.50),
                 at(0.99), v.back() / 1000.0);
 }
 
@@ -481,6 +590,8 @@ int main(int argc, char** argv) {
                 opt.serverPid = std::stoi(next());
             else if (a == "--attack")
                 opt.attack = next();
+            else if (a == "--duel-bench")
+                opt.duelBench = std::clamp<I>(std::stoll(next()), 0, 10'000'000);
             else if (a == "--server-cores")
                 opt.serverCores = std::max(1, std::stoi(next()));
             else if (a == "--workload") {
@@ -493,6 +604,7 @@ int main(int argc, char** argv) {
                     "                   [--idle N] [--duels N]\n"
                     "                   [--threads N] [--depth N] [--server-pid PID] [--server-cores N]\n"
                     "                   [--workload events|boards]\n"
+                    "       tebrun-load --port N --clients N --duel-bench N [--threads N] [--server-pid PID]\n"
                     "       tebrun-load --port N --attack challenges|noread|guesses|signups|invitations|"
                     "connections\n"
                     "                   [--seconds S] [--server-pid PID]\n"
@@ -570,6 +682,37 @@ int main(int argc, char** argv) {
     };
     const bool boards = opt.workload == "boards";
     if (!phase(Phase::SignIn, n, "sign-in")) return finish(1);
+    if (opt.duelBench > 0) {
+        for (int i = 0; i + 1 < n; i += 2) {
+            shared.pairs.push_back(std::make_unique<DuelPair>());
+            players[static_cast<std::size_t>(i)]->pairWith(players[static_cast<std::size_t>(i) + 1].get(),
+                                                           shared.pairs.back().get(), true);
+            players[static_cast<std::size_t>(i) + 1]->pairWith(players[static_cast<std::size_t>(i)].get(),
+                                                               shared.pairs.back().get(), false);
+        }
+        shared.duelsLeft = opt.duelBench;
+        shared.phaseDone = 0;
+        double cpu0 = opt.serverPid ? cpuSeconds(opt.serverPid) : 0;
+        auto start = Clock::now();
+        for (auto& pl : players) pl->run(Phase::Duels);
+        const bool ok = waitFor(shared, n, 60 + static_cast<double>(opt.duelBench) * 0.1);
+        double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        double cpu = opt.serverPid ? cpuSeconds(opt.serverPid) - cpu0 : 0;
+        for (auto& pl : players) pl->flush();
+        const I played = shared.duelsPlayed.load();
+        std::printf("duels: %lld played in %.2f s = %.0f duels/s, %zu pairs dueling at once%s\n",
+                    static_cast<long long>(played), elapsed, static_cast<double>(played) / elapsed, shared.pairs.size(),
+                    ok ? "" : " (TIMED OUT)");
+        if (opt.serverPid && cpu > 0)
+            std::printf("server CPU %.2f s: %.0f duels per server CPU second\n", cpu,
+                        static_cast<double>(played) / cpu);
+        std::printf("latency (the challenger's \"chalEv\" sent to each player's result received):\n");
+        for (auto& [name, v] : shared.latencyUs) report(name, v);
+        std::printf("failures: %d\n", shared.failed.load());
+        return finish(ok && !shared.failed && played == opt.duelBench ? 0 : 1);
+    }
+    if (!phase(Phase::Queries, n, "queries")) return finish(1);
+    if (!phase(Phase::Duel, n, "duels")) return finish(1);
     if (boards) {
         if (!phase(Phase::Post, n, "post")) return finish(1);
     } else {

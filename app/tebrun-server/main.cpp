@@ -26,8 +26,9 @@ void usage() {
         "                     [--max-requests-per-second N] [--request-burst N]\n"
         "                     [--max-connections N] [--max-connections-per-address N] [--sign-in-within-ms N]\n"
         "                     [--max-queued-bytes N] [--max-open-challenges N] [--max-invitations-per-player N]\n"
-        "                     [--challenge-answer-ms N] [--hash-queue N] [--hash-queue-per-connection N]\n"
-        "                     [--hash-queue-per-address N] [--hash-threads N] [--max-signups-per-address N]\n"
+        "                     [--challenge-answer-ms N] [--duel-round-ms N] [--duel-gone-grace-ms N]\n"
+        "                     [--hash-queue N] [--hash-queue-per-connection N] [--hash-queue-per-address N]\n"
+        "                     [--hash-threads N] [--max-signups-per-address N]\n"
         "                     [--sessions-per-account N] [--max-display-name N] [--max-message-text N]\n"
         "                     [--max-waiting-requests N] [--max-running-duels N] [--max-ended-challenges N]\n"
         "                     [--cluster] [--outbox-keep-ms N]\n"
@@ -55,6 +56,9 @@ const Limit kLimits[] = {
      [](server::ServerConfig& c, long long v) { c.service.challengeLimits.openPerInvited = std::size_t(v); }},
     {"--challenge-answer-ms", 1,
      [](server::ServerConfig& c, long long v) { c.service.challengeLimits.answerWithinMs = v; }},
+    {"--duel-round-ms", 1, [](server::ServerConfig& c, long long v) { c.service.challengeLimits.roundWithinMs = v; }},
+    {"--duel-gone-grace-ms", 0,
+     [](server::ServerConfig& c, long long v) { c.service.challengeLimits.goneGraceMs = v; }},
     {"--hash-queue", 0, [](server::ServerConfig& c, long long v) { c.service.hashLimits.queued = std::size_t(v); }},
     {"--hash-queue-per-connection", 0,
      [](server::ServerConfig& c, long long v) { c.service.hashLimits.perConnection = std::size_t(v); }},

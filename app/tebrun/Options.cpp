@@ -53,7 +53,7 @@ bool toSeconds(const std::string& s, double& out) {
 std::string usage() {
     return "usage: tebrun [--lang tr|en|es] [--data-dir DIR] [--assets DIR] [--puzzles DIR] [--server ws://HOST:PORT]\n"
            "              [--puzzle-url http(s)://HOST/FILE] [--headless] [--script FILE] [--seed N]\n"
-           "              [--date YYYY-MM-DD] [--screenshot FILE] [--frames N] [--size WxH] [--stats]\n"
+           "              [--date YYYY-MM-DD] [--screenshot FILE] [--frames N] [--size WxH] [--stats] [--realtime]\n"
            "              [--adverts on|off] [--advert-load-seconds S] [--interstitial-every N]\n";
 }
 
@@ -90,6 +90,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.puzzlesDir)) return r;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--realtime") {
+            o.realtime = true;
         } else if (a == "--server") {
             if (!value(o.server)) return r;
             if (o.server.rfind("ws://", 0) != 0 || o.server.size() <= 5) {

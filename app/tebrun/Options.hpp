@@ -16,6 +16,7 @@ struct Options {
     bool stats{false};                  // print start, frame and memory figures at exit
     std::string server;                 // ws://HOST:PORT; empty: the embedded server
     bool headless{false};               // software rendering to a surface, no window, fixed frames
+    bool realtime{false};               // headless frames keep to the wall clock (two players, one server)
     std::string script;                 // command file run frame by frame
     std::optional<std::uint64_t> seed;  // every random draw of the run is reproducible
     // --date YYYY-MM-DD: the game's and the embedded server's UTC clock stand at noon of that day

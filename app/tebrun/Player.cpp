@@ -179,6 +179,9 @@ int Player::run() {
     }
     if (rc == 0 && !opt_.screenshot.empty() && !screenshot(opt_.screenshot)) rc = 1;
     figures_.rssMaxKiB = peakRssKiB();
+    if (opt_.headless && opt_.realtime)
+        std::fprintf(stderr, "realtime: game time fell at most %.0f ms behind the wall clock\n",
+                     figures_.realtimeLagMaxMs);
     if (opt_.stats) {
         std::vector<double> v = figures_.cpuMs;
         std::sort(v.begin(), v.end());
@@ -323,6 +326,23 @@ void Player::step(double dt) {
     // request time-out, once per request), so a run's frames do not depend on how fast the
     // server answers, as the web transfers wait in the same runs.
     if (opt_.headless && client_) client_->awaitReplies(client_->requestTimeout());
+    // Two headless players against one server keep their frames to the wall clock, so that each
+    // one's game time passes as the other's and the server's does (the expiries of a duel are 9
+    // and 10 s apart). Frames are due on a fixed schedule from the first one: a late frame (a
+    // busy machine, a slow reply) is caught up by the ones after it, which run without waiting,
+    // so game time never runs ahead of the wall clock and never falls behind it for good either.
+    if (opt_.headless && opt_.realtime) {
+        const std::int64_t now = monoNs();
+        if (paceNs_ == 0) paceNs_ = now;
+        if (paceNs_ > now) {
+            const std::int64_t ns = paceNs_ - now;
+            timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+            nanosleep(&wait, nullptr);
+        } else {
+            figures_.realtimeLagMaxMs = std::max(figures_.realtimeLagMaxMs, double(now - paceNs_) / 1e6);
+        }
+        paceNs_ += static_cast<std::int64_t>(dt * 1e9);
+    }
     std::int64_t c0 = cpuNs();
     rt_->frame(dt);
     audioSync_.sync(*rt_);

@@ -29,6 +29,7 @@ struct Figures {
     double cpuMaxMs{0};
     std::vector<double> cpuMs;  // per frame, when measuring
     long rssMaxKiB{0};
+    double realtimeLagMaxMs{0};  // --realtime: how far game time fell behind the wall clock at most
 };
 
 class Player {
@@ -73,7 +74,8 @@ private:
     bool drawnSinceStep_{false};
     Figures figures_;
     std::int64_t startNs_{0};
-    bool quitting_{false};  // the window was closed; waiting for the offline report's answer
+    std::int64_t paceNs_{0};  // --realtime: when the next headless frame is due (monotonic ns)
+    bool quitting_{false};    // the window was closed; waiting for the offline report's answer
     std::uint64_t quitDeadline_{0};
     std::string firstScreen_;
 };

@@ -79,6 +79,8 @@ std::string_view commandName(CommandKind kind) {
             return "check-labels";
         case CommandKind::Key:
             return "key";
+        case CommandKind::WaitUntil:
+            return "wait-until";
     }
     return "?";
 }
@@ -148,6 +150,21 @@ ParsedScript parseScript(std::string_view source) {
                      (c.kind == CommandKind::Load         ? "a screen name"
                       : c.kind == CommandKind::Screenshot ? "a file"
                                                           : "a text"));
+                continue;
+            }
+        } else if (word == "wait-until") {
+            c.kind = CommandKind::WaitUntil;
+            if (!nextToken(rest, arg) || !toNumber(arg, c.number) || c.number < 0 || c.number > 3600) {
+                fail("wait-until needs a time limit in seconds (0 to 3600), then an object");
+                continue;
+            }
+            if (!nextToken(rest, c.object)) {
+                fail("wait-until needs an object after its time limit");
+                continue;
+            }
+            c.text = unquote(rest);
+            if (c.text.empty()) {
+                fail("wait-until needs active, inactive or a text after its object");
                 continue;
             }
         } else if (word == "dump") {

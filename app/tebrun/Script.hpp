@@ -4,6 +4,7 @@
 //   expect-active OBJECT true|false | expect-log TEXT | screenshot FILE | load SCREEN | dump [OBJECT]
 //   check-labels (every label on screen fits its rectangle and overlaps no label beside it)
 //   key NAME (a key pressed outside a text field, by its keyboard-play name: 1, +, Backspace, ...)
+//   wait-until SECONDS OBJECT active|inactive|TEXT (frames until it holds, at most SECONDS of game time)
 // OBJECT is a path from the screen root ("menu/practice") or a unique bare name; either may be
 // written in double quotes. TEXT is the rest of the line, quotes around it removed.
 #include <string>
@@ -24,15 +25,16 @@ enum class CommandKind {
     Load,
     Dump,
     CheckLabels,
-    Key
+    Key,
+    WaitUntil
 };
 
 struct Command {
     CommandKind kind{};
     int line{0};
-    std::string object;  // click, type, expect-text, expect-active, dump (may be empty)
-    std::string text;    // type, expect-text, expect-log, screenshot, load, key
-    double number{0};    // wait (seconds), frames (count)
+    std::string object;  // click, type, expect-text, expect-active, wait-until, dump (may be empty)
+    std::string text;    // type, expect-text, expect-log, screenshot, load, key, wait-until (the state or text)
+    double number{0};    // wait (seconds), frames (count), wait-until (the limit in seconds)
     bool flag{false};    // expect-active
 };
 

@@ -58,6 +58,14 @@ int ScriptRunner::run(const std::string& path) {
     return 0;
 }
 
+engine::GameObject* ScriptRunner::resolveQuietly(const std::string& name) {
+    if (name.find('/') != std::string::npos) return rt_.findAnywhere(name).get();
+    std::vector<engine::GameObject*> found;
+    for (engine::GameObject* r : rt_.roots())
+        if (r) collectByName(*r, name, found);
+    return found.size() == 1 ? found[0] : nullptr;
+}
+
 engine::GameObject* ScriptRunner::resolve(const Command& c, const std::string& name) {
     if (name.find('/') != std::string::npos) {
         engine::GameObject* o = rt_.findAnywhere(name).get();
@@ -182,6 +190,37 @@ bool ScriptRunner::execute(const Command& c) {
                 stage_.labelFaults ? stage_.labelFaults() : std::vector<std::string>{};
             for (const std::string& f : faults) fail(c.line, "label does not fit: " + f);
             return faults.empty();
+        }
+        case CommandKind::WaitUntil: {
+            // Frames go on (the backend's replies and pushes arrive between them) until the
+            // object is as asked, or the limit of game time has passed.
+            const auto limit = static_cast<long long>(std::ceil(c.number / frameSeconds_ - 1e-9));
+            auto holds = [&](std::string& seen) {
+                engine::GameObject* o = resolveQuietly(c.object);
+                if (!o) {
+                    seen = "no such object";
+                    return false;
+                }
+                if (c.text == "active" || c.text == "inactive") {
+                    seen = describeActive(*o);
+                    return o->activeInHierarchy() == (c.text == "active");
+                }
+                auto t = o->getComponent<engine::Text>();
+                if (!t) t = o->getComponentInChildren<engine::Text>(true);
+                seen = t ? "\"" + t->text + "\"" : "no text";
+                return t && (t->text == c.text || plainText(t->text) == c.text);
+            };
+            std::string seen;
+            for (long long i = 0; !holds(seen); ++i) {
+                if (i >= limit || quitting()) {
+                    fail(c.line, "\"" + c.object + "\" was not " +
+                                     (c.text == "active" || c.text == "inactive" ? c.text : "\"" + c.text + "\"") +
+                                     " within " + std::to_string(c.number) + " s; it is " + seen);
+                    return false;
+                }
+                stage_.frame();
+            }
+            return true;
         }
         case CommandKind::Dump: {
             if (c.object.empty()) {

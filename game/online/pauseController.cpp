@@ -2,6 +2,8 @@
 
 #include "engine/Runtime.hpp"
 #include "game/backend/gsmanager.hpp"
+#include "game/duel/duelloManager.hpp"
+#include "game/play/GameType.hpp"
 #include "game/play/gameManager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 
@@ -23,11 +25,18 @@ void pauseController::onApplicationPause(bool paused) {
         report(0);
         return;
     }
-    // The countdown goes on from where the pause stopped it (a duel's waiting-for-opponent
-    // panel on resume comes with the duel controller).
+    // The countdown goes on from where the pause stopped it, except in a duel: the opponent's
+    // round ran on meanwhile, so this one ends where it stood and the player waits for the result.
     if (clockStopped_) {
         rt.setTimeScale(clockBeforePause_);
         clockStopped_ = false;
+    }
+    auto duel = gameController2 ? gameController2->getComponent<düelloManager>() : engine::Ref<düelloManager>();
+    if (gameController3 && gameController3->gameType == GameType::kDuel && duel && duel->inRound()) {
+        if (gameController) {
+            gameController->timerStop();
+            if (gameController->rakipBeklePanel) gameController->rakipBeklePanel->setActive(true);
+        }
     }
     report(1);
 }

@@ -407,6 +407,8 @@ void gameManager::timerBegin2() {
     zamansayaç = shownSeconds(timeLimit);
 }
 
+bool gameManager::counting() const { return countdown_.valid() && runtime().routineRunning(countdown_); }
+
 void gameManager::timerStop() {
     stopAllRoutines();
     countdown_ = {};

@@ -140,6 +140,8 @@ public:
 
     // The shown whole seconds of a time left: nearest whole number, ties to the even one.
     static int shownSeconds(float seconds);
+    // The countdown is running (a duel invitation that froze it lets it go on when it is turned down).
+    [[nodiscard]] bool counting() const;
 
 private:
     engine::Routine countdown();  // the countdown, one step per frame

@@ -125,6 +125,31 @@ struct Captions {
     Caption noTitle;
     Caption noTitleLine;
     Caption newVersion;
+    // Duels
+    Caption duel;
+    Caption onlinePlayers;
+    Caption refresh;
+    Caption inviteTitle;
+    Caption invite;
+    Caption waitingAnswer;
+    Caption declined;
+    Caption declinedLine;
+    Caption invitedLine;
+    Caption accept;
+    Caption decline;
+    Caption duelStarts;
+    Caption against;
+    Caption waitingOpponent;
+    Caption waitingOpponentLine;
+    Caption duelWon;
+    Caption duelLost;
+    Caption duelDrawn;
+    Caption duelDrawnLine;
+    Caption leaveTitle;
+    Caption leaveDuel;
+    Caption leaveOther;
+    Caption leave;
+    Caption stay;
     // Main panel: boards, achievements, daily rewards
     Caption boards;
     Caption achievements;
@@ -255,6 +280,30 @@ inline constexpr Captions kTurkish{
     .noTitle = "Unvan seçilmedi",
     .noTitleLine = "Başarı puanı topladıkça unvan kazanırsın.",
     .newVersion = "Yeni sürüm var",
+    .duel = "Düello",
+    .onlinePlayers = "Çevrimiçi oyuncular",
+    .refresh = "↻ Yenile",
+    .inviteTitle = "Düello daveti",
+    .invite = "Davet et",
+    .waitingAnswer = "Cevap bekleniyor…",
+    .declined = "Davet kabul edilmedi",
+    .declinedLine = "Başka bir oyuncu seçebilirsin.",
+    .invitedLine = "seni düelloya çağırıyor!",
+    .accept = "Kabul et",
+    .decline = "Reddet",
+    .duelStarts = "Düello başlıyor!",
+    .against = "Rakibin",
+    .waitingOpponent = "Rakip bekleniyor…",
+    .waitingOpponentLine = "Sonuç rakibinden gelecek.",
+    .duelWon = "Kazandın!",
+    .duelLost = "Kaybettin",
+    .duelDrawn = "Berabere",
+    .duelDrawnLine = "Düello puanları değişmedi.",
+    .leaveTitle = "Çıkılsın mı?",
+    .leaveDuel = "Düello biter; sonucu rakibin belirler.",
+    .leaveOther = "Bu oyun biter.",
+    .leave = "Çık",
+    .stay = "Devam et",
     .boards = "Sıralama",
     .achievements = "Başarılar",
     .dailyReward = "Günlük ödül",
@@ -399,6 +448,30 @@ inline constexpr Captions kEnglish{
     .noTitle = "No title chosen",
     .noTitleLine = "Titles come with achievement points.",
     .newVersion = "A new version is out",
+    .duel = "Duel",
+    .onlinePlayers = "Players online",
+    .refresh = "↻ Refresh",
+    .inviteTitle = "Duel invitation",
+    .invite = "Invite",
+    .waitingAnswer = "Waiting for an answer…",
+    .declined = "Not accepted",
+    .declinedLine = "You can pick another player.",
+    .invitedLine = "challenges you to a duel!",
+    .accept = "Accept",
+    .decline = "Decline",
+    .duelStarts = "The duel begins!",
+    .against = "Against",
+    .waitingOpponent = "Waiting for your opponent…",
+    .waitingOpponentLine = "The result comes from their game.",
+    .duelWon = "You won!",
+    .duelLost = "You lost",
+    .duelDrawn = "A draw",
+    .duelDrawnLine = "Duel points stay as they were.",
+    .leaveTitle = "Leave?",
+    .leaveDuel = "The duel ends; your opponent decides it.",
+    .leaveOther = "This game ends.",
+    .leave = "Leave",
+    .stay = "Stay",
     .boards = "Boards",
     .achievements = "Achievements",
     .dailyReward = "Daily reward",
@@ -543,6 +616,30 @@ inline constexpr Captions kSpanish{
     .noTitle = "Ningún título elegido",
     .noTitleLine = "Los títulos llegan con los puntos de logro.",
     .newVersion = "Hay una nueva versión",
+    .duel = "Duelo",
+    .onlinePlayers = "Jugadores en línea",
+    .refresh = "↻ Actualizar",
+    .inviteTitle = "Invitación a duelo",
+    .invite = "Invitar",
+    .waitingAnswer = "Esperando respuesta…",
+    .declined = "No aceptada",
+    .declinedLine = "Puedes elegir a otro jugador.",
+    .invitedLine = "¡te reta a un duelo!",
+    .accept = "Aceptar",
+    .decline = "Rechazar",
+    .duelStarts = "¡Empieza el duelo!",
+    .against = "Contra",
+    .waitingOpponent = "Esperando al rival…",
+    .waitingOpponentLine = "El resultado llega de su partida.",
+    .duelWon = "¡Ganaste!",
+    .duelLost = "Perdiste",
+    .duelDrawn = "Empate",
+    .duelDrawnLine = "Los puntos de duelo no cambian.",
+    .leaveTitle = "¿Salir?",
+    .leaveDuel = "El duelo termina; lo decide tu rival.",
+    .leaveOther = "Esta partida termina.",
+    .leave = "Salir",
+    .stay = "Seguir",
     .boards = "Ranking",
     .achievements = "Logros",
     .dailyReward = "Premio diario",

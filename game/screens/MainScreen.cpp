@@ -24,6 +24,9 @@
 #include "game/ads/InterstitialRule.hpp"
 #include "game/ads/PuanlaRekManager.hpp"
 #include "game/backend/gsmanager.hpp"
+#include "game/duel/duelloManager.hpp"
+#include "game/duel/geriDonHesapPanel.hpp"
+#include "game/duel/panelAcDuello.hpp"
 #include "game/online/kayitPanelManager.hpp"
 #include "game/play/Soal.hpp"
 #include "game/play/levelManager.hpp"
@@ -63,6 +66,8 @@ MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config)
     p.levelMap = buildLevelMap(ctx);
     p.levelPanel = buildLevelPanel(ctx);
     p.game = buildGame(ctx, p.menu);
+    // Leaving the board goes back to the menu, in a duel to the duel panel.
+    p.duel = buildDuel(ctx, p.board, {p.menu.root, {}, p.menu.root, p.menu.root, p.menu.root});
     p.boards = buildBoards(ctx);
     p.achievements = buildAchievements(ctx);
     p.start = buildStart(ctx, p.practice);
@@ -111,6 +116,7 @@ HiddenAtStart hiddenAtStart(const MainPanels& p) {
     for (const ObjectRef& o : {p.start.kayıtPanel, p.signUp.root, p.signIn.root, p.offline.root, p.offline.unreachable,
                                p.connecting.root, p.profile.root, p.title.root, p.warning.root, p.livesAdverts.toast})
         h.parts.push_back(o);
+    for (const ObjectRef& o : p.duel.hiddenAtStart) h.parts.push_back(o);
     // The main panel's dialogs open for a reward or an achievement.
     for (const ObjectRef& o : {p.mainMenu.reward, p.mainMenu.winner, p.mainMenu.reached}) h.parts.push_back(o);
     for (const auto& icon : p.game.title->children())
@@ -152,6 +158,55 @@ engine::Ref<geriDön> panelMove(const ObjectRef& control, const ObjectRef& from,
     return move;
 }
 
+// The duel panel, and the board's way back for every game type.
+void wireDuelMoves(MainPanels& p) {
+    const ObjectRef menu = p.menu.root, board = p.board.root;
+    engine::Ref<Soal> S = p.partners.soal;
+    engine::Ref<kayıtPanelManager> K = p.start.manager;
+    engine::Ref<geriDönHesapPanel> back = p.duel.leave;
+    engine::Ref<panelAçDüello> list = p.duel.list;
+    DuelPanels& d = p.duel;
+    auto signedIn = [] { return !gsmanager::signedIn().empty(); };
+
+    // The game panel opens the duel panel on its list, loaded afresh.
+    engine::Ref<geriDön> toDuel = panelMove(p.menu.duel, menu, d.root);
+    onClick(p.menu.duel, [=] {
+        toDuel->Kapa();
+        for (const ObjectRef& o : {d.invitation, d.waiting, d.declined, d.countdown}) show(o, false);
+        show(d.main, true);
+        list->click();
+    });
+    engine::Ref<geriDön> duelBack = panelMove(d.back, d.root, menu);
+    onClick(d.back, [duelBack] { duelBack->Kapa(); });
+
+    // The board's back button asks first; leaving ends the mode and goes back to the panel of the
+    // game type left (without a session: the start screen's practice).
+    std::vector<ObjectRef> closing = p.board.dialogs;
+    closing.push_back(p.practiceResult.starting);
+    closing.push_back(p.noLives.root);
+    for (const ObjectRef& o : {board, p.levelMap.root, p.levelPanel.root, p.practice.root, p.daily.root})
+        closing.push_back(o);
+    onClick(p.board.menuButton, [back] { back->geriDön(); });
+    engine::Ref<goKapat> stay = behaviour<goKapat>(d.stayButton);
+    stay->go = d.leaveConfirm;
+    onClick(d.stayButton, [stay] { stay->Click(); });
+    auto leaveCloses = closers(d.leaveButton, closing);
+    onClick(d.leaveButton, [=] {
+        S->leaveMode();
+        for (const auto& c : leaveCloses) c->Click();
+        signedIn() ? back->çık() : K->çdGeri();
+    });
+    // A result panel's button leaves the board for the duel panel.
+    for (const ObjectRef& done : d.resultDone) {
+        auto closes = closers(done, closing);
+        onClick(done, [=] {
+            S->leaveMode();
+            for (const auto& c : closes) c->Click();
+            back->çık();
+        });
+    }
+}
+
 }  // namespace
 
 void wireMoves(MainPanels& p) {
@@ -164,6 +219,10 @@ void wireMoves(MainPanels& p) {
     engine::Ref<kayıtPanelManager> K = p.start.manager;
     // Where "back to the menu" leads without a session (offline practice): the start buttons.
     auto signedIn = [] { return !gsmanager::signedIn().empty(); };
+
+    // Accepting a duel hides the panels a player may be on ("Diğer"); the duel takes the board.
+    for (const ObjectRef& o : {menu, practice, map, levelPanel, settings, p.profile.root, p.noLives.root})
+        o->setTag("Diğer");
 
     // Menu, practice, settings, profile.
     engine::Ref<geriDön> toPractice = panelMove(p.menu.practice, menu, practice);
@@ -263,7 +322,7 @@ void wireMoves(MainPanels& p) {
     closing.push_back(p.noLives.root);
     for (const ObjectRef& o : {board, map, levelPanel, practice, p.daily.root}) closing.push_back(o);
     for (const ObjectRef& control :
-         {p.board.menuButton, p.practiceResult.toMenu, p.fiveSeries.toMenu, p.timedSeries.toMenu, p.daily.toMenu}) {
+         {p.practiceResult.toMenu, p.fiveSeries.toMenu, p.timedSeries.toMenu, p.daily.toMenu}) {
         auto closes = closers(control, closing);
         engine::Ref<goActiveEt> toMenu = behaviour<goActiveEt>(control);
         toMenu->go = menu;
@@ -281,6 +340,7 @@ void wireMoves(MainPanels& p) {
         closeResult->Click();
         again->Kapa();
     });
+    wireDuelMoves(p);
 }
 
 void composeMainScreen(engine::Runtime& rt, MainPanels& p) {

@@ -11,6 +11,7 @@
 #include "game/screens/BoardsPanel.hpp"
 #include "game/screens/ConnectingPanel.hpp"
 #include "game/screens/DailyPanel.hpp"
+#include "game/screens/DuelPanels.hpp"
 #include "game/screens/FiveSeriesPanels.hpp"
 #include "game/screens/GamePanel.hpp"
 #include "game/screens/HouseAdvertPanel.hpp"
@@ -61,6 +62,7 @@ struct MainPanels {
     MainMenuPanel mainMenu;  // the main panel on the menu: points, stars, ticker, daily rewards
     BoardsPanel boards;
     AchievementsPanel achievements;
+    DuelPanels duel;  // the duel panel over the menu and the board; the invitation over these
     StartPanel start;
     SignUpPanel signUp;
     SignInPanel signIn;

@@ -44,16 +44,18 @@ MenuPanel buildMenu(PanelContext& ctx) {
         engine::ObjectRef* handle;
     };
     const Entry entries[] = {
-        {"levels", cap.levels, kPrimary, 470, &p.levels},
-        {"daily", cap.daily, kGood, 574, &p.daily},
-        {"practice", cap.practice, kSecondary, 678, &p.practice},
-        {"fiveSeries", cap.fiveSeries, kViolet, 782, &p.fiveSeries},
-        {"timedSeries", cap.timedSeries, kViolet, 886, &p.timedSeries},
+        {"levels", cap.levels, kPrimary, 452, &p.levels},
+        {"daily", cap.daily, kGood, 543, &p.daily},
+        {"duel", cap.duel, kBad, 634, &p.duel},
+        {"practice", cap.practice, kSecondary, 725, &p.practice},
+        {"fiveSeries", cap.fiveSeries, kViolet, 816, &p.fiveSeries},
+        {"timedSeries", cap.timedSeries, kViolet, 907, &p.timedSeries},
     };
-    // Five entries above the main panel's row of boards and achievements (y 1000).
+    // Six entries between the lives (to 440) and the main panel's row of boards and achievements
+    // (from 1000).
     for (const auto& e : entries)
         *e.handle =
-            button(rt, &menu, e.name, Rect{90, e.y, 540, 96}, e.caption, e.color, kOnDark, 44, "round:36 shadow")
+            button(rt, &menu, e.name, Rect{90, e.y, 540, 84}, e.caption, e.color, kOnDark, 40, "round:34 shadow")
                 .gameObject();
     // The bottom rows: the daily gift right of the settings (LivesAdvertPanel), the main panel's
     // boards and achievements above them (MainMenuPanel).

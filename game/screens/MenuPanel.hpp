@@ -1,13 +1,13 @@
 #pragma once
-// The main menu: title, lives, the four ways to play offline and the settings button.
+// The main menu: title, lives, the ways to play (the duels online) and the settings button.
 #include "game/screens/Panel.hpp"
 
 namespace screens {
 
 struct MenuPanel {
-    engine::ObjectRef root;                                                     // "menu"
-    engine::ObjectRef levels, practice, fiveSeries, timedSeries, openSettings;  // the main screen wires them
-    engine::ObjectRef daily;                                                    // the daily panel wires it
+    engine::ObjectRef root;                                                           // "menu"
+    engine::ObjectRef levels, practice, fiveSeries, timedSeries, duel, openSettings;  // the main screen wires them
+    engine::ObjectRef daily;                                                          // the daily panel wires it
 };
 
 // Wires the menu's lives label (hakPaneller[0]).

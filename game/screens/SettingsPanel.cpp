@@ -1,5 +1,6 @@
 #include "game/screens/SettingsPanel.hpp"
 
+#include "game/duel/ayarlarDuel.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/profile/SesiAcKapa.hpp"
 #include "game/profile/audioManager.hpp"
@@ -19,7 +20,7 @@ SettingsPanel buildSettings(PanelContext& ctx) {
     auto& rt = ctx.rt;
     const Captions& cap = ctx.cap;
     SettingsPanel p;
-    Dialog d = screenDialog(ctx, "settings", 150, 990);
+    Dialog d = screenDialog(ctx, "settings", 95, 1090);
     p.root = d.layer;
     GameObject& card = *d.card;
     label(rt, &card, "title", Rect{0, 30, 620, 80}, cap.settings, 56, kInk, true);
@@ -66,10 +67,19 @@ SettingsPanel buildSettings(PanelContext& ctx) {
                            current ? kOnDark : kInk, 30, current ? "round:26 shadow" : "round:26")
                         .gameObject();
     }
-    label(rt, &card, "hintCostCaption", Rect{50, 760, 310, 90}, cap.hintCost, 36, kInk, true, TextAlign::Left);
+    // Duel invitations (ayarlarDuel writes the line and the captions; only the button that
+    // changes the setting shows).
+    engine::Text& duelLine = label(rt, &card, "duelText", Rect{50, 760, 380, 84}, "", 28, kInk, true, TextAlign::Left);
+    GameObject& invitationsOn =
+        button(rt, &card, "bAç", Rect{430, 766, 140, 72}, "", kGood, kOnDark, 28, "pill").gameObject();
+    engine::Text& onCaption = label(rt, &invitationsOn, "bAçText", Rect{0, 0, 140, 72}, "", 28, kOnDark, true);
+    GameObject& invitationsOff =
+        button(rt, &card, "bKapat", Rect{430, 766, 140, 72}, "", kSoft, kInk, 28, "pill").gameObject();
+    engine::Text& offCaption = label(rt, &invitationsOff, "bKapatText", Rect{0, 0, 140, 72}, "", 28, kInk, true);
+    label(rt, &card, "hintCostCaption", Rect{50, 856, 310, 90}, cap.hintCost, 36, kInk, true, TextAlign::Left);
     p.hintCost =
-        button(rt, &card, "hintCost", Rect{370, 765, 200, 80}, cap.costStar, kSoft, kInk, 30, "pill").gameObject();
-    p.close = button(rt, &card, "close", Rect{50, 870, 520, 96}, cap.close, kPrimary).gameObject();
+        button(rt, &card, "hintCost", Rect{370, 861, 200, 80}, cap.costStar, kSoft, kInk, 30, "pill").gameObject();
+    p.close = button(rt, &card, "close", Rect{50, 966, 520, 96}, cap.close, kPrimary).gameObject();
 
     // ---- volumes, the sound switch, the language choice
     RegisterPlayer& player = *ctx.partners.player;
@@ -78,6 +88,16 @@ SettingsPanel buildSettings(PanelContext& ctx) {
     engine::Ref<audioManager> A = ctx.partners.volumes;
     effects->onValueChanged.addListener(A.get(), [A](float v) { A->sesler(v); });
     music->onValueChanged.addListener(A.get(), [A](float v) { A->müzik(v); });
+
+    auto& invitations = card.addComponent<ayarlarDuel>();
+    invitations.duelText = &duelLine;
+    invitations.bAç = invitationsOn;
+    invitations.bKapat = invitationsOff;
+    invitations.bAçText = &onCaption;
+    invitations.bKapatText = &offCaption;
+    engine::Ref<ayarlarDuel> I(&invitations);
+    onClick(invitationsOn, [I] { I->davetAç(); });
+    onClick(invitationsOff, [I] { I->davetKapat(); });
 
     auto& sw = sound.addComponent<SesiAçKapa>();
     sw.ses1 = on;

@@ -1,5 +1,6 @@
 #pragma once
-// The settings ("settings"): the two volume sliders, the sound switch and the language choice.
+// The settings ("settings"): the two volume sliders, the sound switch, the language choice and
+// the duel invitations (ayarlarDuel).
 #include "game/screens/Panel.hpp"
 
 class SesiAçKapa;

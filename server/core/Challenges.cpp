@@ -60,7 +60,9 @@ void Challenges::close(Challenge& c, ChallengeState state, std::int64_t now) {
     c.state = state;
     c.closedAtMs = now;
     if (state == ChallengeState::Running) {
-        running_.emplace(now, c.id);
+        c.startedAtMs = now;
+        // One node decides a duel nobody reports on: the one it was accepted on.
+        if (!c.startedElsewhere) runningDue_.emplace(now + limits_.roundWithinMs, c.id);
         for (const std::string* player : {&c.challengerId, &c.invitedId}) {
             std::deque<std::string>& theirs = runningOf_[*player];
             theirs.push_back(c.id);
@@ -77,7 +79,8 @@ void Challenges::close(Challenge& c, ChallengeState state, std::int64_t now) {
 }
 
 void Challenges::leaveRunning(const Challenge& c) {
-    running_.erase({c.closedAtMs, c.id});
+    runningDue_.erase({c.startedAtMs + limits_.roundWithinMs, c.id});
+    if (!c.goneUserId.empty()) runningDue_.erase({c.goneAtMs + limits_.goneGraceMs, c.id});
     for (const std::string* player : {&c.challengerId, &c.invitedId}) {
         auto theirs = runningOf_.find(*player);
         if (theirs == runningOf_.end()) continue;
@@ -91,6 +94,17 @@ void Challenges::forget(const std::string& id) {
     if (it == byId_.end()) return;
     if (it->second.state == ChallengeState::Running) leaveRunning(it->second);
     byId_.erase(it);
+}
+
+Deliveries Challenges::end(Challenge& c, const std::string& winnerId, std::int64_t kacY, std::int64_t kacS,
+                           std::int64_t now) {
+    close(c, ChallengeState::Ended, now);
+    if (winnerId.empty())
+        return Deliveries{{c.challengerId, protocol::ChallengeDrawn{c.id}},
+                          {c.invitedId, protocol::ChallengeDrawn{c.id}}};
+    const std::string& loser = winnerId == c.challengerId ? c.invitedId : c.challengerId;
+    return Deliveries{{winnerId, protocol::ChallengeWon{c.id}},
+                      {loser, protocol::ChallengeLost{c.id, {{"kacY", kacY}, {"kacS", kacS}}}}};
 }
 
 Result<Deliveries> Challenges::accept(std::string_view userId, std::string_view id, std::int64_t now) {
@@ -131,17 +145,19 @@ Result<Deliveries> Challenges::finish(std::string_view userId, std::string_view 
         return makeError(protocol::ErrorCode::kChallengeEnded, "challenge has not started");
     if (c.state != ChallengeState::Running)
         return makeError(protocol::ErrorCode::kChallengeEnded, "challenge has already ended");
-    close(c, ChallengeState::Ended, now);
-    const std::string& other = c.challengerId == userId ? c.invitedId : c.challengerId;
-    if (outcome == Outcome::Draw)
-        return Deliveries{{std::string(userId), protocol::ChallengeDrawn{c.id}},
-                          {other, protocol::ChallengeDrawn{c.id}}};
-    return Deliveries{{std::string(userId), protocol::ChallengeWon{c.id}},
-                      {other, protocol::ChallengeLost{c.id, {{"kacY", kacY}, {"kacS", kacS}}}}};
+    return end(c, outcome == Outcome::Draw ? std::string() : std::string(userId), kacY, kacS, now);
 }
 
 Deliveries Challenges::userLeft(std::string_view userId, std::int64_t now) {
     Deliveries pushes;
+    if (auto running = runningOf_.find(std::string(userId)); running != runningOf_.end())
+        for (const std::string& id : running->second) {
+            auto it = byId_.find(id);
+            if (it == byId_.end() || !it->second.goneUserId.empty()) continue;  // the other one went first
+            it->second.goneUserId = std::string(userId);
+            it->second.goneAtMs = now;
+            runningDue_.emplace(now + limits_.goneGraceMs, id);
+        }
     auto open = openBy_.find(std::string(userId));
     if (open == openBy_.end()) return pushes;
     const std::vector<std::string> ids = open->second;  // close() edits the list
@@ -154,8 +170,36 @@ Deliveries Challenges::userLeft(std::string_view userId, std::int64_t now) {
     return pushes;
 }
 
-Deliveries Challenges::sweep(std::int64_t now, std::size_t budget) {
+void Challenges::userBack(std::string_view userId) {
+    auto running = runningOf_.find(std::string(userId));
+    if (running == runningOf_.end()) return;
+    for (const std::string& id : running->second) {
+        auto it = byId_.find(id);
+        if (it == byId_.end() || it->second.goneUserId != userId) continue;
+        runningDue_.erase({it->second.goneAtMs + limits_.goneGraceMs, id});
+        it->second.goneUserId.clear();
+        it->second.goneAtMs = 0;
+    }
+}
+
+Deliveries Challenges::sweep(std::int64_t now, std::size_t budget, const DecideLate& decideLate) {
     Deliveries pushes;
+    for (std::size_t n = 0; n < budget && !runningDue_.empty() && runningDue_.begin()->first < now; ++n) {
+        auto [due, id] = *runningDue_.begin();
+        runningDue_.erase(runningDue_.begin());
+        auto it = byId_.find(id);
+        if (it == byId_.end() || it->second.state != ChallengeState::Running) continue;
+        Challenge& c = it->second;
+        Deliveries ended;
+        if (!c.goneUserId.empty() && due == c.goneAtMs + limits_.goneGraceMs) {
+            // The player who stayed wins: the one who left cannot finish the round.
+            ended = end(c, c.goneUserId == c.challengerId ? c.invitedId : c.challengerId, 0, 0, now);
+        } else if (due == c.startedAtMs + limits_.roundWithinMs) {
+            const Verdict v = decideLate ? decideLate(c) : Verdict{};
+            ended = end(c, v.winnerId, v.kacY, 0, now);
+        }
+        pushes.insert(pushes.end(), ended.begin(), ended.end());
+    }
     for (std::size_t n = 0; n < budget && !expiries_.empty() && expiries_.begin()->first < now; ++n) {
         auto it = byId_.find(expiries_.begin()->second);
         if (it == byId_.end()) {
@@ -165,9 +209,6 @@ Deliveries Challenges::sweep(std::int64_t now, std::size_t budget) {
         close(it->second, ChallengeState::Withdrawn, now);
         pushes.push_back({it->second.invitedId, protocol::ChallengeWithdrawn{it->second.id}});
     }
-    for (std::size_t n = 0; n < budget && !running_.empty() && now - running_.begin()->first > limits_.closedKeepMs;
-         ++n)
-        forget(std::string(running_.begin()->second));
     for (std::size_t n = 0; n < budget && !ended_.empty() && now - ended_.front().first > limits_.closedKeepMs; ++n) {
         forget(ended_.front().second);
         ended_.pop_front();
@@ -200,6 +241,7 @@ bool Challenges::mirror(const Delivery& push, std::int64_t now) {
                 const std::string& other = c.challengerId == to ? c.invitedId : c.challengerId;
                 if constexpr (std::is_same_v<M, protocol::ChallengeStarted>) {
                     if (c.state != ChallengeState::Issued) return false;
+                    c.startedElsewhere = true;
                     close(c, ChallengeState::Running, now);
                 } else if constexpr (std::is_same_v<M, protocol::ChallengeDeclined>) {
                     if (c.state != ChallengeState::Issued) return false;

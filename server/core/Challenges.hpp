@@ -4,9 +4,15 @@
 // nobody answers in time. Every transition names the messages to push; delivering them is the
 // caller's job. A challenger holds only a few open challenges, so everything done per player
 // is bounded by the limits, and everything done per challenge is found by id or by time.
+//
+// Nothing stays open for ever: an unanswered challenge is withdrawn at its end time (capped), a
+// running duel whose player is gone for longer than a grace is won by the one who stayed, and a
+// running duel nobody reports on by the round's deadline is decided by the players' best
+// distances, as their games would have decided it.
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,6 +34,10 @@ struct Challenge {
     ChallengeState state = ChallengeState::Issued;
     std::int64_t endTimeMs = 0;   // an issued challenge is withdrawn after this
     std::int64_t closedAtMs = 0;  // when it started, or when it ended
+    std::int64_t startedAtMs = 0;
+    std::string goneUserId;  // a player whose connection went while the duel ran
+    std::int64_t goneAtMs = 0;
+    bool startedElsewhere = false;  // accepted on another node, which decides it at its deadline
 };
 
 // A pushed message and the player it goes to.
@@ -42,12 +52,25 @@ using Deliveries = std::vector<Delivery>;
 
 enum class Outcome { SenderWon, Draw };
 
+// How a duel nobody reported on ends: the winner (empty: drawn) and the winner's distance.
+struct Verdict {
+    std::string winnerId;
+    std::int64_t kacY = 0;
+};
+using DecideLate = std::function<Verdict(const Challenge&)>;
+
 struct ChallengeLimits {
     std::size_t openPerChallenger = 4;        // unanswered challenges one player may have out at once
     std::size_t openPerInvited = 2;           // of those, to one and the same player
     std::int64_t answerWithinMs = 60 * 1000;  // an unanswered challenge ends after this at the latest
+    // A running duel ends after this whatever its players report: the countdown (5.5 s) and the
+    // round (60 s) of both games, and time for their last reports.
+    std::int64_t roundWithinMs = 90 * 1000;
+    // A player whose connection went during a running duel and who is not back within this loses
+    // it to the other (a reconnect that resumes the session in time keeps the duel going).
+    std::int64_t goneGraceMs = 5 * 1000;
     // How long a started or ended challenge is remembered, so that late results are refused as
-    // ended rather than unknown (a duel nobody reports on for that long is forgotten too).
+    // ended rather than unknown.
     std::int64_t closedKeepMs = 60 * 60 * 1000;
     // Running duels one player is in at once; accepting one more forgets their oldest.
     std::size_t runningPerPlayer = 4;
@@ -67,15 +90,20 @@ public:
     Result<Deliveries> decline(std::string_view userId, std::string_view id, std::int64_t now);
     Result<Deliveries> finish(std::string_view userId, std::string_view id, Outcome outcome, std::int64_t kacY,
                               std::int64_t kacS, std::int64_t now);
-    // The user's connection dropped: challenges it issued and nobody answered are withdrawn.
+    // The user's connection dropped: challenges it issued and nobody answered are withdrawn; the
+    // duels it plays are marked, and lost if it is not back within the grace.
     Deliveries userLeft(std::string_view userId, std::int64_t now);
-    // Withdraws unanswered challenges past their end and forgets settled ones past their keep,
-    // at most `budget` of each per call, so a call never holds its caller long.
-    Deliveries sweep(std::int64_t now, std::size_t budget = 1024);
+    // The user signed in again: its running duels go on.
+    void userBack(std::string_view userId);
+    // Withdraws unanswered challenges past their end, ends the running duels past their grace
+    // or their deadline (`decideLate` judges those; none: drawn) and forgets settled ones past
+    // their keep, at most `budget` of each per call, so a call never holds its caller long.
+    Deliveries sweep(std::int64_t now, std::size_t budget = 1024, const DecideLate& decideLate = {});
     // A push another node made for a player of this one: the challenge it tells of takes the
     // same step here (an invitation is adopted), so that the player's answers and results are
     // judged here by the same rules. False when it changes nothing (the step was taken here
     // already, as when both nodes withdraw an expired invitation): it is not passed on again.
+    // A duel started on another node is decided at its deadline there, not here too.
     bool mirror(const Delivery& push, std::int64_t now);
     const Challenge* find(std::string_view id) const;
     std::size_t size() const { return byId_.size(); }
@@ -83,7 +111,9 @@ public:
 private:
     Result<Challenge*> participantOf(std::string_view userId, std::string_view id);
     void close(Challenge& c, ChallengeState state, std::int64_t now);
-    // A running duel ends or is forgotten: it leaves its players' lists.
+    // Ends a running duel: `winnerId` gets won and the other lost, or both drawn (winner empty).
+    Deliveries end(Challenge& c, const std::string& winnerId, std::int64_t kacY, std::int64_t kacS, std::int64_t now);
+    // A running duel ends or is forgotten: it leaves its players' lists and its due times.
     void leaveRunning(const Challenge& c);
     void forget(const std::string& id);
 
@@ -91,7 +121,7 @@ private:
     std::unordered_map<std::string, Challenge> byId_;
     std::unordered_map<std::string, std::vector<std::string>> openBy_;    // challenger -> ids still issued
     std::set<std::pair<std::int64_t, std::string>> expiries_;             // issued ones by end time
-    std::set<std::pair<std::int64_t, std::string>> running_;              // running ones by start
+    std::set<std::pair<std::int64_t, std::string>> runningDue_;           // running ones by deadline or grace
     std::unordered_map<std::string, std::deque<std::string>> runningOf_;  // player -> running ids, oldest first
     std::deque<std::pair<std::int64_t, std::string>> ended_;              // (closedAtMs, id), oldest first
 };

@@ -743,12 +743,18 @@ Result<protocol::CreateChallengeReply> GameService::createChallenge(const std::s
         if (invited == challenger) return makeError(ErrorCode::kBadRequest, "a player cannot challenge themselves");
         if (*end <= now()) return makeError(ErrorCode::kBadRequest, "endTime is in the past");
         // expired challenges free their places before the limits are looked at
-        pushes = challenges_.sweep(now());
+        pushes = challenges_.sweep(now(), 1024, [this](const Challenge& c) { return judgeLate(c); });
         auto created = challenges_.create(userId, invited->record.userId, *end, now());
         if (created.ok()) {
             const Challenge& c = *created.value();
             reply = protocol::CreateChallengeReply{c.id};
-            pushes.push_back({c.invitedId, protocol::ChallengeIssued{c.id, challenger->record.displayName, userId}});
+            // The invited player's stake needs the challenger's duel points: the latest "dp".
+            std::int64_t points = 0;
+            if (auto e = boards_.entry("dp", challenger->member))
+                if (const Value* p = findValue(*e->values, "p"); p && std::holds_alternative<std::int64_t>(*p))
+                    points = std::get<std::int64_t>(*p);
+            pushes.push_back(
+                {c.invitedId, protocol::ChallengeIssued{c.id, challenger->record.displayName, userId, points}});
         } else {
             reply = created.error();
         }
@@ -781,15 +787,35 @@ Result<protocol::DeclineChallengeReply> GameService::declineChallenge(const std:
     return protocol::DeclineChallengeReply{};
 }
 
+// A duel nobody reported on by its deadline ends as the players' games would have ended it at
+// their time-up: the smaller best distance ("chalP", 1 to 9; 0 none) wins, equal ones draw.
+Verdict GameService::judgeLate(const Challenge& c) {
+    auto best = [&](const std::string& userId) -> std::int64_t {
+        Account* a = accounts_.byUserId(userId);
+        auto e = a ? boards_.entry("chalP", a->member) : std::nullopt;
+        const Value* p = e ? findValue(*e->values, "p") : nullptr;
+        return p && std::holds_alternative<std::int64_t>(*p) ? std::get<std::int64_t>(*p) : 0;
+    };
+    const std::int64_t a = best(c.challengerId), b = best(c.invitedId);
+    if (a == b) return {};
+    if (a != 0 && (b == 0 || a < b)) return {c.challengerId, a};
+    return {c.invitedId, b};
+}
+
 void GameService::tick() {
     Deliveries pushes;
     {
         std::lock_guard lock(mutex_);
-        pushes = challenges_.sweep(now());
+        pushes = challenges_.sweep(now(), 1024, [this](const Challenge& c) { return judgeLate(c); });
         // Players with nothing waiting for a commit any more.
         std::erase_if(pending_, [](const auto& p) { return p.second.submitted == p.second.finished; });
     }
     deliver(pushes);
+}
+
+void GameService::userBack(const std::string& userId) {
+    std::lock_guard lock(mutex_);
+    challenges_.userBack(userId);
 }
 
 void GameService::userLeft(const std::string& userId) {

@@ -120,9 +120,13 @@ public:
                                                            const protocol::AcceptChallenge& request);
     Result<protocol::DeclineChallengeReply> declineChallenge(const std::string& userId,
                                                              const protocol::DeclineChallenge& request);
-    // The user's connection is gone: withdraw its unanswered challenges, mark it offline.
+    // The user's connection is gone: withdraw its unanswered challenges, mark it offline; a duel
+    // it plays is lost unless it signs in again within the grace.
     void userLeft(const std::string& userId);
-    // Periodic upkeep (about once a second): unanswered challenges past their end are withdrawn.
+    // The user is signed in on a connection again (after userLeft): its duels go on.
+    void userBack(const std::string& userId);
+    // Periodic upkeep (about once a second): unanswered challenges past their end are withdrawn,
+    // running duels past their deadline or their gone player's grace are ended.
     void tick();
     // What other nodes sharing the database committed (from the storage's outbox, each player's
     // rows once and in order): their players' state joins what this node reads, and their pushes
@@ -187,6 +191,7 @@ private:
     Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
                                          Deliveries& pushes);
     protocol::Values serverInfo(std::string_view eventKey) const;  // script data of "dene", "dene2", "update"
+    Verdict judgeLate(const Challenge& c);                         // a running duel past its deadline
 
     // [SECTION] Writes waiting for their commit (with the mutex held)
 

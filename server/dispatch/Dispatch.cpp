@@ -251,6 +251,7 @@ void Dispatcher::signIn(const std::shared_ptr<Peer>& peer, std::int64_t id, Resu
     peer->session = tokenHash(s.session);
     peer->signedInUs = systemClockUs();
     bind(s.userId, peer);
+    service_.userBack(s.userId);
     logLine("info", {{"what", "signed in"}, {"conn", std::to_string(peer->id)}, {"userId", s.userId}});
     answer(*peer, id, std::move(result));
 }

@@ -137,9 +137,10 @@ TEST(Codec, DecodesHandWrittenServerFrames) {
     EXPECT_EQ(std::get<Reply>(error.value()), (Reply{0, ErrorReply{ErrorCode::kBadRequest, "frame is not JSON"}}));
 
     Result<ServerFrame> issued = decodeServerFrame(
-        R"({"type":"challengeIssued","challengeId":"c9","who":"Bo","challengerId":"u_2","extra":1})", lookup);
+        R"({"type":"challengeIssued","challengeId":"c9","who":"Bo","challengerId":"u_2","challengerPoints":320,"extra":1})",
+        lookup);
     ASSERT_TRUE(issued.ok()) << issued.error().message;
-    EXPECT_EQ(std::get<Push>(issued.value()), (Push{ChallengeIssued{"c9", "Bo", "u_2"}}));
+    EXPECT_EQ(std::get<Push>(issued.value()), (Push{ChallengeIssued{"c9", "Bo", "u_2", 320}}));
 }
 
 TEST(Codec, ErrorCodesHaveWireSpellings) {

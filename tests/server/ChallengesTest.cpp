@@ -42,6 +42,7 @@ protected:
             EXPECT_EQ(msg.challengeId, d.id);
             EXPECT_EQ(msg.who, "Challenger " + tag);
             EXPECT_EQ(msg.challengerId, d.challengerAccount.userId);
+            EXPECT_EQ(msg.challengerPoints, 0) << "no duel points submitted yet";
         }
         return d;
     }
@@ -239,6 +240,83 @@ TEST_F(Challenges, InvitationsArePerChallengerLimited) {
     EXPECT_EQ(typeOfPush(d.invited->nextPush()), "challengeWithdrawn");
 }
 
+// The invited player computes the stake from the challenger's true duel points.
+TEST_F(Challenges, TheInvitationCarriesTheChallengersDuelPoints) {
+    auto challenger = client(), invited = client();
+    registerOn(*challenger, "strong");
+    const std::string to = registerOn(*invited, "weak").userId;
+    event(*challenger, "dp", {{"p", I{620}}});
+    challenger->call(protocol::CreateChallenge{"ch1", "PRIVATE", {to}, 1, 1, std::string(protocol::kEndOfTime), true});
+    auto issued = invited->nextPush();
+    ASSERT_EQ(typeOfPush(issued), "challengeIssued");
+    EXPECT_EQ(std::get<protocol::ChallengeIssued>(*issued).challengerPoints, 620);
+}
+
+// A player whose connection goes in the middle of a duel loses it to the one who stayed, once the
+// grace is over; a result of the one who left is refused afterwards.
+TEST_F(Challenges, APlayerGoneMidRoundLosesToTheOneWhoStayed) {
+    Duel d = issue("gone");
+    start(d);
+    d.invited->abort();
+    ASSERT_TRUE(logs_.waitFor({"\"connection closed\"", "\"userId\":\"" + d.invitedAccount.userId + "\""}));
+    nowMs_ += 4000;
+    EXPECT_EQ(d.challenger->queuedPushes(), 0u) << "within the grace the duel goes on";
+    nowMs_ += 1001;
+    auto won = d.challenger->nextPush();
+    EXPECT_EQ(typeOfPush(won), "challengeWon");
+    auto late = d.challenger->call(protocol::LogEvent{"chalDraw", {{"challengeID", d.id}}});
+    EXPECT_EQ(errorOf(*late), protocol::ErrorCode::kChallengeEnded) << "it ended once";
+}
+
+// A reconnect that resumes the session within the grace keeps the duel going.
+TEST_F(Challenges, AResumeWithinTheGraceKeepsTheDuel) {
+    Duel d = issue("blip");
+    start(d);
+    auto again = client();
+    d.invited->abort();
+    ASSERT_TRUE(logs_.waitFor({"\"connection closed\"", "\"userId\":\"" + d.invitedAccount.userId + "\""}));
+    auto resumed = again->call(protocol::Resume{d.invitedAccount.session});
+    ASSERT_TRUE(resumed && std::holds_alternative<protocol::SessionReply>(resumed->body));
+    nowMs_ += 10'000;
+    auto ev = again->call(protocol::LogEvent{"chalEv", {{"challengeid", d.id}, {"kacS", I{20}}, {"kacY", I{0}}}});
+    EXPECT_FALSE(errorOf(*ev));
+    EXPECT_EQ(typeOfPush(again->nextPush()), "challengeWon");
+    EXPECT_EQ(typeOfPush(d.challenger->nextPush()), "challengeLost");
+}
+
+// A duel nobody reports on (both games paused, or both waiting on each other) ends at the round's
+// deadline as the games' own time-up would have ended it: the smaller best distance wins.
+TEST_F(Challenges, ADuelNobodyReportsOnIsDecidedAtItsDeadline) {
+    struct Case {
+        const char* name;
+        std::int64_t challengerBest, invitedBest;
+        std::string challengerGets, invitedGets;
+    };
+    const Case cases[] = {{"closer challenger", 2, 5, "challengeWon", "challengeLost"},
+                          {"only the invited came close", 0, 4, "challengeLost", "challengeWon"},
+                          {"equal", 3, 3, "challengeDrawn", "challengeDrawn"},
+                          {"nobody came close", 0, 0, "challengeDrawn", "challengeDrawn"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        Duel d = issue("late" + std::to_string(n++));
+        start(d);
+        event(*d.challenger, "chalP", {{"p", I{c.challengerBest}}});
+        event(*d.invited, "chalP", {{"p", I{c.invitedBest}}});
+        nowMs_ += 90'001;
+        auto a = d.challenger->nextPush();
+        auto b = d.invited->nextPush();
+        EXPECT_EQ(typeOfPush(a), c.challengerGets) << c.name;
+        EXPECT_EQ(typeOfPush(b), c.invitedGets) << c.name;
+        const bool challengerWon = c.challengerGets == "challengeWon";
+        auto& lost = challengerWon ? b : a;
+        if (lost && std::holds_alternative<protocol::ChallengeLost>(*lost)) {
+            EXPECT_EQ(std::get<protocol::ChallengeLost>(*lost).scriptData.at("kacY"),
+                      protocol::Value{challengerWon ? c.challengerBest : c.invitedBest})
+                << "the winner's distance, " << c.name;
+        }
+    }
+}
+
 // The rules of one challenge, on the service's own clock.
 TEST(ChallengeRules, AcceptDeclineAndTheEndTime) {
     server::Challenges challenges;
@@ -314,6 +392,8 @@ TEST(ChallengeRules, CyclingDuelsStayBounded) {
         << "the oldest was forgotten";
     EXPECT_TRUE(challenges.finish("u_a", left[9], server::Outcome::Draw, 0, 0, t0).ok()) << "the newest still runs";
     challenges.sweep(t0 + limits.closedKeepMs + 1, 100000);
+    EXPECT_EQ(challenges.size(), 1u) << "the one nobody reported on is decided at its deadline, then kept as ended";
+    challenges.sweep(t0 + 2 * limits.closedKeepMs + 2, 100000);
     EXPECT_EQ(challenges.size(), 0u);
 }
 

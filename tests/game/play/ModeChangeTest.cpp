@@ -26,7 +26,11 @@ void scriptDraws(Screen& s) {
     s.random->script(110, 1000, {110});
 }
 
-void toMenu(Screen& s) { s.press(s.panels.board.menuButton); }
+// The board's back button asks first; leaving goes back to the menu.
+void toMenu(Screen& s) {
+    s.press(s.panels.board.menuButton);
+    s.press(s.panels.duel.leaveButton);
+}
 
 // [SECTION] pending steps
 
