@@ -436,12 +436,13 @@ base::Status GameService::load() {
     return {};
 }
 
-void GameService::deliver(Deliveries& pushes) {
+void GameService::deliver(Deliveries& pushes, DeliveryOrder::Turn& turn) {
     PushSink* sink;
     {
         std::lock_guard lock(mutex_);
         sink = sink_;
     }
+    turn.wait();
     if (!sink) return;
     const std::int64_t madeAt = systemClockUs();
     for (Delivery& p : pushes) {
@@ -454,6 +455,7 @@ void GameService::deliver(Deliveries& pushes) {
             if (!durable) logLine("error", {{"what", "push for another node not stored"}});
         });
     }
+    turn.finish();
 }
 
 // [SECTION] Accounts and sign-in
@@ -668,6 +670,7 @@ void GameService::logEvent(const std::string& userId, const protocol::LogEvent& 
                            Reply<protocol::LogEventReply> done) {
     Writes writes;
     Deliveries pushes;
+    DeliveryOrder::Turn turn;
     std::optional<Result<protocol::LogEventReply>> immediate;
     {
         std::lock_guard lock(mutex_);
@@ -679,8 +682,9 @@ void GameService::logEvent(const std::string& userId, const protocol::LogEvent& 
                                                      ? Result<protocol::LogEventReply>({std::move(handled).value()})
                                                      : Result<protocol::LogEventReply>(handled.error());
         if (!submitAll(userId, writes, result, done)) immediate = std::move(result);
+        if (!pushes.empty()) turn = order_.take();
     }
-    deliver(pushes);
+    deliver(pushes, turn);
     if (immediate) done(std::move(*immediate));
 }
 
@@ -734,6 +738,7 @@ Result<protocol::CreateChallengeReply> GameService::createChallenge(const std::s
     std::optional<std::int64_t> end = parseIsoTime(r.endTime);
     if (!end) return makeError(ErrorCode::kBadRequest, "endTime must be an ISO-8601 UTC time");
     Deliveries pushes;
+    DeliveryOrder::Turn turn;
     Result<protocol::CreateChallengeReply> reply = makeError(ErrorCode::kInternal, "");
     {
         std::lock_guard lock(mutex_);
@@ -758,20 +763,23 @@ Result<protocol::CreateChallengeReply> GameService::createChallenge(const std::s
         } else {
             reply = created.error();
         }
+        if (!pushes.empty()) turn = order_.take();
     }
-    deliver(pushes);
+    deliver(pushes, turn);
     return reply;
 }
 
 Status GameService::answerChallenge(const std::string& userId, const std::string& challengeId, bool accept) {
     Result<Deliveries> result = makeError(protocol::ErrorCode::kInternal, "");
+    DeliveryOrder::Turn turn;
     {
         std::lock_guard lock(mutex_);
         result =
             accept ? challenges_.accept(userId, challengeId, now()) : challenges_.decline(userId, challengeId, now());
+        if (result.ok() && !result.value().empty()) turn = order_.take();
     }
     if (!result.ok()) return result.error();
-    deliver(result.value());
+    deliver(result.value(), turn);
     return {};
 }
 
@@ -804,13 +812,15 @@ Verdict GameService::judgeLate(const Challenge& c) {
 
 void GameService::tick() {
     Deliveries pushes;
+    DeliveryOrder::Turn turn;
     {
         std::lock_guard lock(mutex_);
         pushes = challenges_.sweep(now(), 1024, [this](const Challenge& c) { return judgeLate(c); });
         // Players with nothing waiting for a commit any more.
         std::erase_if(pending_, [](const auto& p) { return p.second.submitted == p.second.finished; });
+        if (!pushes.empty()) turn = order_.take();
     }
-    deliver(pushes);
+    deliver(pushes, turn);
 }
 
 void GameService::userBack(const std::string& userId) {
@@ -820,6 +830,7 @@ void GameService::userBack(const std::string& userId) {
 
 void GameService::userLeft(const std::string& userId) {
     Deliveries pushes;
+    DeliveryOrder::Turn turn;
     {
         std::lock_guard lock(mutex_);
         Account* account = accounts_.byUserId(userId);
@@ -839,8 +850,9 @@ void GameService::userLeft(const std::string& userId) {
                 });
             }
         }
+        if (!pushes.empty()) turn = order_.take();
     }
-    deliver(pushes);
+    deliver(pushes, turn);
 }
 
 // [SECTION] Nodes sharing the database
@@ -871,6 +883,7 @@ void GameService::applyRemote(std::vector<OutboxRow>& rows) {
         parsed.push_back(std::move(p));
     }
     Deliveries pushes;
+    DeliveryOrder::Turn turn;
     PushSink* sink;
     {
         std::lock_guard lock(mutex_);
@@ -883,10 +896,13 @@ void GameService::applyRemote(std::vector<OutboxRow>& rows) {
             }
         }
         sink = sink_;
+        if (!pushes.empty()) turn = order_.take();
     }
     if (unreadable) logLine("error", {{"what", "outbox rows not understood"}, {"count", std::to_string(unreadable)}});
+    turn.wait();
     if (sink)
         for (const Delivery& p : pushes) sink->push(p);
+    turn.finish();
 }
 
 void GameService::applyRemoteState(const OutboxRow& row, std::vector<WriteRecord>& records) {

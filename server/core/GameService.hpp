@@ -20,6 +20,7 @@
 #include "protocol/Messages.hpp"
 #include "server/core/Accounts.hpp"
 #include "server/core/Challenges.hpp"
+#include "server/core/DeliveryOrder.hpp"
 #include "server/core/Leaderboards.hpp"
 #include "server/core/PasswordQueue.hpp"
 #include "server/core/Result.hpp"
@@ -185,7 +186,8 @@ private:
     Result<protocol::SessionReply> openSession(const AccountRecord& account, Writes& writes);
     protocol::Entry view(const RankedEntry& entry) const;
     // Hands the pushes to the sink, stamped with when they were made.
-    void deliver(Deliveries& pushes);
+    // Hands the pushes on once every earlier turn's have been (the turn taken under mutex_).
+    void deliver(Deliveries& pushes, DeliveryOrder::Turn& turn);
     // The invited player's answer to a challenge; the pushes it causes are delivered.
     Status answerChallenge(const std::string& userId, const std::string& challengeId, bool accept);
     Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
@@ -237,6 +239,7 @@ private:
     Leaderboards boards_;
     Challenges challenges_;
     PushSink* sink_ = nullptr;
+    DeliveryOrder order_;
     PasswordQueue passwords_;  // last: its threads stop before the state they use goes
 };
 
