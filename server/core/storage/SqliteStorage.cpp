@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include "server/core/Log.hpp"
 #include "server/core/storage/CommitQueue.hpp"
 #include "server/core/storage/Migrations.hpp"
@@ -202,8 +205,21 @@ base::Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::stri
         }
         return true;
     };
-    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") || !exec("PRAGMA foreign_keys=ON"))
-        return base::Error{error};
+    // Servers opening a new file at the same moment: the switch to WAL needs the file to itself
+    // and can be refused at once, without the busy timeout, while another is making the same switch.
+    bool wal = false;
+    for (int attempt = 0; attempt < 100 && !wal; ++attempt) {
+        char* msg = nullptr;
+        int rc = sqlite3_exec(impl->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &msg);
+        wal = rc == SQLITE_OK;
+        if (!wal) {
+            error = std::string("database setup failed: ") + (msg ? msg : "unknown error");
+            sqlite3_free(msg);
+            if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    if (!wal || !exec("PRAGMA synchronous=FULL") || !exec("PRAGMA foreign_keys=ON")) return base::Error{error};
     if (auto migrated = migrateSqlite(impl->db, nowMs); !migrated)
         return base::Error{"database " + path + ": " + migrated.error()};
     // Sessions past their expiry are of no use; drop them while opening.
