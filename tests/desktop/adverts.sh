@@ -4,15 +4,16 @@
 # start finds kept; then a player who chose no adverts is told there is none. Screenshots stay in
 # $TEBRUN_SHOTS when it is set.
 set -euo pipefail
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/server.sh"
 tebrun=$1
 server=$2
 scripts=$3
 lang=$4
 shift 4
 dir=$(mktemp -d)
-pid=""
+server_pid=""
 cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -21,16 +22,7 @@ export XDG_CONFIG_HOME="$dir/config"
 shots=${TEBRUN_SHOTS:-$dir/shots}
 mkdir -p "$shots"
 
-"$server" --listen 127.0.0.1:0 --db "$dir/server.sqlite" --starting-lives 0 --password-cost min \
-  >"$dir/server.out" 2>"$dir/server.log" &
-pid=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dir/server.out")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the server did not start"; cat "$dir/server.log"; exit 1; }
+start_server "$dir" "$server" --starting-lives 0
 
 cd "$shots"
 run() { "$tebrun" --headless --lang "$lang" --server "ws://127.0.0.1:$port" "$@"; }

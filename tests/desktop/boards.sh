@@ -5,6 +5,7 @@
 # can then starts again the same UTC day: the server refuses the second daily reward, the game
 # logs the refusal, and the server's wallet holds the stars of one reward only.
 set -euo pipefail
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/server.sh"
 tebrun=$1
 server=$2
 scripts=$3
@@ -23,15 +24,7 @@ trap stop_server EXIT
 unset DISPLAY WAYLAND_DISPLAY
 cd "$dir"
 
-"$server" --listen 127.0.0.1:0 --db "$dir/server.sqlite" --password-cost min >"$dir/server.out" 2>"$dir/server.log" &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/^tebrun-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/server.out")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "the server did not start"; cat "$dir/server.log"; exit 1; }
+start_server "$dir" "$server"
 
 # run NAME SCRIPT: one start of NAME's installation against the server.
 run() {

@@ -5,6 +5,7 @@
 # invites it. Both keep their frames to the wall clock (--realtime), as two people would; each
 # script checks its own side of the ending. The server's log is printed when a side fails.
 set -euo pipefail
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/server.sh"
 tebrun=$(realpath "$1")
 server=$(realpath "$2")
 scripts=$(realpath "$3")
@@ -24,19 +25,7 @@ trap cleanup EXIT
 unset DISPLAY WAYLAND_DISPLAY
 cd "$dir"
 
-# The files exist before the server starts: its own redirection happens in the child, which a
-# busy machine may run after the first look for the port.
-: >"$dir/server.out"
-: >"$dir/server.log"
-"$server" --listen 127.0.0.1:0 --db "$dir/server.sqlite" --password-cost min >"$dir/server.out" 2>"$dir/server.log" &
-server_pid=$!
-for _ in $(seq 1 300); do
-  port=$(sed -n 's/^tebrun-server listening on 127.0.0.1:\([0-9]*\)$/\1/p' "$dir/server.out")
-  [ -n "$port" ] && break
-  kill -0 "$server_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "${port:-}" ] || { echo "the server did not start"; cat "$dir/server.log"; exit 1; }
+start_server "$dir" "$server"
 
 flags=("$@")
 play() {  # play SIDE: one player with its own data folder and key
