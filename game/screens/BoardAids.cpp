@@ -35,8 +35,7 @@ void addBoardAids(engine::Runtime& rt, MainPanels& p) {
     keys.blockers.push_back(p.practiceResult.starting);
 
     engine::Ref<BoardHint> H = p.board.hint;
-    for (engine::GameObject* c : p.settings.hintCost->children())
-        if (c && c->name() == "caption") H->costText = textOf(c);
+    H->costText = captionOf(p.settings.hintCost);
     onClick(p.settings.hintCost, [H] { H->toggleCost(); });
 }
 

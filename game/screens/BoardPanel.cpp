@@ -175,8 +175,7 @@ BoardPanel buildBoard(PanelContext& ctx, const AudioSources& audio) {
     hint.player = ctx.partners.player;
     hint.hintLabel = hintLabel;
     hint.hintButton = p.hintButton;
-    for (GameObject* c : p.hintButton->children())
-        if (c && c->name() == "caption") hint.buttonText = textOf(c);
+    hint.buttonText = captionOf(p.hintButton);
     for (int i = 0; i < gameManager::kRows; ++i) hint.rowY.push_back(rowY + i * rowStep);
     hint.caption = sv(cap.hint);
     hint.starCost = sv(cap.costStar);

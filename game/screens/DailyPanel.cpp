@@ -71,8 +71,7 @@ DailyPanel buildDaily(PanelContext& ctx, BoardPanel& board, const MenuPanel& men
     d.titleArchive = sv(cap.dailyEndArchive);
     d.copy = sv(cap.copy);
     d.copied = sv(cap.copied);
-    for (GameObject* c : p.copy->children())
-        if (c && c->name() == "caption") d.copyText = textOf(c);
+    d.copyText = captionOf(p.copy);
 
     // ---- moves: the menu's entry, back, and each set onto the board
     engine::Ref<DailySet> D = p.daily;

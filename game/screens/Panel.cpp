@@ -22,6 +22,13 @@ engine::Ref<engine::Text> textOf(engine::GameObject* o) {
     return o ? o->getComponent<engine::Text>() : engine::Ref<engine::Text>{};
 }
 
+engine::Ref<engine::Text> captionOf(const engine::ObjectRef& button) {
+    if (button)
+        for (engine::GameObject* c : button->children())
+            if (c && c->name() == "caption") return textOf(c);
+    return {};
+}
+
 void onClick(const engine::ObjectRef& button, std::function<void()> fn) {
     if (button) button->getComponent<engine::Button>()->onClick.addListener(std::move(fn));
 }

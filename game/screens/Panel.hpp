@@ -54,6 +54,8 @@ engine::Color tint(engine::Color c, float alpha);
 
 // The Text on an object (empty for none).
 engine::Ref<engine::Text> textOf(engine::GameObject* o);
+// The caption label of a button made by style::button (none when it was made without one).
+engine::Ref<engine::Text> captionOf(const engine::ObjectRef& button);
 // Adds a click listener to the Button on `button`.
 void onClick(const engine::ObjectRef& button, std::function<void()> fn);
 // Shows or hides an object that may be gone.
