@@ -291,11 +291,6 @@ bool GameService::finished(const std::string& owner, RankIndex::Member member, s
 
 void GameService::applyCommitted(RankIndex::Member member, const std::vector<WriteRecord>& records,
                                  std::vector<Values>& entryValues) {
-    // With several nodes, the operation's number in its player's sequence versions the board
-    // entries it wrote, so that a late update from another node never overwrites them.
-    std::int64_t version = 0;
-    if (!records.empty())
-        if (const auto* out = std::get_if<OutboxRecord>(&records.back())) version = out->seq;
     std::size_t entry = 0;
     for (const WriteRecord& record : records) {
         std::visit(
@@ -304,7 +299,7 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                 if constexpr (std::is_same_v<R, AccountRecord>) {
                     member = accounts_.add(r).member;
                 } else if constexpr (std::is_same_v<R, OutboxRecord>) {
-                    return;  // for the other nodes; its number versions the entries (below)
+                    return;  // for the other nodes
                 } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     std::deque<std::string>& mine = sessionsOf_[r.userId];
                     std::erase(mine, r.tokenHash);
@@ -327,7 +322,9 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                     } else {
                         boards_.put(r.board, member, RankKey{r.key1, r.key2, static_cast<std::uint64_t>(r.seq)},
                                     std::move(entryValues[entry++]));
-                        boards_.setVersion(r.board, member, version);
+                        // With several nodes: so that a late update from another node never
+                        // overwrites this one.
+                        boards_.setVersion(r.board, member, r.version);
                     }
                 }
             },
@@ -427,7 +424,10 @@ base::Status GameService::load() {
     std::size_t skipped = 0;
     for (const EntryRecord& e : state.entries) {
         Account* a = accounts_.byUserId(e.userId);
-        if (!a || !boards_.restore(e, a->member)) ++skipped;
+        if (!a || !boards_.restore(e, a->member))
+            ++skipped;
+        else
+            boards_.setVersion(e.board, a->member, e.version);
     }
     if (skipped) logLine("error", {{"what", "stored board entries skipped"}, {"count", std::to_string(skipped)}});
     logLine("info", {{"what", "storage loaded"},
@@ -906,7 +906,11 @@ void GameService::applyRemote(std::vector<OutboxRow>& rows) {
 }
 
 void GameService::applyRemoteState(const OutboxRow& row, std::vector<WriteRecord>& records) {
+    std::size_t entries = 0;
     for (WriteRecord& record : records) {
+        // The entry's version, counted before anything is skipped: the versions follow the
+        // entries of the row in their order.
+        const std::size_t entry = std::holds_alternative<EntryRecord>(record) ? entries++ : 0;
         if (auto* a = std::get_if<AccountRecord>(&record)) {
             if (!accounts_.byUserId(a->userId) && !accounts_.byUserName(a->userName)) accounts_.add(std::move(*a));
             continue;
@@ -932,7 +936,9 @@ void GameService::applyRemoteState(const OutboxRow& row, std::vector<WriteRecord
         } else if (const auto* reward = std::get_if<RewardDayRecord>(&record)) {
             account->record.rewardDay = reward->day;
         } else if (const auto* e = std::get_if<EntryRecord>(&record)) {
-            boards_.restoreVersion(*e, account->member, row.seq);
+            // A row without the entry's version is older than every numbered one.
+            const std::int64_t version = entry < row.versions.size() ? row.versions[entry] : 0;
+            if (version > 0) boards_.restoreVersion(*e, account->member, version);
         }
     }
 }

@@ -60,6 +60,10 @@ struct EntryRecord {
     std::int64_t key2 = 0;
     std::int64_t seq = 0;
     std::string values;  // JSON object of the entry's named values
+    // With several nodes: the entry's number of committed updates, which orders them (a late
+    // update never overwrites a newer one). Filled in by a shared engine in the transaction (the
+    // record is handed back to the operation's callback); 0 where nobody else writes.
+    mutable std::int64_t version = 0;
 };
 
 struct SessionRecord {
@@ -69,25 +73,24 @@ struct SessionRecord {
 };
 
 // A message for the other nodes sharing the database, committed with the operation it belongs
-// to: the player's next number in their own sequence is given to it in the transaction, and the
-// nodes are woken to read it. Only a shared engine stores these; a local one leaves them out.
+// to: the messages of one transaction travel in one outbox row, numbered in the node's own
+// sequence, and the nodes are woken to read it. Only a shared engine stores these; a local one
+// leaves them out.
 struct OutboxRecord {
     std::string userId;
     std::string kind;  // "push" (a frame for the player's connection) or "state" (their records)
     std::string body;
     std::int64_t madeUs = 0;  // system clock, µs
-    // The player's number the transaction gave it, filled in by the storage once it has one
-    // (the record is handed back to the operation's callback).
-    mutable std::int64_t seq = 0;
 };
 
-// An outbox row as another node wrote it.
+// A message of another node, as it committed it.
 struct OutboxRow {
     std::string userId;
-    std::int64_t seq = 0;  // the player's own sequence: 1, 2, 3, ... in commit order
     std::string kind;
     std::string body;
     std::int64_t madeUs = 0;
+    // Of a state message: the versions of the board entries among its records, in their order.
+    std::vector<std::int64_t> versions;
 };
 
 using WriteRecord = std::variant<AccountRecord, WalletRecord, DayStampsRecord, RewardDayRecord, EntryRecord,
@@ -138,9 +141,9 @@ public:
     virtual void setCallbackScope(std::function<void()> enter, std::function<void()> leave) = 0;
     // Whether several servers can share this database (then outbox records are stored).
     virtual bool shared() const { return false; }
-    // Hands the outbox rows the other nodes commit to `rows`, each player's once and in their
-    // order, on a thread of the storage's own, from now on; what is older than `keepUs` is
-    // pruned. False when the engine is not shared.
+    // Hands the messages the other nodes commit to `rows`, each once, each node's in its commit
+    // order and a player's in the order they were made, on a thread of the storage's own, from
+    // now on; what is older than `keepUs` is pruned. False when the engine is not shared.
     virtual bool follow(std::function<void(std::vector<OutboxRow>& rows)> rows, std::int64_t keepUs) {
         (void)rows;
         (void)keepUs;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "server/core/storage/Database.hpp"
@@ -169,17 +171,93 @@ TEST_F(Cluster, OldOutboxRowsArePruned) {
     signUp(c, "dave");
     ASSERT_TRUE(c.call(protocol::LogEvent{"addPre", {{"pre", I{1}}}}));
     ASSERT_NE(db_.query("SELECT count(*) FROM outbox"), std::optional<std::string>("0"));
+    const auto before = db_.query("SELECT max(seq) FROM outbox");
+    ASSERT_TRUE(before && !before->empty());
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (db_.query("SELECT count(*) FROM outbox") != std::optional<std::string>("0") &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(50ms);
     EXPECT_EQ(db_.query("SELECT count(*) FROM outbox"), std::optional<std::string>("0"));
-    // The players' numbers stay, so that a row made later never reuses one.
-    EXPECT_NE(db_.query("SELECT max(seq) FROM outbox_heads"), std::optional<std::string>(""));
+    // The node numbers its next row past the pruned ones: a row made later never reuses a number.
+    ASSERT_TRUE(c.call(protocol::LogEvent{"addPre", {{"pre", I{1}}}}));
+    const auto next = db_.query("SELECT min(seq) FROM outbox");
+    ASSERT_TRUE(next && !next->empty()) << "the row was pruned before it was seen";
+    EXPECT_GT(std::stoll(*next), std::stoll(*before));
 }
 
-// A node's board entries from other nodes' rows carry their player's number as a version: an
-// update that comes late never overwrites a newer one.
+// A node's follower on rows of two other nodes: what they committed before it loaded its state is
+// not handed on, what they committed after it is, once each, each node's in its order and all of
+// them in the order they were made, whether read on a wake-up or caught up after a lost
+// connection.
+TEST(OutboxFollower, CatchesUpOnSeveralNodesRowsAndHandsNothingOnTwice) {
+    LogCapture quiet;
+    TempDir dir;
+    TestDatabase db(dir.path());
+    if (!db.skip().empty()) GTEST_SKIP() << db.skip();
+    ASSERT_TRUE(db.problem().empty()) << db.problem();
+    if (!db.postgres()) GTEST_SKIP() << "the outbox is PostgreSQL's; this is the SQLite run";
+    auto open = [&] {
+        auto s = server::openDatabase(db.address(), 0);
+        EXPECT_TRUE(s.ok()) << (s.ok() ? "" : s.error());
+        return s.ok() ? std::move(s.value()) : nullptr;
+    };
+    auto x = open(), y = open(), follower = open();
+    ASSERT_TRUE(x && y && follower);
+    auto write = [](server::EngineStorage& node, const std::string& body) {
+        std::promise<bool> durable;
+        auto answer = durable.get_future();
+        std::vector<server::WriteRecord> records{server::OutboxRecord{"u_far", "push", body, 1}};
+        if (!node.submit("u_far", std::move(records),
+                         [&](bool ok, std::vector<server::WriteRecord>&) { durable.set_value(ok); }))
+            return false;
+        return answer.get();
+    };
+    std::mutex mutex;
+    std::vector<std::string> handed;
+    auto handedOn = [&](std::size_t n) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (handed.size() >= n || std::chrono::steady_clock::now() > deadline) return handed;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    };
+
+    ASSERT_TRUE(write(*x, "x0") && write(*y, "y0"));
+    ASSERT_TRUE(follower->load().ok());
+    for (const char* body : {"x1", "y1", "x2", "y2"}) ASSERT_TRUE(write(body[0] == 'x' ? *x : *y, body));
+    ASSERT_TRUE(follower->follow(
+        [&](std::vector<server::OutboxRow>& rows) {
+            std::lock_guard lock(mutex);
+            for (const server::OutboxRow& row : rows) handed.push_back(row.body);
+        },
+        600'000'000));
+    using List = std::vector<std::string>;
+    EXPECT_EQ(handedOn(4), (List{"x1", "y1", "x2", "y2"})) << "caught up at start";
+
+    ASSERT_TRUE(write(*x, "x3"));
+    EXPECT_EQ(handedOn(5), (List{"x1", "y1", "x2", "y2", "x3"})) << "woken";
+
+    EXPECT_EQ(db.query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                       " WHERE application_name = 'tebrun-server outbox' AND datname = current_database()"),
+              std::optional<std::string>("1"))
+        << db.problem();
+    ASSERT_TRUE(write(*y, "y3") && write(*x, "x4"));
+    EXPECT_EQ(handedOn(7), (List{"x1", "y1", "x2", "y2", "x3", "y3", "x4"})) << "after the lost connection";
+
+    ASSERT_TRUE(write(*y, "y4"));
+    EXPECT_EQ(handedOn(8), (List{"x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4"})) << "woken again";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(handedOn(0).size(), 8u) << "nothing twice";
+    follower->close();
+    x->close();
+    y->close();
+}
+
+// A node's board entries from other nodes' rows carry the entry's version (its count of committed
+// updates): an update that comes late never overwrites a newer one.
 TEST(RemoteState, ALateEntryUpdateNeverOverwritesANewerOne) {
     LogCapture quiet;
     TempDir dir;
@@ -189,17 +267,18 @@ TEST(RemoteState, ALateEntryUpdateNeverOverwritesANewerOne) {
     config.cluster = true;
     server::GameService service(*storage.value(), config);
     ASSERT_TRUE(service.load().ok());
-    auto entry = [](std::int64_t seq, I p) {
-        return server::OutboxRow{"u_far", seq, "state",
+    auto entry = [](std::int64_t version, I p) {
+        return server::OutboxRow{"u_far", "state",
                                  R"([{"t":"entry","user":"u_far","board":"bp","k1":)" + std::to_string(p) +
                                      R"(,"k2":0,"seq":1,"vals":"{\"p\":)" + std::to_string(p) + R"(}"}])",
-                                 0};
+                                 0, {version}};
     };
     std::vector<server::OutboxRow> signUp{
-        {"u_far", 1, "state",
+        {"u_far", "state",
          R"([{"t":"account","user":"u_far","name":"far","display":"Far","hash":"-","c1":5,"c2":0,)"
          R"("stamps":[0,0,0,0],"created":0}])",
-         0}};
+         0,
+         {}}};
     service.applyRemote(signUp);
     struct Case {
         const char* name;

@@ -54,6 +54,19 @@ const std::vector<Migration>& migrations() {
           "CREATE TABLE outbox(user_id TEXT NOT NULL, seq BIGINT NOT NULL, origin TEXT NOT NULL,"
           " kind TEXT NOT NULL, body TEXT NOT NULL, made_us BIGINT NOT NULL, PRIMARY KEY(user_id, seq))",
           "CREATE INDEX outbox_made ON outbox(made_us)"}},
+        {4,
+         "one outbox row per commit of a node, board entries versioned",
+         {},
+         // One row holds the messages of one transaction of a node, numbered in the node's own
+         // sequence: it commits one transaction after another, so its numbers commit in order
+         // with no row the nodes share. The old rows, a few minutes' worth that every node has
+         // read, are dropped (the nodes of a database are upgraded together). An entry's version
+         // counts its committed updates, under the lock of its row.
+         {"ALTER TABLE board_entries ADD COLUMN version BIGINT NOT NULL DEFAULT 0", "DROP TABLE outbox",
+          "DROP TABLE outbox_heads",
+          "CREATE TABLE outbox(origin TEXT NOT NULL, seq BIGINT NOT NULL, made_us BIGINT NOT NULL,"
+          " body BYTEA NOT NULL, PRIMARY KEY(origin, seq))",
+          "CREATE INDEX outbox_made ON outbox(made_us)"}},
     };
     return list;
 }

@@ -3,12 +3,15 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <string_view>
+#include <tuple>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,6 +28,7 @@ namespace {
 
 constexpr Oid kText = 25;  // pg_type OIDs of the parameters
 constexpr Oid kInt8 = 20;
+constexpr Oid kBytea = 17;
 
 struct StatementText {
     const char* name;
@@ -47,23 +51,19 @@ const StatementText kUpdateRewardDay{
     "update_reward_day", "UPDATE accounts SET reward_day = $1 WHERE user_id = $2", {kInt8, kText}};
 const StatementText kUpsertEntry{
     "upsert_entry",
-    "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals) VALUES($1,$2,$3,$4,$5,$6)"
+    "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals, version) VALUES($1,$2,$3,$4,$5,$6,1)"
     " ON CONFLICT(board, user_id) DO UPDATE SET key1 = excluded.key1, key2 = excluded.key2,"
-    " seq = excluded.seq, vals = excluded.vals",
+    " seq = excluded.seq, vals = excluded.vals, version = board_entries.version + 1 RETURNING version",
     {kText, kText, kInt8, kInt8, kInt8, kText}};
 const StatementText kUpsertSession{"upsert_session",
                                    "INSERT INTO sessions(token_hash, user_id, expires_ms) VALUES($1,$2,$3)"
                                    " ON CONFLICT(token_hash) DO UPDATE SET expires_ms = excluded.expires_ms",
                                    {kText, kText, kInt8}};
-// The player's next number is taken under the lock of their outbox_heads row, held until the
-// commit: their rows commit in the order of their numbers.
-const StatementText kInsertOutbox{
-    "insert_outbox",
-    "WITH head AS (INSERT INTO outbox_heads(user_id, seq) VALUES($1, 1)"
-    " ON CONFLICT(user_id) DO UPDATE SET seq = outbox_heads.seq + 1 RETURNING seq)"
-    " INSERT INTO outbox(user_id, seq, origin, kind, body, made_us) SELECT $1, seq, $2, $3, $4, $5 FROM head"
-    " RETURNING seq",
-    {kText, kText, kText, kText, kInt8}};
+// One row per transaction of a node, numbered in the node's own sequence: the node commits one
+// transaction after another, so its rows commit in the order of their numbers.
+const StatementText kInsertOutbox{"insert_outbox",
+                                  "INSERT INTO outbox(origin, seq, made_us, body) VALUES($1,$2,$3,$4)",
+                                  {kText, kInt8, kInt8, kBytea}};
 // Sent at the commit, in commit order; only a wake-up: the rows are read from the table.
 const StatementText kNotifyOutbox{"notify_outbox", "SELECT pg_notify('tebrun_outbox', $1)", {kText}};
 const StatementText* const kStatements[] = {&kInsertAccount, &kUpdateWallet,  &kUpdateStamps, &kUpdateRewardDay,
@@ -73,21 +73,21 @@ constexpr const char* kDeleteExpiredSessions = "DELETE FROM sessions WHERE expir
 constexpr const char* kSelectAccounts =
     "SELECT user_id, user_name, display_name, password_hash, currency1, currency2,"
     " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms, reward_day FROM accounts";
-constexpr const char* kSelectEntries = "SELECT board, user_id, key1, key2, seq, vals FROM board_entries";
+constexpr const char* kSelectEntries = "SELECT board, user_id, key1, key2, seq, vals, version FROM board_entries";
 constexpr const char* kSelectSessions = "SELECT token_hash, user_id, expires_ms FROM sessions";
-constexpr const char* kSelectHeads = "SELECT user_id, seq FROM outbox_heads";
+constexpr const char* kSelectHeads = "SELECT origin, max(seq) FROM outbox GROUP BY origin";
 
 // Commands sent before their results are read. Results wait in the server's socket buffer
 // while more commands are sent; reading every so often keeps that buffer from filling, which
 // would leave both sides blocked on a write.
 constexpr std::size_t kCommandsPerRead = 512;
-constexpr std::size_t kNotifyBytes = 7900;  // a notification's payload is below 8,000 bytes
 
 // The parameters of one statement in binary form: text as its bytes (a NUL byte is refused by
 // the server rather than cutting the text short), integers as 8 big-endian bytes.
 class Params {
 public:
-    Params& text(const std::string& v) {
+    Params& text(const std::string& v) { return bytes(v); }
+    Params& bytes(const std::string& v) {
         values_[n_] = v.data();
         lengths_[n_++] = static_cast<int>(v.size());
         return *this;
@@ -149,9 +149,17 @@ struct PostgresStorage::Impl {
     PGconn* conn = nullptr;
     bool down = false;                // the connection was lost and is not back yet (logged once)
     std::string node = randomNode();  // names this server's outbox rows and wake-ups
-    // Each player's last outbox number as the loaded state holds it: rows up to it are in it.
+    std::int64_t rowSeq = 0;          // the number of this node's last outbox row
+    std::int64_t rowUs = 0;           // when it was made: the rows' times only grow
+    // Each node's last outbox number as the loaded state holds it: rows up to it are in it.
     std::unordered_map<std::string, std::int64_t> loadedHeads;
     std::int64_t loadedUs = 0;  // when the state was read
+
+    static std::int64_t nowUs() {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
 
     static std::string randomNode() {
         std::random_device random;
@@ -277,11 +285,30 @@ struct PostgresStorage::Impl {
     // COMMIT go out together and the results are read as they come, so a commit costs one round
     // trip and one sync of the server's log, not one per statement. A failed statement makes
     // the server skip the rest and answer COMMIT with ROLLBACK: nothing of the batch stays.
+    // What the messages of one transaction make for the other nodes: one outbox row, each
+    // message framed as "kind madeUs userBytes bodyBytes versions [version ...]\n" followed by
+    // the user id and the body (a state message carries the versions of its operation's board
+    // entries).
+    static void frame(const OutboxRecord& out, const std::vector<WriteRecord>& records, std::string& body) {
+        std::vector<std::int64_t> versions;
+        if (out.kind == "state")
+            for (const WriteRecord& record : records)
+                if (const auto* e = std::get_if<EntryRecord>(&record)) versions.push_back(e->version);
+        body += out.kind;
+        for (std::int64_t n : {out.madeUs, static_cast<std::int64_t>(out.userId.size()),
+                               static_cast<std::int64_t>(out.body.size()), static_cast<std::int64_t>(versions.size())})
+            body += ' ' + std::to_string(n);
+        for (std::int64_t v : versions) body += ' ' + std::to_string(v);
+        body += '\n';
+        body += out.userId;
+        body += out.body;
+    }
+
     CommitQueue::Attempt attempt(const std::vector<CommitQueue::Operation>& batch, const std::vector<char>& included) {
         CommitQueue::Attempt result;
-        std::vector<std::size_t> owner;             // the operation of each command sent (kNone: BEGIN, COMMIT)
-        std::vector<const OutboxRecord*> numbered;  // of each command: the outbox record it numbers
-        std::unordered_set<std::string> woken;      // players with outbox rows in the transaction
+        std::vector<std::size_t> owner;            // the operation of each command sent (kNone: BEGIN, COMMIT)
+        std::vector<const EntryRecord*> versions;  // of each command: the board entry it versions
+        std::vector<std::size_t> messages;         // operations with messages for the other nodes
         std::size_t read = 0, commitAt = kNone;
         bool failed = false, commitDone = false;
         auto readUpTo = [&](std::size_t end) {
@@ -300,8 +327,8 @@ struct PostgresStorage::Impl {
                 // A transaction that failed answers COMMIT with ROLLBACK: only the tag tells.
                 if (read == commitAt)
                     commitDone = status == PGRES_COMMAND_OK && std::string_view(PQcmdStatus(r)) == "COMMIT";
-                if (read < numbered.size() && numbered[read] && status == PGRES_TUPLES_OK && PQntuples(r) == 1)
-                    numbered[read]->seq = std::atoll(PQgetvalue(r, 0, 0));
+                if (read < versions.size() && versions[read] && status == PGRES_TUPLES_OK && PQntuples(r) == 1)
+                    versions[read]->version = std::atoll(PQgetvalue(r, 0, 0));
                 PQclear(r);
                 while ((r = PQgetResult(conn)) != nullptr) PQclear(r);  // the end of this command's results
             }
@@ -311,6 +338,7 @@ struct PostgresStorage::Impl {
             owner.push_back(kNone);
             return PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         };
+        auto flushAndRead = [&] { return PQsendFlushRequest(conn) == 1 && PQflush(conn) == 0 && readUpTo(owner.size()); };
         auto lost = [&] {
             logLine("error", {{"what", "storage connection lost"}, {"postgresql", connectionError()}});
             // A connection left mid-pipeline cannot be trusted: the next commit connects anew.
@@ -325,36 +353,46 @@ struct PostgresStorage::Impl {
         // After a failed statement the server skips the rest: nothing more is worth sending.
         for (std::size_t i = 0; sent && !failed && i < batch.size(); ++i) {
             if (!included[i]) continue;
+            bool message = false;
             for (const WriteRecord& record : batch[i].records) {
+                if (std::holds_alternative<OutboxRecord>(record)) {
+                    message = true;
+                    continue;
+                }
                 owner.push_back(i);
-                const auto* out = std::get_if<OutboxRecord>(&record);
-                numbered.resize(owner.size());
-                numbered.back() = out;
+                versions.resize(owner.size());
+                versions.back() = std::get_if<EntryRecord>(&record);
                 sent = send(record);
-                if (out && sent) woken.insert(out->userId);
-                if (sent && owner.size() - read >= kCommandsPerRead)
-                    sent = PQsendFlushRequest(conn) == 1 && PQflush(conn) == 0 && readUpTo(owner.size());
+                if (sent && owner.size() - read >= kCommandsPerRead) sent = flushAndRead();
                 if (!sent || failed) break;
             }
+            if (message) messages.push_back(i);
+        }
+        // The messages go in one row, numbered in this node's sequence. The entries' versions are
+        // in it: their results are read first.
+        const bool outbox = !messages.empty();
+        if (outbox && sent && !failed) sent = flushAndRead();
+        if (outbox && sent && !failed) {
+            std::string body;
+            for (std::size_t i : messages)
+                for (const WriteRecord& record : batch[i].records)
+                    if (const auto* out = std::get_if<OutboxRecord>(&record)) frame(*out, batch[i].records, body);
+            // Each transaction tried takes the next number: one that may have committed unseen
+            // (a connection lost at its COMMIT) is never numbered twice.
+            rowUs = std::max(rowUs + 1, nowUs());
+            owner.push_back(kNone);
+            sent = Params().text(node).integer(++rowSeq).integer(rowUs).bytes(body).send(conn, kInsertOutbox);
         }
         commitAt = owner.size();
         sent = sent && plain("COMMIT");
         // The wake-up goes after the commit, in a statement of its own: a transaction that
         // notifies holds a lock every node's notifying commits share until it is durable, which
-        // would make the nodes commit one after another. One names every player with rows in
-        // the commit (a few, if the names do not fit the 8,000 bytes of one). A node that dies
-        // between its commit and this wakes nobody: its rows are read with the player's next
-        // ones, or by a node catching up.
-        std::string payload = node;
-        for (auto it = woken.begin(); sent && it != woken.end();) {
-            payload += ' ';
-            payload += *it;
-            if (++it == woken.end() || payload.size() + it->size() + 1 > kNotifyBytes) {
-                owner.push_back(kNone);
-                numbered.resize(owner.size());
-                sent = Params().text(payload).send(conn, kNotifyOutbox);
-                payload = node;
-            }
+        // would make the nodes commit one after another. A node that dies between its commit and
+        // this wakes nobody: the others read its rows with the next ones of any node, or when
+        // they catch up.
+        if (outbox && sent) {
+            owner.push_back(kNone);
+            sent = Params().text(node).send(conn, kNotifyOutbox);
         }
         sent = sent && PQpipelineSync(conn) == 1 && readUpTo(owner.size());
         if (sent) {
@@ -412,9 +450,11 @@ struct PostgresStorage::Impl {
 
 // [SECTION] Following the outbox: what the other nodes commit
 
-// On a connection of its own: LISTEN wakes it, the rows come from the table. Every player's rows
-// are handed on once, in their numbers' order: a node that lost its connection reads, once back,
-// what was made in the time it may have missed, and drops what it has handed on already.
+// On a connection of its own: LISTEN wakes it, the rows come from the table. Each node's rows are
+// read past the last of its numbers handed on, so every message is handed on once. A wake-up
+// reads the rows of the node that sent it and of every node heard from lately (one that died
+// between its commit and its wake-up woke nobody); a node that lost its connection reads, once
+// back, every row made in the time it may have missed.
 class OutboxFollower {
 public:
     using Handler = std::function<void(std::vector<OutboxRow>&)>;
@@ -422,15 +462,58 @@ public:
         : address_(storage.address),
           printable_(storage.printable),
           node_(storage.node),
-          handled_(storage.loadedHeads),
           sinceUs_(storage.loadedUs - kMarginUs),
           keepUs_(keepUs),
-          handler_(std::move(handler)),
-          thread_([this] { run(); }) {}
+          handler_(std::move(handler)) {
+        for (const auto& [origin, seq] : storage.loadedHeads) origins_[origin] = Origin{seq, storage.loadedUs};
+        thread_ = std::thread([this] { run(); });
+    }
     ~OutboxFollower() {
         stop_ = true;
         thread_.join();
         if (conn_) PQfinish(conn_);
+    }
+
+    // The messages of one outbox row (see PostgresStorage::Impl::frame); false when it is not one
+    // this server writes.
+    static bool unframe(std::string_view body, std::vector<OutboxRow>& out) {
+        std::vector<OutboxRow> rows;
+        while (!body.empty()) {
+            const auto eol = body.find('\n');
+            if (eol == std::string_view::npos) return false;
+            std::string_view head = body.substr(0, eol);
+            body.remove_prefix(eol + 1);
+            auto number = [&](std::int64_t& v) {
+                const auto [end, ec] = std::from_chars(head.data(), head.data() + head.size(), v);
+                if (ec != std::errc{} || v < 0) return false;
+                head.remove_prefix(static_cast<std::size_t>(end - head.data()));
+                if (head.empty()) return true;
+                if (head.front() != ' ') return false;
+                head.remove_prefix(1);
+                return true;
+            };
+            OutboxRow row;
+            const auto space = head.find(' ');
+            if (space == std::string_view::npos) return false;
+            row.kind = head.substr(0, space);
+            head.remove_prefix(space + 1);
+            std::int64_t userBytes = 0, bodyBytes = 0, versions = 0;
+            if (!number(row.madeUs) || !number(userBytes) || !number(bodyBytes) || !number(versions) ||
+                versions > static_cast<std::int64_t>(head.size()))
+                return false;
+            row.versions.resize(static_cast<std::size_t>(versions));
+            for (std::int64_t& v : row.versions)
+                if (!number(v)) return false;
+            if (!head.empty() || userBytes > static_cast<std::int64_t>(body.size()) ||
+                bodyBytes > static_cast<std::int64_t>(body.size()) - userBytes)
+                return false;
+            row.userId = body.substr(0, static_cast<std::size_t>(userBytes));
+            row.body = body.substr(static_cast<std::size_t>(userBytes), static_cast<std::size_t>(bodyBytes));
+            body.remove_prefix(static_cast<std::size_t>(userBytes + bodyBytes));
+            rows.push_back(std::move(row));
+        }
+        std::move(rows.begin(), rows.end(), std::back_inserter(out));
+        return true;
     }
 
 private:
@@ -438,12 +521,21 @@ private:
     // row is stamped when it is made, and commits a little later.
     static constexpr std::int64_t kMarginUs = 30'000'000;
     static constexpr std::int64_t kPruneEveryUs = 10'000'000;
+    // The nodes read on every wake-up: those heard from in this long.
+    static constexpr std::int64_t kLatelyUs = 600'000'000;
 
-    static std::int64_t nowUs() {
-        return std::chrono::duration_cast<std::chrono::microseconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    }
+    struct Origin {
+        std::int64_t seq = 0;      // its last number handed on
+        std::int64_t heardUs = 0;  // when it was last heard from
+    };
+    struct Commit {
+        std::string origin;
+        std::int64_t seq = 0;
+        std::int64_t madeUs = 0;
+        std::string body;
+    };
+
+    static std::int64_t nowUs() { return PostgresStorage::Impl::nowUs(); }
 
     std::string connectionError() const {
         return conn_ ? hideDbSecrets(trimmed(PQerrorMessage(conn_)), address_) : std::string("not connected");
@@ -465,54 +557,87 @@ private:
         return ok;
     }
 
-    // Rows of `users` past what was handed on (all users, made since `sinceUs`, when empty).
-    bool read(const std::vector<std::string>& users, std::int64_t sinceUs) {
-        std::vector<OutboxRow> rows;
+    // Rows of the nodes in `woken` and of those heard from lately past what was handed on; with
+    // `woken` empty, every other node's rows made since `sinceUs`.
+    bool read(const std::unordered_set<std::string>& woken, std::int64_t sinceUs) {
         PGresult* r;
-        if (users.empty()) {
+        const std::int64_t now = nowUs();
+        if (woken.empty()) {
             const std::string since = std::to_string(sinceUs);
             const char* values[] = {since.c_str(), node_.c_str()};
-            r = PQexecParams(conn_,
-                             "SELECT user_id, seq, kind, body, made_us FROM outbox"
-                             " WHERE made_us > $1::bigint AND origin <> $2 ORDER BY user_id, seq",
-                             2, nullptr, values, nullptr, nullptr, 0);
+            r = PQexecParams(conn_, "SELECT origin, seq, made_us, body FROM outbox WHERE made_us > $1::bigint AND origin <> $2",
+                             2, nullptr, values, nullptr, nullptr, 1);
         } else {
             std::string names = "{", after = "{";
-            for (const std::string& u : users) {
+            auto add = [&](const std::string& origin, std::int64_t seq) {
                 if (names.size() > 1) names += ',', after += ',';
-                names += '"' + u + '"';
-                auto it = handled_.find(u);
-                after += std::to_string(it == handled_.end() ? 0 : it->second);
-            }
+                names += '"' + origin + '"';
+                after += std::to_string(seq);
+            };
+            for (const auto& [origin, o] : origins_)
+                if (o.heardUs > now - kLatelyUs || woken.contains(origin)) add(origin, o.seq);
+            for (const std::string& origin : woken)
+                if (!origins_.contains(origin)) add(origin, 0);
             names += '}', after += '}';
-            const char* values[] = {names.c_str(), after.c_str(), node_.c_str()};
-            // One index range per player (LATERAL): a join the planner may turn into a scan of
-            // the whole table, which grows with every event.
+            const char* values[] = {names.c_str(), after.c_str()};
+            // One index range per node (LATERAL): a join the planner may turn into a scan of the
+            // whole table.
             r = PQexecParams(conn_,
-                             "SELECT o.user_id, o.seq, o.kind, o.body, o.made_us"
-                             " FROM unnest($1::text[], $2::bigint[]) AS w(u, s) CROSS JOIN LATERAL"
-                             " (SELECT user_id, seq, kind, body, made_us, origin FROM outbox"
-                             "  WHERE user_id = w.u AND seq > w.s ORDER BY seq) o"
-                             " WHERE o.origin <> $3 ORDER BY o.user_id, o.seq",
-                             3, nullptr, values, nullptr, nullptr, 0);
+                             "SELECT o.origin, o.seq, o.made_us, o.body"
+                             " FROM unnest($1::text[], $2::bigint[]) AS w(origin, after) CROSS JOIN LATERAL"
+                             " (SELECT origin, seq, made_us, body FROM outbox"
+                             "  WHERE outbox.origin = w.origin AND outbox.seq > w.after) o",
+                             2, nullptr, values, nullptr, nullptr, 1);
+            for (const std::string& origin : woken) origins_[origin].heardUs = now;
         }
         const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        std::vector<Commit> commits;
+        std::size_t broken = 0;
         if (ok) {
             for (int i = 0; i < PQntuples(r); ++i) {
-                OutboxRow row{PQgetvalue(r, i, 0), std::atoll(PQgetvalue(r, i, 1)), PQgetvalue(r, i, 2),
-                              std::string(PQgetvalue(r, i, 3), static_cast<std::size_t>(PQgetlength(r, i, 3))),
-                              std::atoll(PQgetvalue(r, i, 4))};
-                std::int64_t& done = handled_[row.userId];
-                if (row.seq <= done) continue;  // handed on already
-                done = row.seq;
-                rows.push_back(std::move(row));
+                Commit c;
+                c.origin.assign(PQgetvalue(r, i, 0), static_cast<std::size_t>(PQgetlength(r, i, 0)));
+                c.body.assign(PQgetvalue(r, i, 3), static_cast<std::size_t>(PQgetlength(r, i, 3)));
+                if (!integerIn(r, i, 1, c.seq) || !integerIn(r, i, 2, c.madeUs)) {
+                    ++broken;
+                    continue;
+                }
+                commits.push_back(std::move(c));
             }
         } else {
             logLine("error", {{"what", "outbox read failed"}, {"postgresql", statementError(r)}});
         }
         PQclear(r);
+        // Each node's rows in its own order, past what was handed on; then all of them in the
+        // order they were made, so that a player who moved from one node to another has their
+        // changes applied in the order they made them.
+        std::sort(commits.begin(), commits.end(), [](const Commit& a, const Commit& b) {
+            return std::tie(a.origin, a.seq) < std::tie(b.origin, b.seq);
+        });
+        std::erase_if(commits, [&](const Commit& c) {
+            Origin& o = origins_[c.origin];
+            if (c.seq <= o.seq) return true;  // handed on already
+            o.seq = c.seq;
+            o.heardUs = now;
+            return false;
+        });
+        std::stable_sort(commits.begin(), commits.end(),
+                         [](const Commit& a, const Commit& b) { return a.madeUs < b.madeUs; });
+        std::vector<OutboxRow> rows;
+        for (const Commit& c : commits)
+            if (!unframe(c.body, rows)) ++broken;
+        if (broken) logLine("error", {{"what", "outbox rows not understood"}, {"count", std::to_string(broken)}});
         if (!rows.empty()) handler_(rows);
         return ok;
+    }
+
+    static bool integerIn(const PGresult* r, int row, int col, std::int64_t& out) {
+        if (PQgetlength(r, row, col) != 8) return false;
+        const auto* b = reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, col));
+        std::uint64_t u = 0;
+        for (int i = 0; i < 8; ++i) u = (u << 8) | b[i];
+        out = static_cast<std::int64_t>(u);
+        return true;
     }
 
     void prune() {
@@ -553,22 +678,15 @@ private:
             }
             std::unordered_set<std::string> woken;
             while (PGnotify* n = PQnotifies(conn_)) {
-                // "node user user ...": the players with rows in one commit of that node
+                // The node that committed rows.
                 std::string_view payload(n->extra);
-                auto space = payload.find(' ');
-                if (space != std::string_view::npos && payload.substr(0, space) != node_) {
-                    while (space != std::string_view::npos) {
-                        const auto next = payload.find(' ', space + 1);
-                        woken.emplace(
-                            payload.substr(space + 1, next == std::string_view::npos ? next : next - space - 1));
-                        space = next;
-                    }
-                }
+                payload = payload.substr(0, payload.find(' '));
+                if (!payload.empty() && payload != node_) woken.emplace(payload);
                 PQfreemem(n);
             }
             heardUs_ = nowUs();
             sinceUs_ = heardUs_ - kMarginUs;
-            if (!woken.empty()) read(std::vector<std::string>(woken.begin(), woken.end()), 0);
+            if (!woken.empty()) read(woken, 0);
             if (keepUs_ > 0 && heardUs_ - lastPruneUs > std::min(kPruneEveryUs, keepUs_ / 2)) {
                 prune();
                 lastPruneUs = heardUs_;
@@ -578,13 +696,13 @@ private:
 
     std::string address_, printable_, node_;
     PGconn* conn_ = nullptr;
-    std::unordered_map<std::string, std::int64_t> handled_;  // each player's last number handed on
+    std::unordered_map<std::string, Origin> origins_;  // the other nodes, by name
     std::int64_t sinceUs_;
     std::int64_t heardUs_ = 0;
     std::int64_t keepUs_;
     Handler handler_;
     std::atomic<bool> stop_{false};
-    std::thread thread_;  // last: starts once everything it uses is built
+    std::thread thread_;  // started once everything it uses is built
 };
 
 PostgresStorage::PostgresStorage(std::unique_ptr<Impl> impl)
@@ -635,7 +753,8 @@ base::Result<LoadedState> PostgresStorage::load() {
     if (read) {
         read = s.eachRow(kSelectEntries, [&](const PGresult* r) {
             EntryRecord e{textAt(r, 0), textAt(r, 1), 0, 0, 0, textAt(r, 5)};
-            bool fine = integerAt(r, 2, e.key1) && integerAt(r, 3, e.key2) && integerAt(r, 4, e.seq);
+            bool fine = integerAt(r, 2, e.key1) && integerAt(r, 3, e.key2) && integerAt(r, 4, e.seq) &&
+                        integerAt(r, 6, e.version);
             out.entries.push_back(std::move(e));
             return fine;
         });
