@@ -268,13 +268,16 @@ TEST(RemoteState, ALateEntryUpdateNeverOverwritesANewerOne) {
     server::GameService service(*storage.value(), config);
     ASSERT_TRUE(service.load().ok());
     auto entry = [](std::int64_t version, I p) {
-        return server::OutboxRow{"u_far", "state",
+        return server::OutboxRow{"u_far",
+                                 "state",
                                  R"([{"t":"entry","user":"u_far","board":"bp","k1":)" + std::to_string(p) +
                                      R"(,"k2":0,"seq":1,"vals":"{\"p\":)" + std::to_string(p) + R"(}"}])",
-                                 0, {version}};
+                                 0,
+                                 {version}};
     };
     std::vector<server::OutboxRow> signUp{
-        {"u_far", "state",
+        {"u_far",
+         "state",
          R"([{"t":"account","user":"u_far","name":"far","display":"Far","hash":"-","c1":5,"c2":0,)"
          R"("stamps":[0,0,0,0],"created":0}])",
          0,

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <string_view>
-#include <tuple>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -338,7 +338,9 @@ struct PostgresStorage::Impl {
             owner.push_back(kNone);
             return PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
         };
-        auto flushAndRead = [&] { return PQsendFlushRequest(conn) == 1 && PQflush(conn) == 0 && readUpTo(owner.size()); };
+        auto flushAndRead = [&] {
+            return PQsendFlushRequest(conn) == 1 && PQflush(conn) == 0 && readUpTo(owner.size());
+        };
         auto lost = [&] {
             logLine("error", {{"what", "storage connection lost"}, {"postgresql", connectionError()}});
             // A connection left mid-pipeline cannot be trusted: the next commit connects anew.
@@ -565,8 +567,9 @@ private:
         if (woken.empty()) {
             const std::string since = std::to_string(sinceUs);
             const char* values[] = {since.c_str(), node_.c_str()};
-            r = PQexecParams(conn_, "SELECT origin, seq, made_us, body FROM outbox WHERE made_us > $1::bigint AND origin <> $2",
-                             2, nullptr, values, nullptr, nullptr, 1);
+            r = PQexecParams(
+                conn_, "SELECT origin, seq, made_us, body FROM outbox WHERE made_us > $1::bigint AND origin <> $2", 2,
+                nullptr, values, nullptr, nullptr, 1);
         } else {
             std::string names = "{", after = "{";
             auto add = [&](const std::string& origin, std::int64_t seq) {
@@ -670,19 +673,26 @@ private:
                 if (!read({}, sinceUs_)) continue;
                 sinceUs_ = lostAtUs - kMarginUs;
             }
-            pollfd waiting{PQsocket(conn_), POLLIN, 0};
-            ::poll(&waiting, 1, 200);
-            if (PQconsumeInput(conn_) != 1) {
-                sinceUs_ = std::min(sinceUs_, heardUs_ - kMarginUs);
-                continue;  // lost: connect again above
-            }
             std::unordered_set<std::string> woken;
-            while (PGnotify* n = PQnotifies(conn_)) {
-                // The node that committed rows.
-                std::string_view payload(n->extra);
-                payload = payload.substr(0, payload.find(' '));
-                if (!payload.empty() && payload != node_) woken.emplace(payload);
-                PQfreemem(n);
+            auto wakeUps = [&] {
+                while (PGnotify* n = PQnotifies(conn_)) {
+                    // The node that committed rows.
+                    std::string_view payload(n->extra);
+                    payload = payload.substr(0, payload.find(' '));
+                    if (!payload.empty() && payload != node_) woken.emplace(payload);
+                    PQfreemem(n);
+                }
+            };
+            // Wake-ups that came with the last read's answer wait in libpq, not on the socket.
+            wakeUps();
+            if (woken.empty()) {
+                pollfd waiting{PQsocket(conn_), POLLIN, 0};
+                ::poll(&waiting, 1, 200);
+                if (PQconsumeInput(conn_) != 1) {
+                    sinceUs_ = std::min(sinceUs_, heardUs_ - kMarginUs);
+                    continue;  // lost: connect again above
+                }
+                wakeUps();
             }
             heardUs_ = nowUs();
             sinceUs_ = heardUs_ - kMarginUs;
