@@ -227,7 +227,10 @@ TEST(OutboxFollower, CatchesUpOnSeveralNodesRowsAndHandsNothingOnTwice) {
 
     ASSERT_TRUE(write(*x, "x0") && write(*y, "y0"));
     ASSERT_TRUE(follower->load().ok());
-    for (const char* body : {"x1", "y1", "x2", "y2"}) ASSERT_TRUE(write(body[0] == 'x' ? *x : *y, body));
+    auto z = open();  // a node the loaded state knows nothing of
+    ASSERT_TRUE(z);
+    for (const char* body : {"x1", "y1", "z1", "x2", "y2"})
+        ASSERT_TRUE(write(body[0] == 'x' ? *x : body[0] == 'y' ? *y : *z, body));
     ASSERT_TRUE(follower->follow(
         [&](std::vector<server::OutboxRow>& rows) {
             std::lock_guard lock(mutex);
@@ -235,25 +238,24 @@ TEST(OutboxFollower, CatchesUpOnSeveralNodesRowsAndHandsNothingOnTwice) {
         },
         600'000'000));
     using List = std::vector<std::string>;
-    EXPECT_EQ(handedOn(4), (List{"x1", "y1", "x2", "y2"})) << "caught up at start";
+    EXPECT_EQ(handedOn(5), (List{"x1", "y1", "z1", "x2", "y2"})) << "caught up at start";
 
     ASSERT_TRUE(write(*x, "x3"));
-    EXPECT_EQ(handedOn(5), (List{"x1", "y1", "x2", "y2", "x3"})) << "woken";
+    EXPECT_EQ(handedOn(6), (List{"x1", "y1", "z1", "x2", "y2", "x3"})) << "woken";
 
     EXPECT_EQ(db.query("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
                        " WHERE application_name = 'tebrun-server outbox' AND datname = current_database()"),
               std::optional<std::string>("1"))
         << db.problem();
     ASSERT_TRUE(write(*y, "y3") && write(*x, "x4"));
-    EXPECT_EQ(handedOn(7), (List{"x1", "y1", "x2", "y2", "x3", "y3", "x4"})) << "after the lost connection";
+    EXPECT_EQ(handedOn(8), (List{"x1", "y1", "z1", "x2", "y2", "x3", "y3", "x4"})) << "after the lost connection";
 
     ASSERT_TRUE(write(*y, "y4"));
-    EXPECT_EQ(handedOn(8), (List{"x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4"})) << "woken again";
+    EXPECT_EQ(handedOn(9), (List{"x1", "y1", "z1", "x2", "y2", "x3", "y3", "x4", "y4"})) << "woken again";
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(handedOn(0).size(), 8u) << "nothing twice";
+    EXPECT_EQ(handedOn(0).size(), 9u) << "nothing twice";
     follower->close();
-    x->close();
-    y->close();
+    for (auto* node : {x.get(), y.get(), z.get()}) node->close();
 }
 
 // A node's board entries from other nodes' rows carry the entry's version (its count of committed

@@ -456,7 +456,8 @@ struct PostgresStorage::Impl {
 // read past the last of its numbers handed on, so every message is handed on once. A wake-up
 // reads the rows of the node that sent it and of every node heard from lately (one that died
 // between its commit and its wake-up woke nobody); a node that lost its connection reads, once
-// back, every row made in the time it may have missed.
+// back, the rows of every node it knows, and those of nodes it does not know made in the time it
+// may have missed.
 class OutboxFollower {
 public:
     using Handler = std::function<void(std::vector<OutboxRow>&)>;
@@ -559,40 +560,36 @@ private:
         return ok;
     }
 
-    // Rows of the nodes in `woken` and of those heard from lately past what was handed on; with
-    // `woken` empty, every other node's rows made since `sinceUs`.
-    bool read(const std::unordered_set<std::string>& woken, std::int64_t sinceUs) {
-        PGresult* r;
+    // Rows past what was handed on: of the nodes in `woken` and of those heard from lately; when
+    // catching up, of every node known, and every row of the others made since `sinceUs`.
+    bool read(const std::unordered_set<std::string>& woken, bool catchUp, std::int64_t sinceUs) {
         const std::int64_t now = nowUs();
-        if (woken.empty()) {
-            const std::string since = std::to_string(sinceUs);
-            const char* values[] = {since.c_str(), node_.c_str()};
-            r = PQexecParams(
-                conn_, "SELECT origin, seq, made_us, body FROM outbox WHERE made_us > $1::bigint AND origin <> $2", 2,
-                nullptr, values, nullptr, nullptr, 1);
-        } else {
-            std::string names = "{", after = "{";
-            auto add = [&](const std::string& origin, std::int64_t seq) {
-                if (names.size() > 1) names += ',', after += ',';
-                names += '"' + origin + '"';
-                after += std::to_string(seq);
-            };
-            for (const auto& [origin, o] : origins_)
-                if (o.heardUs > now - kLatelyUs || woken.contains(origin)) add(origin, o.seq);
-            for (const std::string& origin : woken)
-                if (!origins_.contains(origin)) add(origin, 0);
-            names += '}', after += '}';
-            const char* values[] = {names.c_str(), after.c_str()};
-            // One index range per node (LATERAL): a join the planner may turn into a scan of the
-            // whole table.
-            r = PQexecParams(conn_,
-                             "SELECT o.origin, o.seq, o.made_us, o.body"
-                             " FROM unnest($1::text[], $2::bigint[]) AS w(origin, after) CROSS JOIN LATERAL"
-                             " (SELECT origin, seq, made_us, body FROM outbox"
-                             "  WHERE outbox.origin = w.origin AND outbox.seq > w.after) o",
-                             2, nullptr, values, nullptr, nullptr, 1);
-            for (const std::string& origin : woken) origins_[origin].heardUs = now;
-        }
+        std::string names = "{", after = "{";
+        auto add = [&](const std::string& origin, std::int64_t seq) {
+            if (names.size() > 1) names += ',', after += ',';
+            names += '"' + origin + '"';
+            after += std::to_string(seq);
+        };
+        for (const auto& [origin, o] : origins_)
+            if (catchUp || o.heardUs > now - kLatelyUs || woken.contains(origin)) add(origin, o.seq);
+        for (const std::string& origin : woken)
+            if (!origins_.contains(origin)) add(origin, 0);
+        names += '}', after += '}';
+        for (const std::string& origin : woken) origins_[origin].heardUs = now;
+        // One index range per node (LATERAL): a join the planner may turn into a scan of the
+        // whole table. Catching up, the nodes not known yet in the same snapshot.
+        static constexpr const char* kPast =
+            "SELECT o.origin, o.seq, o.made_us, o.body"
+            " FROM unnest($1::text[], $2::bigint[]) AS w(origin, after) CROSS JOIN LATERAL"
+            " (SELECT origin, seq, made_us, body FROM outbox"
+            "  WHERE outbox.origin = w.origin AND outbox.seq > w.after) o";
+        static const std::string kPastAndSince = std::string(kPast) +
+                                                 " UNION ALL SELECT origin, seq, made_us, body FROM outbox"
+                                                 " WHERE made_us > $3::bigint AND origin <> $4 AND origin <> ALL($1)";
+        const std::string since = std::to_string(sinceUs);
+        const char* values[] = {names.c_str(), after.c_str(), since.c_str(), node_.c_str()};
+        PGresult* r = PQexecParams(conn_, catchUp ? kPastAndSince.c_str() : kPast, catchUp ? 4 : 2, nullptr, values,
+                                   nullptr, nullptr, 1);
         const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
         std::vector<Commit> commits;
         std::size_t broken = 0;
@@ -670,7 +667,7 @@ private:
                 if (down) logLine("info", {{"what", "outbox reconnected"}, {"db", printable_}});
                 down = false;
                 backoff = std::chrono::milliseconds(50);
-                if (!read({}, sinceUs_)) continue;
+                if (!read({}, true, sinceUs_)) continue;
                 sinceUs_ = lostAtUs - kMarginUs;
             }
             std::unordered_set<std::string> woken;
@@ -696,7 +693,7 @@ private:
             }
             heardUs_ = nowUs();
             sinceUs_ = heardUs_ - kMarginUs;
-            if (!woken.empty()) read(woken, 0);
+            if (!woken.empty()) read(woken, false, 0);
             if (keepUs_ > 0 && heardUs_ - lastPruneUs > std::min(kPruneEveryUs, keepUs_ / 2)) {
                 prune();
                 lastPruneUs = heardUs_;
