@@ -281,10 +281,6 @@ struct PostgresStorage::Impl {
 
     static constexpr std::size_t kNone = CommitQueue::kNone;
 
-    // One transaction over the operations included, pipelined: BEGIN, every statement and
-    // COMMIT go out together and the results are read as they come, so a commit costs one round
-    // trip and one sync of the server's log, not one per statement. A failed statement makes
-    // the server skip the rest and answer COMMIT with ROLLBACK: nothing of the batch stays.
     // What the messages of one transaction make for the other nodes: one outbox row, each
     // message framed as "kind madeUs userBytes bodyBytes versions [version ...]\n" followed by
     // the user id and the body (a state message carries the versions of its operation's board
@@ -304,6 +300,12 @@ struct PostgresStorage::Impl {
         body += out.body;
     }
 
+    // One transaction over the operations included, pipelined: BEGIN, every statement and
+    // COMMIT go out together and the results are read as they come, so a commit costs one round
+    // trip and one sync of the server's log, not one per statement (two with messages for the
+    // other nodes: the board entries' versions are read before their row is written). A failed
+    // statement makes the server skip the rest and answer COMMIT with ROLLBACK: nothing of the
+    // batch stays.
     CommitQueue::Attempt attempt(const std::vector<CommitQueue::Operation>& batch, const std::vector<char>& included) {
         CommitQueue::Attempt result;
         std::vector<std::size_t> owner;            // the operation of each command sent (kNone: BEGIN, COMMIT)
@@ -477,6 +479,7 @@ public:
         if (conn_) PQfinish(conn_);
     }
 
+private:
     // The messages of one outbox row (see PostgresStorage::Impl::frame); false when it is not one
     // this server writes.
     static bool unframe(std::string_view body, std::vector<OutboxRow>& out) {
@@ -519,7 +522,6 @@ public:
         return true;
     }
 
-private:
     // How far before the last moment it heard from the database a node reads again once back: a
     // row is stamped when it is made, and commits a little later.
     static constexpr std::int64_t kMarginUs = 30'000'000;
