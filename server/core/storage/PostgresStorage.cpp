@@ -128,18 +128,19 @@ std::string statementError(const PGresult* r) {
     return text;
 }
 
-// A value of a row read in binary form.
+// A value of a row read in binary form (the first row's, unless told).
 std::string textAt(const PGresult* r, int col) {
     return std::string(PQgetvalue(r, 0, col), static_cast<std::size_t>(PQgetlength(r, 0, col)));
 }
-bool integerAt(const PGresult* r, int col, std::int64_t& out) {
-    if (PQgetlength(r, 0, col) != 8) return false;
-    const auto* b = reinterpret_cast<const unsigned char*>(PQgetvalue(r, 0, col));
+bool integerIn(const PGresult* r, int row, int col, std::int64_t& out) {
+    if (PQgetlength(r, row, col) != 8) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, col));
     std::uint64_t u = 0;
     for (int i = 0; i < 8; ++i) u = (u << 8) | b[i];
     out = static_cast<std::int64_t>(u);
     return true;
 }
+bool integerAt(const PGresult* r, int col, std::int64_t& out) { return integerIn(r, 0, col, out); }
 
 }  // namespace
 
@@ -631,15 +632,6 @@ private:
         if (broken) logLine("error", {{"what", "outbox rows not understood"}, {"count", std::to_string(broken)}});
         if (!rows.empty()) handler_(rows);
         return ok;
-    }
-
-    static bool integerIn(const PGresult* r, int row, int col, std::int64_t& out) {
-        if (PQgetlength(r, row, col) != 8) return false;
-        const auto* b = reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, col));
-        std::uint64_t u = 0;
-        for (int i = 0; i < 8; ++i) u = (u << 8) | b[i];
-        out = static_cast<std::int64_t>(u);
-        return true;
     }
 
     void prune() {
