@@ -319,6 +319,10 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                         account.record.dayStamps = r.dayStamps;
                     } else if constexpr (std::is_same_v<R, RewardDayRecord>) {
                         account.record.rewardDay = r.day;
+                    } else if (boards_.holdsLater(r.board, member, r.version)) {
+                        // Another node's later update of the entry came in before this answer: it
+                        // stays, as it does in the database.
+                        ++entry;
                     } else {
                         boards_.put(r.board, member, RankKey{r.key1, r.key2, static_cast<std::uint64_t>(r.seq)},
                                     std::move(entryValues[entry++]));

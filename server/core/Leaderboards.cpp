@@ -185,6 +185,13 @@ void Leaderboards::setVersion(std::string_view shortCode, RankIndex::Member memb
     held = std::max(held, version);
 }
 
+bool Leaderboards::holdsLater(std::string_view shortCode, RankIndex::Member member, std::int64_t version) const {
+    const Board* board = find(shortCode);
+    if (!board || version <= 0) return false;
+    auto held = board->versions.find(member);
+    return held != board->versions.end() && held->second > version;
+}
+
 const Leaderboards::Board* Leaderboards::find(std::string_view shortCode) const {
     auto it = boards_.find(shortCode);
     return it == boards_.end() ? nullptr : &it->second;

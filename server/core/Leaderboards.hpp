@@ -61,12 +61,14 @@ public:
                                       Values values);
     // Rebuilds an entry from storage at start-up; false if the record does not fit.
     bool restore(const EntryRecord& record, RankIndex::Member member);
-    // An entry as another node committed it, numbered `version` in its player's sequence: put
-    // unless the entry holds a later version already (a late update never overwrites a newer
-    // one). False when kept or when the record does not fit.
+    // An entry as another node committed it, at `version`: put unless the entry holds a later
+    // version already (a late update never overwrites a newer one). False when kept or when the
+    // record does not fit.
     bool restoreVersion(const EntryRecord& record, RankIndex::Member member, std::int64_t version);
     // The version of the member's entry as this node committed it.
     void setVersion(std::string_view shortCode, RankIndex::Member member, std::int64_t version);
+    // Whether the member's entry holds a version later than `version` (from another node).
+    bool holdsLater(std::string_view shortCode, RankIndex::Member member, std::int64_t version) const;
 
     std::vector<RankedEntry> top(std::string_view shortCode, std::size_t n) const;
     std::optional<RankedEntry> entry(std::string_view shortCode, RankIndex::Member member) const;

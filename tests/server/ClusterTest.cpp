@@ -308,6 +308,76 @@ TEST(RemoteState, ALateEntryUpdateNeverOverwritesANewerOne) {
     }
 }
 
+// Storage that answers each operation only when the test says so, with the versions the database
+// gave its board entries.
+class HeldStorage : public server::Storage {
+public:
+    base::Result<server::LoadedState> load() override { return server::LoadedState{}; }
+    bool submit(std::string, std::vector<server::WriteRecord> records, server::WriteDone done) override {
+        held_.push_back({std::move(records), std::move(done)});
+        return true;
+    }
+    void dropQueued(const std::string&) override {}
+    void close() override {}
+    // Commits the oldest operation held, its board entries at `version`; false if none is held.
+    bool commit(std::int64_t version) {
+        if (held_.empty()) return false;
+        auto [records, done] = std::move(held_.front());
+        held_.erase(held_.begin());
+        for (const server::WriteRecord& record : records)
+            if (const auto* e = std::get_if<server::EntryRecord>(&record)) e->version = version;
+        done(true, records);
+        return true;
+    }
+
+private:
+    std::vector<std::pair<std::vector<server::WriteRecord>, server::WriteDone>> held_;
+};
+
+// A node's own commit of an entry answered after another node's later update of it came in: the
+// later one stays, as in the database.
+TEST(RemoteState, AnOwnCommitAnsweredLateNeverOverwritesANewerUpdate) {
+    LogCapture quiet;
+    HeldStorage storage;
+    server::ServiceConfig config;
+    config.cluster = true;
+    server::GameService service(storage, config);
+    ASSERT_TRUE(service.load().ok());
+    std::vector<server::OutboxRow> signUp{
+        {"u_near",
+         "state",
+         R"([{"t":"account","user":"u_near","name":"near","display":"Near","hash":"-","c1":5,"c2":0,)"
+         R"("stamps":[0,0,0,0],"created":0}])",
+         0,
+         {}}};
+    service.applyRemote(signUp);
+    auto shown = [&] {
+        auto r = service.leaderboardEntries("u_near", protocol::LeaderboardEntries{{"bp"}, std::nullopt});
+        return r.ok() && r.value().entries.contains("bp") ? r.value().entries.at("bp").values.getLong("p") : -1;
+    };
+    int answered = 0;
+    auto event = [&](I p) {
+        service.logEvent("u_near", protocol::LogEvent{"bp", {{"p", p}}},
+                         [&](server::Result<protocol::LogEventReply> r) { answered += r.ok() ? 1 : 0; });
+    };
+
+    event(100);  // committed as the entry's 5th update...
+    std::vector<server::OutboxRow> later{{"u_near",
+                                          "state",
+                                          R"([{"t":"entry","user":"u_near","board":"bp","k1":600,"k2":0,"seq":1,)"
+                                          R"("vals":"{\"p\":600}"}])",
+                                          0,
+                                          {6}}};
+    service.applyRemote(later);  // ...the 6th, from another node, read before the 5th is answered
+    ASSERT_TRUE(storage.commit(5));
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(shown(), 600);
+
+    event(700);
+    ASSERT_TRUE(storage.commit(7));
+    EXPECT_EQ(shown(), 700);
+}
+
 // On SQLite there is one server per file: asking for several says so at start.
 TEST(ClusterOnSqlite, IsRefusedWithTheReason) {
     LogCapture quiet;
