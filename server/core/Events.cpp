@@ -139,8 +139,7 @@ Result<protocol::LogEventReply> GameService::eventBeforeSignIn(const protocol::L
 
 // [SECTION] What each event does
 
-Result<protocol::Values> GameService::handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
-                                                  Deliveries& pushes) {
+Result<protocol::Values> GameService::handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes) {
     const std::string& key = event.eventKey;
     const protocol::Values& attrs = event.attributes;
     const auto& decl = eventDecls();
@@ -222,7 +221,7 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
             draw ? challenges_.finish(userId, id, Outcome::Draw, 0, 0, now())
                  : challenges_.finish(userId, id, Outcome::SenderWon, num(attrs, "kacY"), num(attrs, "kacS"), now());
         if (!result.ok()) return result.error();
-        pushes = std::move(result.value());
+        writes.duel = std::move(result.value());
     }
     return protocol::Values{};
 }

@@ -118,6 +118,9 @@ void forgetWrittenBy(P& pending, std::uint32_t op) {
 
 namespace {
 
+// The member of a challenge push in the outbox that carries its time (Delivery::atMs).
+constexpr const char* kAtMs = "atMs";
+
 // What a player's operation committed, for the other nodes: the records as JSON.
 std::string stateBody(const std::vector<WriteRecord>& records) {
     nlohmann::json out = nlohmann::json::array();
@@ -258,8 +261,13 @@ void GameService::beginCommitted() {
 }
 
 void GameService::endCommitted() {
+    // The pushes and answers of the challenge steps stored in this commit, in one turn.
+    std::vector<Settled> settled = std::exchange(settled_, {});
+    DeliveryOrder::Turn turn;
+    if (!settled.empty()) turn = order_.take();
     committing = nullptr;
     mutex_.unlock();
+    if (!settled.empty()) handOn(settled, turn);
 }
 
 bool GameService::finished(const std::string& owner, RankIndex::Member member, std::uint64_t run, std::uint32_t op,
@@ -305,6 +313,8 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                     member = accounts_.add(r).member;
                 } else if constexpr (std::is_same_v<R, OutboxRecord>) {
                     return;  // for the other nodes; its number versions the entries (below)
+                } else if constexpr (std::is_same_v<R, ChallengeRecord>) {
+                    return;  // stored by a challenge step of its own, never with a player's writes
                 } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     std::deque<std::string>& mine = sessionsOf_[r.userId];
                     std::erase(mine, r.tokenHash);
@@ -430,9 +440,20 @@ base::Status GameService::load() {
         if (!a || !boards_.restore(e, a->member)) ++skipped;
     }
     if (skipped) logLine("error", {{"what", "stored board entries skipped"}, {"count", std::to_string(skipped)}});
+    // Challenges: the open ones and running duels go on (upkeep decides those past their time),
+    // settled ones are kept as long as a late result could come; oldest first.
+    std::vector<ChallengeRecord>& stored = state.challenges;
+    std::erase_if(stored, [&](const ChallengeRecord& c) {
+        return c.state != "issued" && c.state != "running" && c.closedMs + config_.challengeLimits.closedKeepMs < now();
+    });
+    std::sort(stored.begin(), stored.end(),
+              [](const ChallengeRecord& a, const ChallengeRecord& b) { return a.closedMs < b.closedMs; });
+    for (const ChallengeRecord& c : stored) challenges_.restore(c);
+    commitSteps(challenges_.takeAbandoned());
     logLine("info", {{"what", "storage loaded"},
                      {"accounts", std::to_string(accounts_.size())},
-                     {"entries", std::to_string(state.entries.size() - skipped)}});
+                     {"entries", std::to_string(state.entries.size() - skipped)},
+                     {"challenges", std::to_string(challenges_.size())}});
     return {};
 }
 
@@ -450,7 +471,14 @@ void GameService::deliver(Deliveries& pushes, DeliveryOrder::Turn& turn) {
         if (sink->push(p) || !config_.cluster) continue;
         // Perhaps connected to another node: through the outbox, in the player's own order. Its
         // owner is not the player's, so that a failed write of theirs here never takes it along.
-        std::vector<WriteRecord> out{OutboxRecord{p.toUserId, "push", protocol::encodePush(p.message), p.madeAtUs}};
+        // The challenge's time goes along for that node's copy (not for the player).
+        std::string body = protocol::encodePush(p.message);
+        if (p.atMs > 0) {
+            nlohmann::json frame = nlohmann::json::parse(body);
+            frame[kAtMs] = p.atMs;
+            body = frame.dump();
+        }
+        std::vector<WriteRecord> out{OutboxRecord{p.toUserId, "push", std::move(body), p.madeAtUs}};
         storage_.submit("push:" + p.toUserId, std::move(out), [](bool durable, std::vector<WriteRecord>&) {
             if (!durable) logLine("error", {{"what", "push for another node not stored"}});
         });
@@ -669,22 +697,26 @@ Result<protocol::AccountDetailsReply> GameService::accountDetails(const std::str
 void GameService::logEvent(const std::string& userId, const protocol::LogEvent& request,
                            Reply<protocol::LogEventReply> done) {
     Writes writes;
-    Deliveries pushes;
-    DeliveryOrder::Turn turn;
     std::optional<Result<protocol::LogEventReply>> immediate;
     {
         std::lock_guard lock(mutex_);
         Result<protocol::Values> handled = makeError(protocol::ErrorCode::kNotFound, "no such player");
         if (const Account* committed = accounts_.byUserId(userId)) {
-            handled = handleEvent(workingCopy(*committed, writes), request, writes, pushes);
+            handled = handleEvent(workingCopy(*committed, writes), request, writes);
         }
         Result<protocol::LogEventReply> result = handled.ok()
                                                      ? Result<protocol::LogEventReply>({std::move(handled).value()})
                                                      : Result<protocol::LogEventReply>(handled.error());
+        commitSteps(challenges_.takeAbandoned());
+        if (writes.duel) {
+            // A duel's result writes nothing else: it is answered when its step is stored.
+            commitStep(std::move(*writes.duel), [done, result](Status stored) mutable {
+                done(stored ? std::move(result) : Result<protocol::LogEventReply>(stored.error()));
+            });
+            return;
+        }
         if (!submitAll(userId, writes, result, done)) immediate = std::move(result);
-        if (!pushes.empty()) turn = order_.take();
     }
-    deliver(pushes, turn);
     if (immediate) done(std::move(*immediate));
 }
 
@@ -726,73 +758,152 @@ Result<protocol::LeaderboardEntriesReply> GameService::leaderboardEntries(const 
 
 // [SECTION] Challenges
 
-Result<protocol::CreateChallengeReply> GameService::createChallenge(const std::string& userId,
-                                                                    const protocol::CreateChallenge& r) {
+void GameService::createChallenge(const std::string& userId, const protocol::CreateChallenge& r,
+                                  Reply<protocol::CreateChallengeReply> done) {
     using protocol::ErrorCode;
     if (r.challengeShortCode.empty() || r.challengeShortCode.size() > 64)
-        return makeError(ErrorCode::kBadRequest, "challengeShortCode must be 1 to 64 bytes");
+        return done(makeError(ErrorCode::kBadRequest, "challengeShortCode must be 1 to 64 bytes"));
     if (r.usersToChallenge.size() != 1)
-        return makeError(ErrorCode::kBadRequest, "usersToChallenge must name exactly one player");
+        return done(makeError(ErrorCode::kBadRequest, "usersToChallenge must name exactly one player"));
     if (r.minPlayers < 1 || r.maxPlayers < r.minPlayers)
-        return makeError(ErrorCode::kBadRequest, "bad minPlayers/maxPlayers");
+        return done(makeError(ErrorCode::kBadRequest, "bad minPlayers/maxPlayers"));
     std::optional<std::int64_t> end = parseIsoTime(r.endTime);
-    if (!end) return makeError(ErrorCode::kBadRequest, "endTime must be an ISO-8601 UTC time");
-    Deliveries pushes;
-    DeliveryOrder::Turn turn;
-    Result<protocol::CreateChallengeReply> reply = makeError(ErrorCode::kInternal, "");
+    if (!end) return done(makeError(ErrorCode::kBadRequest, "endTime must be an ISO-8601 UTC time"));
+    std::optional<Failure> refused;
     {
         std::lock_guard lock(mutex_);
         Account* challenger = accounts_.byUserId(userId);
         Account* invited = accounts_.byUserId(r.usersToChallenge[0]);
-        if (!challenger || !invited) return makeError(ErrorCode::kNotFound, "no such player");
-        if (invited == challenger) return makeError(ErrorCode::kBadRequest, "a player cannot challenge themselves");
-        if (*end <= now()) return makeError(ErrorCode::kBadRequest, "endTime is in the past");
-        // expired challenges free their places before the limits are looked at
-        pushes = challenges_.sweep(now(), 1024, [this](const Challenge& c) { return judgeLate(c); });
-        auto created = challenges_.create(userId, invited->record.userId, *end, now());
-        if (created.ok()) {
-            const Challenge& c = *created.value();
-            reply = protocol::CreateChallengeReply{c.id};
-            // The invited player's stake needs the challenger's duel points: the latest "dp".
-            std::int64_t points = 0;
-            if (auto e = boards_.entry("dp", challenger->member))
-                if (const Value* p = findValue(*e->values, "p"); p && std::holds_alternative<std::int64_t>(*p))
-                    points = std::get<std::int64_t>(*p);
-            pushes.push_back(
-                {c.invitedId, protocol::ChallengeIssued{c.id, challenger->record.displayName, userId, points}});
-        } else {
-            reply = created.error();
+        if (!challenger || !invited)
+            refused = makeError(ErrorCode::kNotFound, "no such player");
+        else if (invited == challenger)
+            refused = makeError(ErrorCode::kBadRequest, "a player cannot challenge themselves");
+        else if (*end <= now())
+            refused = makeError(ErrorCode::kBadRequest, "endTime is in the past");
+        if (!refused) {
+            // expired challenges free their places before the limits are looked at
+            commitSteps(challenges_.sweep(now(), 1024, [this](const Challenge& c) { return judgeLate(c); }));
+            auto created = challenges_.create(userId, invited->record.userId, *end, now());
+            if (created.ok()) {
+                const Challenge& c = *created.value();
+                ChallengeStep step = challenges_.created(c);
+                // The invited player's stake needs the challenger's duel points: the latest "dp".
+                std::int64_t points = 0;
+                if (auto e = boards_.entry("dp", challenger->member))
+                    if (const Value* p = findValue(*e->values, "p"); p && std::holds_alternative<std::int64_t>(*p))
+                        points = std::get<std::int64_t>(*p);
+                step.pushes.push_back(
+                    {c.invitedId, protocol::ChallengeIssued{c.id, challenger->record.displayName, userId, points}});
+                step.pushes.back().atMs = c.endTimeMs;
+                commitStep(std::move(step), [done, id = c.id](Status stored) {
+                    if (stored)
+                        done(protocol::CreateChallengeReply{id});
+                    else
+                        done(stored.error());
+                });
+                commitSteps(challenges_.takeAbandoned());
+                return;
+            }
+            refused = created.error();
         }
-        if (!pushes.empty()) turn = order_.take();
     }
-    deliver(pushes, turn);
-    return reply;
+    done(std::move(*refused));
 }
 
-Status GameService::answerChallenge(const std::string& userId, const std::string& challengeId, bool accept) {
-    Result<Deliveries> result = makeError(protocol::ErrorCode::kInternal, "");
-    DeliveryOrder::Turn turn;
+void GameService::answerChallenge(const std::string& userId, const std::string& challengeId, bool accept,
+                                  std::function<void(Status)> done) {
+    std::optional<Failure> refused;
     {
         std::lock_guard lock(mutex_);
-        result =
+        auto step =
             accept ? challenges_.accept(userId, challengeId, now()) : challenges_.decline(userId, challengeId, now());
-        if (result.ok() && !result.value().empty()) turn = order_.take();
+        commitSteps(challenges_.takeAbandoned());
+        if (step.ok())
+            commitStep(std::move(step).value(), std::move(done));
+        else
+            refused = step.error();
     }
-    if (!result.ok()) return result.error();
-    deliver(result.value(), turn);
-    return {};
+    if (refused) done(std::move(*refused));
 }
 
-Result<protocol::AcceptChallengeReply> GameService::acceptChallenge(const std::string& userId,
-                                                                    const protocol::AcceptChallenge& request) {
-    if (auto done = answerChallenge(userId, request.challengeInstanceId, true); !done) return done.error();
-    return protocol::AcceptChallengeReply{request.challengeInstanceId};
+void GameService::acceptChallenge(const std::string& userId, const protocol::AcceptChallenge& request,
+                                  Reply<protocol::AcceptChallengeReply> done) {
+    answerChallenge(userId, request.challengeInstanceId, true, [done, id = request.challengeInstanceId](Status s) {
+        if (s)
+            done(protocol::AcceptChallengeReply{id});
+        else
+            done(s.error());
+    });
 }
 
-Result<protocol::DeclineChallengeReply> GameService::declineChallenge(const std::string& userId,
-                                                                      const protocol::DeclineChallenge& request) {
-    if (auto done = answerChallenge(userId, request.challengeInstanceId, false); !done) return done.error();
-    return protocol::DeclineChallengeReply{};
+void GameService::declineChallenge(const std::string& userId, const protocol::DeclineChallenge& request,
+                                   Reply<protocol::DeclineChallengeReply> done) {
+    answerChallenge(userId, request.challengeInstanceId, false, [done](Status s) {
+        if (s)
+            done(protocol::DeclineChallengeReply{});
+        else
+            done(s.error());
+    });
+}
+
+namespace {
+
+// Why a step lost to one taken first elsewhere: the invitation or the duel is over.
+Failure lostStep(const ChallengeStep& step) {
+    if (step.before && step.before->state == ChallengeState::Issued)
+        return makeError(protocol::ErrorCode::kChallengeEnded, "challenge is no longer open");
+    return makeError(protocol::ErrorCode::kChallengeEnded, "challenge has already ended");
+}
+
+}  // namespace
+
+void GameService::commitStep(ChallengeStep step, std::function<void(Status)> answered) {
+    // An owner per step: one lost or failed never takes another step of the same challenge
+    // along, which the stored row judges for itself.
+    std::string owner = "duel:" + step.record.id + "#" + std::to_string(step.version);
+    std::vector<WriteRecord> records{step.record};
+    auto shared = std::make_shared<ChallengeStep>(std::move(step));
+    auto stored = [this, shared, answered](bool durable, std::vector<WriteRecord>& written) {
+        std::unique_lock lock(mutex_, std::defer_lock);
+        const bool inCommit = committing == this;
+        if (!inCommit) lock.lock();
+        Status status;
+        Deliveries pushes;
+        if (durable) {
+            pushes = std::move(shared->pushes);
+        } else if (const auto* r = written.empty() ? nullptr : std::get_if<ChallengeRecord>(&written.front());
+                   r && r->lost) {
+            challenges_.lost(*shared);
+            status = lostStep(*shared);
+            logLine("info", {{"what", "challenge step taken elsewhere first"}, {"challengeId", shared->record.id}});
+        } else {
+            challenges_.undo(*shared);
+            status = makeError(protocol::ErrorCode::kInternal, "storage failure");
+        }
+        Settled settled{std::move(pushes), {}};
+        if (answered) settled.answer = [answered, status] { answered(status); };
+        settled_.push_back(std::move(settled));
+        if (inCommit) return;  // handed on once the commit's callbacks are done
+        std::vector<Settled> mine = std::exchange(settled_, {});
+        DeliveryOrder::Turn turn = order_.take();
+        lock.unlock();
+        handOn(mine, turn);
+    };
+    if (storage_.submit(std::move(owner), std::move(records), std::move(stored))) return;
+    challenges_.undo(*shared);
+    if (answered) answered(stopping());
+}
+
+void GameService::commitSteps(ChallengeSteps steps) {
+    for (ChallengeStep& step : steps) commitStep(std::move(step), {});
+}
+
+void GameService::handOn(std::vector<Settled>& settled, DeliveryOrder::Turn& turn) {
+    Deliveries pushes;
+    for (Settled& s : settled) std::move(s.pushes.begin(), s.pushes.end(), std::back_inserter(pushes));
+    deliver(pushes, turn);
+    for (Settled& s : settled)
+        if (s.answer) s.answer();
 }
 
 // A duel nobody reported on by its deadline ends as the players' games would have ended it at
@@ -811,16 +922,11 @@ Verdict GameService::judgeLate(const Challenge& c) {
 }
 
 void GameService::tick() {
-    Deliveries pushes;
-    DeliveryOrder::Turn turn;
-    {
-        std::lock_guard lock(mutex_);
-        pushes = challenges_.sweep(now(), 1024, [this](const Challenge& c) { return judgeLate(c); });
-        // Players with nothing waiting for a commit any more.
-        std::erase_if(pending_, [](const auto& p) { return p.second.submitted == p.second.finished; });
-        if (!pushes.empty()) turn = order_.take();
-    }
-    deliver(pushes, turn);
+    std::lock_guard lock(mutex_);
+    commitSteps(challenges_.sweep(now(), 1024, [this](const Challenge& c) { return judgeLate(c); }));
+    commitSteps(challenges_.takeAbandoned());
+    // Players with nothing waiting for a commit any more.
+    std::erase_if(pending_, [](const auto& p) { return p.second.submitted == p.second.finished; });
 }
 
 void GameService::userBack(const std::string& userId) {
@@ -829,13 +935,11 @@ void GameService::userBack(const std::string& userId) {
 }
 
 void GameService::userLeft(const std::string& userId) {
-    Deliveries pushes;
-    DeliveryOrder::Turn turn;
     {
         std::lock_guard lock(mutex_);
         Account* account = accounts_.byUserId(userId);
         if (!account) return;
-        pushes = challenges_.userLeft(userId, now());
+        commitSteps(challenges_.userLeft(userId, now()));
         Writes writes;
         writes.pending = pendingOf(userId);
         writes.account = account->member;
@@ -850,9 +954,7 @@ void GameService::userLeft(const std::string& userId) {
                 });
             }
         }
-        if (!pushes.empty()) turn = order_.take();
     }
-    deliver(pushes, turn);
 }
 
 // [SECTION] Nodes sharing the database
@@ -870,9 +972,19 @@ void GameService::applyRemote(std::vector<OutboxRow>& rows) {
     for (const OutboxRow& row : rows) {
         Parsed p{&row, std::nullopt, {}};
         if (row.kind == "push") {
-            auto frame = protocol::decodeServerFrame(row.body, [](std::int64_t) { return std::nullopt; });
+            std::int64_t atMs = 0;
+            std::string body = row.body;
+            if (body.find(kAtMs) != std::string::npos) {
+                nlohmann::json doc = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+                if (doc.is_object() && doc.contains(kAtMs) && doc[kAtMs].is_number_integer()) {
+                    atMs = doc[kAtMs].get<std::int64_t>();
+                    doc.erase(kAtMs);
+                    body = doc.dump();
+                }
+            }
+            auto frame = protocol::decodeServerFrame(body, [](std::int64_t) { return std::nullopt; });
             const protocol::Push* push = frame.ok() ? std::get_if<protocol::Push>(&frame.value()) : nullptr;
-            if (push) p.push = Delivery{row.userId, *push, row.madeUs, true};
+            if (push) p.push = Delivery{row.userId, *push, row.madeUs, true, atMs};
         } else if (row.kind != "state" || !stateRecords(row.body, p.records)) {
             p.records.clear();
         }
@@ -888,9 +1000,11 @@ void GameService::applyRemote(std::vector<OutboxRow>& rows) {
     {
         std::lock_guard lock(mutex_);
         for (Parsed& p : parsed) {
-            // The duel takes the same step here; one this node took already is not told twice.
+            // The duel takes the same step here. Every push in the outbox is of a step the other
+            // node stored, which no other server took too: it is passed on.
             if (p.push) {
-                if (challenges_.mirror(*p.push, now())) pushes.push_back(std::move(*p.push));
+                challenges_.mirror(*p.push, p.push->atMs, now());
+                pushes.push_back(std::move(*p.push));
             } else {
                 applyRemoteState(*p.row, p.records);
             }

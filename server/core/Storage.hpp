@@ -81,6 +81,28 @@ struct OutboxRecord {
     mutable std::int64_t seq = 0;
 };
 
+// A challenge as stored, written in the transaction of the step that makes it. With `from`
+// empty it is a new one; otherwise the stored row moves only if it is still in state `from`,
+// so that of two servers (or a server and its restarted self) taking a step of the same
+// challenge only one does: the other's operation fails, with `lost` set.
+struct ChallengeRecord {
+    std::string id;
+    std::string challengerId;
+    std::string invitedId;
+    std::string from;            // "", or the state the stored row must be in
+    std::string state;           // "issued", "running", "declined", "withdrawn", "ended"
+    std::int64_t endMs = 0;      // an issued one is withdrawn after this
+    std::int64_t startedMs = 0;  // when it was accepted
+    std::int64_t closedMs = 0;   // when it started, or when it ended
+    std::string winnerId;        // of an ended duel; empty: drawn (or not ended)
+    // Set by the storage when the row was not in state `from`: another step was taken first.
+    mutable bool lost = false;
+};
+
+// How long a settled challenge is kept stored (counted from its last time): a day, far past
+// anything a late result or a restart could still ask of it.
+inline constexpr std::int64_t kChallengeKeepMs = 24LL * 3600 * 1000;
+
 // An outbox row as another node wrote it.
 struct OutboxRow {
     std::string userId;
@@ -91,7 +113,7 @@ struct OutboxRow {
 };
 
 using WriteRecord = std::variant<AccountRecord, WalletRecord, DayStampsRecord, RewardDayRecord, EntryRecord,
-                                 SessionRecord, OutboxRecord>;
+                                 SessionRecord, OutboxRecord, ChallengeRecord>;
 // Told whether the operation's records are durable, and handed them back.
 using WriteDone = std::function<void(bool durable, std::vector<WriteRecord>& records)>;
 
@@ -99,6 +121,7 @@ struct LoadedState {
     std::vector<AccountRecord> accounts;
     std::vector<EntryRecord> entries;
     std::vector<SessionRecord> sessions;
+    std::vector<ChallengeRecord> challenges;  // every one stored (old settled ones are pruned at open)
 };
 
 class Storage {

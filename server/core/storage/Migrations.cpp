@@ -54,6 +54,14 @@ const std::vector<Migration>& migrations() {
           "CREATE TABLE outbox(user_id TEXT NOT NULL, seq BIGINT NOT NULL, origin TEXT NOT NULL,"
           " kind TEXT NOT NULL, body TEXT NOT NULL, made_us BIGINT NOT NULL, PRIMARY KEY(user_id, seq))",
           "CREATE INDEX outbox_made ON outbox(made_us)"}},
+        {4,
+         "challenges, so that a restarted server (or another node) finishes a running duel",
+         {"CREATE TABLE challenges(id TEXT PRIMARY KEY, challenger_id TEXT NOT NULL, invited_id TEXT NOT NULL,"
+          " state TEXT NOT NULL, end_ms INTEGER NOT NULL, started_ms INTEGER NOT NULL, closed_ms INTEGER NOT NULL,"
+          " winner_id TEXT NOT NULL) WITHOUT ROWID"},
+         {"CREATE TABLE challenges(id TEXT PRIMARY KEY, challenger_id TEXT NOT NULL, invited_id TEXT NOT NULL,"
+          " state TEXT NOT NULL, end_ms BIGINT NOT NULL, started_ms BIGINT NOT NULL, closed_ms BIGINT NOT NULL,"
+          " winner_id TEXT NOT NULL)"}},
     };
     return list;
 }

@@ -55,6 +55,20 @@ const StatementText kUpsertSession{"upsert_session",
                                    "INSERT INTO sessions(token_hash, user_id, expires_ms) VALUES($1,$2,$3)"
                                    " ON CONFLICT(token_hash) DO UPDATE SET expires_ms = excluded.expires_ms",
                                    {kText, kText, kInt8}};
+const StatementText kInsertChallenge{
+    "insert_challenge",
+    "INSERT INTO challenges(id, challenger_id, invited_id, state, end_ms, started_ms, closed_ms, winner_id)"
+    " VALUES($1,$2,$3,$4,$5,$6,$7,$8)",
+    {kText, kText, kText, kText, kInt8, kInt8, kInt8, kText}};
+// A step of a challenge moves its row only from the state it was worked out on; when the row is
+// elsewhere already (another node, or this one before a restart, took a step first) the
+// division by the rows moved fails the statement (22012), which refuses the operation alone.
+constexpr const char* kChallengeLost = "22012";
+const StatementText kMoveChallenge{
+    "move_challenge",
+    "WITH moved AS (UPDATE challenges SET state = $1, started_ms = $2, closed_ms = $3, winner_id = $4"
+    " WHERE id = $5 AND state = $6 RETURNING 1) SELECT 1 / (SELECT count(*)::integer FROM moved)",
+    {kText, kInt8, kInt8, kText, kText, kText}};
 // The player's next number is taken under the lock of their outbox_heads row, held until the
 // commit: their rows commit in the order of their numbers.
 const StatementText kInsertOutbox{
@@ -66,8 +80,9 @@ const StatementText kInsertOutbox{
     {kText, kText, kText, kText, kInt8}};
 // Sent at the commit, in commit order; only a wake-up: the rows are read from the table.
 const StatementText kNotifyOutbox{"notify_outbox", "SELECT pg_notify('tebrun_outbox', $1)", {kText}};
-const StatementText* const kStatements[] = {&kInsertAccount, &kUpdateWallet,  &kUpdateStamps, &kUpdateRewardDay,
-                                            &kUpsertEntry,   &kUpsertSession, &kInsertOutbox, &kNotifyOutbox};
+const StatementText* const kStatements[] = {&kInsertAccount,   &kUpdateWallet,  &kUpdateStamps, &kUpdateRewardDay,
+                                            &kUpsertEntry,     &kUpsertSession, &kInsertOutbox, &kNotifyOutbox,
+                                            &kInsertChallenge, &kMoveChallenge};
 
 constexpr const char* kDeleteExpiredSessions = "DELETE FROM sessions WHERE expires_ms < $1::bigint";
 constexpr const char* kSelectAccounts =
@@ -76,6 +91,11 @@ constexpr const char* kSelectAccounts =
 constexpr const char* kSelectEntries = "SELECT board, user_id, key1, key2, seq, vals FROM board_entries";
 constexpr const char* kSelectSessions = "SELECT token_hash, user_id, expires_ms FROM sessions";
 constexpr const char* kSelectHeads = "SELECT user_id, seq FROM outbox_heads";
+constexpr const char* kSelectChallenges =
+    "SELECT id, challenger_id, invited_id, state, end_ms, started_ms, closed_ms, winner_id FROM challenges";
+constexpr const char* kDeleteOldChallenges =
+    "DELETE FROM challenges WHERE (CASE state WHEN 'issued' THEN end_ms WHEN 'running' THEN started_ms"
+    " ELSE closed_ms END) < $1::bigint";
 
 // Commands sent before their results are read. Results wait in the server's socket buffer
 // while more commands are sent; reading every so often keeps that buffer from filling, which
@@ -263,6 +283,14 @@ struct PostgresStorage::Impl {
                     return p.send(conn, kUpsertEntry);
                 } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     return p.text(r.tokenHash).text(r.userId).integer(r.expiresMs).send(conn, kUpsertSession);
+                } else if constexpr (std::is_same_v<R, ChallengeRecord>) {
+                    if (r.from.empty()) {
+                        p.text(r.id).text(r.challengerId).text(r.invitedId).text(r.state);
+                        p.integer(r.endMs).integer(r.startedMs).integer(r.closedMs).text(r.winnerId);
+                        return p.send(conn, kInsertChallenge);
+                    }
+                    p.text(r.state).integer(r.startedMs).integer(r.closedMs).text(r.winnerId).text(r.id).text(r.from);
+                    return p.send(conn, kMoveChallenge);
                 } else {
                     p.text(r.userId).text(node).text(r.kind).text(r.body).integer(r.madeUs);
                     return p.send(conn, kInsertOutbox);
@@ -281,6 +309,7 @@ struct PostgresStorage::Impl {
         CommitQueue::Attempt result;
         std::vector<std::size_t> owner;             // the operation of each command sent (kNone: BEGIN, COMMIT)
         std::vector<const OutboxRecord*> numbered;  // of each command: the outbox record it numbers
+        std::vector<const ChallengeRecord*> moves;  // of each command: the challenge step it takes
         std::unordered_set<std::string> woken;      // players with outbox rows in the transaction
         std::size_t read = 0, commitAt = kNone;
         bool failed = false, commitDone = false;
@@ -295,6 +324,9 @@ struct PostgresStorage::Impl {
                 } else if (status == PGRES_FATAL_ERROR && !failed) {
                     failed = true;
                     if (owner[read] != kNone && refusedFor(r)) result.refused = owner[read];
+                    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+                    if (read < moves.size() && moves[read] && state && std::string_view(state) == kChallengeLost)
+                        moves[read]->lost = true;
                     logLine("error", {{"what", "storage write failed"}, {"postgresql", statementError(r)}});
                 }
                 // A transaction that failed answers COMMIT with ROLLBACK: only the tag tells.
@@ -330,6 +362,8 @@ struct PostgresStorage::Impl {
                 const auto* out = std::get_if<OutboxRecord>(&record);
                 numbered.resize(owner.size());
                 numbered.back() = out;
+                moves.resize(owner.size());
+                moves.back() = std::get_if<ChallengeRecord>(&record);
                 sent = send(record);
                 if (out && sent) woken.insert(out->userId);
                 if (sent && owner.size() - read >= kCommandsPerRead)
@@ -606,6 +640,9 @@ base::Result<std::unique_ptr<PostgresStorage>> PostgresStorage::open(const std::
     const std::string now = std::to_string(nowMs);
     const char* values[] = {now.c_str()};
     PQclear(PQexecParams(impl->conn, kDeleteExpiredSessions, 1, nullptr, values, nullptr, nullptr, 0));
+    const std::string old = std::to_string(nowMs - kChallengeKeepMs);
+    const char* oldValues[] = {old.c_str()};
+    PQclear(PQexecParams(impl->conn, kDeleteOldChallenges, 1, nullptr, oldValues, nullptr, nullptr, 0));
     if (auto prepared = impl->prepare(); !prepared) return base::Error{prepared.error()};
     return std::unique_ptr<PostgresStorage>(new PostgresStorage(std::move(impl)));
 }
@@ -614,7 +651,7 @@ base::Result<LoadedState> PostgresStorage::load() {
     // Runs before any write is submitted, so the writer thread is idle on the connection.
     Impl& s = *impl_;
     if (!s.conn) return base::Error{"not connected to " + s.printable};
-    // One snapshot for the three tables, though other nodes may be writing.
+    // One snapshot for all the tables, though other nodes may be writing.
     PGresult* begin = PQexec(s.conn, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     bool begun = PQresultStatus(begin) == PGRES_COMMAND_OK;
     PQclear(begin);
@@ -645,6 +682,19 @@ base::Result<LoadedState> PostgresStorage::load() {
             SessionRecord session{textAt(r, 0), textAt(r, 1), 0};
             bool fine = integerAt(r, 2, session.expiresMs);
             out.sessions.push_back(std::move(session));
+            return fine;
+        });
+    }
+    if (read) {
+        read = s.eachRow(kSelectChallenges, [&](const PGresult* r) {
+            ChallengeRecord c;
+            c.id = textAt(r, 0);
+            c.challengerId = textAt(r, 1);
+            c.invitedId = textAt(r, 2);
+            c.state = textAt(r, 3);
+            c.winnerId = textAt(r, 7);
+            bool fine = integerAt(r, 4, c.endMs) && integerAt(r, 5, c.startedMs) && integerAt(r, 6, c.closedMs);
+            out.challenges.push_back(std::move(c));
             return fine;
         });
     }
