@@ -183,6 +183,10 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
         if (entryFor(code, account, writes))
             return makeError(protocol::ErrorCode::kBadRequest, "today's daily result is in already");
         board(code, {{"p", num(attrs, "p")}});
+        // And in the database: a result that reached another server first refuses this one.
+        if (auto* e = writes.records.empty() ? nullptr : std::get_if<EntryRecord>(&writes.records.back());
+            e && e->board == code)
+            e->once = true;
     } else if (key == "levelLed") {
         board("levelLed", {{"lvl", num(attrs, "lvl")}, {"levelPuan", num(attrs, "levelPuan")}});
     } else if (key == "addS1" && num(attrs, "s1") == kDailyLoginStars) {

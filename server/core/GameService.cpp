@@ -94,11 +94,11 @@ std::optional<std::int64_t> parseIsoTime(std::string_view t) {
 template <class T>
 bool GameService::submitAll(const std::string& owner, Writes& writes, Result<T>& result, Reply<T>& done) {
     if (writes.records.empty() && !writes.dependsOnPending) return false;
-    return submitWrites(owner, writes, [result = std::move(result), done = std::move(done)](bool durable) mutable {
-        if (durable)
+    return submitWrites(owner, writes, [result = std::move(result), done = std::move(done)](Status stored) mutable {
+        if (stored)
             done(std::move(result));
         else
-            done(makeError(protocol::ErrorCode::kInternal, "storage failure"));
+            done(stored.error());
     });
 }
 
@@ -200,7 +200,20 @@ bool stateRecords(const std::string& body, std::vector<WriteRecord>& out) {
 
 }  // namespace
 
-bool GameService::submitWrites(const std::string& owner, Writes& writes, std::function<void(bool)> done) {
+namespace {
+
+// Why an operation's writes were not stored: a daily result another server took first, or the
+// storage failed.
+Failure notStored(const std::vector<WriteRecord>& records) {
+    for (const WriteRecord& record : records)
+        if (const auto* e = std::get_if<EntryRecord>(&record); e && e->taken)
+            return makeError(protocol::ErrorCode::kBadRequest, "today's daily result is in already");
+    return makeError(protocol::ErrorCode::kInternal, "storage failure");
+}
+
+}  // namespace
+
+bool GameService::submitWrites(const std::string& owner, Writes& writes, std::function<void(Status)> done) {
     if (writes.records.empty() && !writes.dependsOnPending) return false;
     Pending& pending = writes.pending ? *writes.pending : pending_[owner];
     if (pending.run == 0) pending.run = ++runs_;
@@ -240,14 +253,17 @@ bool GameService::submitWrites(const std::string& owner, Writes& writes, std::fu
     // The storage thread applies the records once they are durable.
     auto answer = [this, owner, member, run, op, values = std::move(writes.entryValues), done](
                       bool durable, std::vector<WriteRecord>& records) mutable {
-        done(finished(owner, member, run, op, durable, records, values));
+        if (finished(owner, member, run, op, durable, records, values))
+            done(Status{});
+        else
+            done(notStored(records));
     };
     if (storage_.submit(owner, std::move(writes.records), std::move(answer))) return true;
     // Closed: nothing can be made durable any more.
     for (const std::string& name : names) pendingNames_.erase(name);
     --pending.submitted;
     forgetWrittenBy(pending, op);
-    done(false);
+    done(makeError(protocol::ErrorCode::kInternal, "storage failure"));
     return true;
 }
 
@@ -330,10 +346,13 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                     if constexpr (std::is_same_v<R, WalletRecord>) {
                         account.record.currency1 = r.currency1;
                         account.record.currency2 = r.currency2;
+                        account.walletVersion = version;
                     } else if constexpr (std::is_same_v<R, DayStampsRecord>) {
                         account.record.dayStamps = r.dayStamps;
+                        account.stampsVersion = version;
                     } else if constexpr (std::is_same_v<R, RewardDayRecord>) {
                         account.record.rewardDay = r.day;
+                        account.rewardVersion = version;
                     } else {
                         boards_.put(r.board, member, RankKey{r.key1, r.key2, static_cast<std::uint64_t>(r.seq)},
                                     std::move(entryValues[entry++]));
@@ -448,8 +467,7 @@ base::Status GameService::load() {
     });
     std::sort(stored.begin(), stored.end(),
               [](const ChallengeRecord& a, const ChallengeRecord& b) { return a.closedMs < b.closedMs; });
-    for (const ChallengeRecord& c : stored) challenges_.restore(c);
-    commitSteps(challenges_.takeAbandoned());
+    for (const ChallengeRecord& c : stored) challenges_.restore(c);  // what it leaves aside goes at the first tick
     logLine("info", {{"what", "storage loaded"},
                      {"accounts", std::to_string(accounts_.size())},
                      {"entries", std::to_string(state.entries.size() - skipped)},
@@ -949,8 +967,8 @@ void GameService::userLeft(const std::string& userId) {
             if (!online || *online != Value{std::int64_t{0}}) {
                 Values v{{"online", std::int64_t{0}}, {"dp", dp ? *dp : Value{std::int64_t{0}}}};
                 putEntry("onlinePlayers", *account, std::move(v), writes);
-                submitWrites(userId, writes, [](bool durable) {
-                    if (!durable) logLine("error", {{"what", "presence write failed"}});
+                submitWrites(userId, writes, [](Status stored) {
+                    if (!stored) logLine("error", {{"what", "presence write failed"}});
                 });
             }
         }
@@ -1038,13 +1056,21 @@ void GameService::applyRemoteState(const OutboxRow& row, std::vector<WriteRecord
         }
         Account* account = accounts_.byUserId(row.userId);
         if (!account) continue;  // an account this node has not heard of: its sign-up comes first
+        // Each by its version: a row this node has a newer commit of (its own, or one read
+        // before) changes nothing.
         if (const auto* w = std::get_if<WalletRecord>(&record)) {
+            if (row.seq <= account->walletVersion) continue;
             account->record.currency1 = w->currency1;
             account->record.currency2 = w->currency2;
+            account->walletVersion = row.seq;
         } else if (const auto* d = std::get_if<DayStampsRecord>(&record)) {
+            if (row.seq <= account->stampsVersion) continue;
             account->record.dayStamps = d->dayStamps;
+            account->stampsVersion = row.seq;
         } else if (const auto* reward = std::get_if<RewardDayRecord>(&record)) {
+            if (row.seq <= account->rewardVersion) continue;
             account->record.rewardDay = reward->day;
+            account->rewardVersion = row.seq;
         } else if (const auto* e = std::get_if<EntryRecord>(&record)) {
             boards_.restoreVersion(*e, account->member, row.seq);
         }

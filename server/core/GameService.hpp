@@ -224,10 +224,10 @@ private:
                                                    const Writes& writes) const;
     // Puts the values on the player's entry by the board's rule.
     void putEntry(std::string_view code, const Account& account, Values values, Writes& writes);
-    // Hands an operation's writes to storage; `done` runs with true once they are durable and in
-    // the state everyone reads, false when they failed (or storage is closed). False: nothing
-    // to wait for (no records and nothing pending beneath), `done` is not called.
-    bool submitWrites(const std::string& owner, Writes& writes, std::function<void(bool)> done);
+    // Hands an operation's writes to storage; `done` runs ok once they are durable and in the
+    // state everyone reads, with the reason when they were not stored (or storage is closed).
+    // False: nothing to wait for (no records and nothing pending beneath), `done` is not called.
+    bool submitWrites(const std::string& owner, Writes& writes, std::function<void(Status)> done);
     template <class T>
     bool submitAll(const std::string& owner, Writes& writes, Result<T>& result, Reply<T>& done);
     // The storage thread's answer for operation `op` of run `run` of `owner` (`member`: the

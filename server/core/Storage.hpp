@@ -60,6 +60,10 @@ struct EntryRecord {
     std::int64_t key2 = 0;
     std::int64_t seq = 0;
     std::string values;  // JSON object of the entry's named values
+    // Stored only if the player has no entry on the board yet (the daily set's one result per
+    // day, whichever server it reaches): one already there refuses the operation, with `taken`.
+    bool once = false;
+    mutable bool taken = false;
 };
 
 struct SessionRecord {

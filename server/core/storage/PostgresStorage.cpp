@@ -51,6 +51,12 @@ const StatementText kUpsertEntry{
     " ON CONFLICT(board, user_id) DO UPDATE SET key1 = excluded.key1, key2 = excluded.key2,"
     " seq = excluded.seq, vals = excluded.vals",
     {kText, kText, kInt8, kInt8, kInt8, kText}};
+// An entry that may be stored once only: a second one breaks the key (23505).
+const StatementText kInsertEntry{
+    "insert_entry",
+    "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals) VALUES($1,$2,$3,$4,$5,$6)",
+    {kText, kText, kInt8, kInt8, kInt8, kText}};
+constexpr const char* kEntryTaken = "23505";
 const StatementText kUpsertSession{"upsert_session",
                                    "INSERT INTO sessions(token_hash, user_id, expires_ms) VALUES($1,$2,$3)"
                                    " ON CONFLICT(token_hash) DO UPDATE SET expires_ms = excluded.expires_ms",
@@ -82,7 +88,7 @@ const StatementText kInsertOutbox{
 const StatementText kNotifyOutbox{"notify_outbox", "SELECT pg_notify('tebrun_outbox', $1)", {kText}};
 const StatementText* const kStatements[] = {&kInsertAccount,   &kUpdateWallet,  &kUpdateStamps, &kUpdateRewardDay,
                                             &kUpsertEntry,     &kUpsertSession, &kInsertOutbox, &kNotifyOutbox,
-                                            &kInsertChallenge, &kMoveChallenge};
+                                            &kInsertChallenge, &kMoveChallenge, &kInsertEntry};
 
 constexpr const char* kDeleteExpiredSessions = "DELETE FROM sessions WHERE expires_ms < $1::bigint";
 constexpr const char* kSelectAccounts =
@@ -280,7 +286,7 @@ struct PostgresStorage::Impl {
                     return p.integer(r.day).text(r.userId).send(conn, kUpdateRewardDay);
                 } else if constexpr (std::is_same_v<R, EntryRecord>) {
                     p.text(r.board).text(r.userId).integer(r.key1).integer(r.key2).integer(r.seq).text(r.values);
-                    return p.send(conn, kUpsertEntry);
+                    return p.send(conn, r.once ? kInsertEntry : kUpsertEntry);
                 } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     return p.text(r.tokenHash).text(r.userId).integer(r.expiresMs).send(conn, kUpsertSession);
                 } else if constexpr (std::is_same_v<R, ChallengeRecord>) {
@@ -309,8 +315,10 @@ struct PostgresStorage::Impl {
         CommitQueue::Attempt result;
         std::vector<std::size_t> owner;             // the operation of each command sent (kNone: BEGIN, COMMIT)
         std::vector<const OutboxRecord*> numbered;  // of each command: the outbox record it numbers
-        std::vector<const ChallengeRecord*> moves;  // of each command: the challenge step it takes
-        std::unordered_set<std::string> woken;      // players with outbox rows in the transaction
+        // Of each command: the flag its record raises when the stored row refuses it (a challenge
+        // step taken elsewhere first, an entry stored once already), and the SQLSTATE that tells.
+        std::vector<std::pair<bool*, const char*>> refusals;
+        std::unordered_set<std::string> woken;  // players with outbox rows in the transaction
         std::size_t read = 0, commitAt = kNone;
         bool failed = false, commitDone = false;
         auto readUpTo = [&](std::size_t end) {
@@ -325,8 +333,9 @@ struct PostgresStorage::Impl {
                     failed = true;
                     if (owner[read] != kNone && refusedFor(r)) result.refused = owner[read];
                     const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-                    if (read < moves.size() && moves[read] && state && std::string_view(state) == kChallengeLost)
-                        moves[read]->lost = true;
+                    if (read < refusals.size() && refusals[read].first && state &&
+                        std::string_view(state) == refusals[read].second)
+                        *refusals[read].first = true;
                     logLine("error", {{"what", "storage write failed"}, {"postgresql", statementError(r)}});
                 }
                 // A transaction that failed answers COMMIT with ROLLBACK: only the tag tells.
@@ -362,8 +371,11 @@ struct PostgresStorage::Impl {
                 const auto* out = std::get_if<OutboxRecord>(&record);
                 numbered.resize(owner.size());
                 numbered.back() = out;
-                moves.resize(owner.size());
-                moves.back() = std::get_if<ChallengeRecord>(&record);
+                refusals.resize(owner.size());
+                if (const auto* move = std::get_if<ChallengeRecord>(&record); move && !move->from.empty())
+                    refusals.back() = {&move->lost, kChallengeLost};
+                else if (const auto* entry = std::get_if<EntryRecord>(&record); entry && entry->once)
+                    refusals.back() = {&entry->taken, kEntryTaken};
                 sent = send(record);
                 if (out && sent) woken.insert(out->userId);
                 if (sent && owner.size() - read >= kCommandsPerRead)

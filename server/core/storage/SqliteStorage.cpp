@@ -25,6 +25,8 @@ constexpr const char* kUpsertEntry =
     "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals) VALUES(?,?,?,?,?,?)"
     " ON CONFLICT(board, user_id) DO UPDATE SET key1 = excluded.key1, key2 = excluded.key2,"
     " seq = excluded.seq, vals = excluded.vals";
+constexpr const char* kInsertEntry =
+    "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals) VALUES(?,?,?,?,?,?)";
 constexpr const char* kUpsertSession =
     "INSERT INTO sessions(token_hash, user_id, expires_ms) VALUES(?,?,?)"
     " ON CONFLICT(token_hash) DO UPDATE SET expires_ms = excluded.expires_ms";
@@ -99,7 +101,7 @@ struct SqliteStorage::Impl {
     sqlite3* db = nullptr;
     Statement begin, commit, rollback;
     Statement insertAccount, updateWallet, updateStamps, updateRewardDay, upsertEntry, upsertSession;
-    Statement insertChallenge, moveChallenge;
+    Statement insertChallenge, moveChallenge, insertEntry;
 
     ~Impl() {
         // Statements must be finalised before the connection closes.
@@ -114,6 +116,7 @@ struct SqliteStorage::Impl {
         upsertSession = {};
         insertChallenge = {};
         moveChallenge = {};
+        insertEntry = {};
         if (db) sqlite3_close(db);
     }
 
@@ -146,13 +149,16 @@ struct SqliteStorage::Impl {
                 } else if constexpr (std::is_same_v<R, RewardDayRecord>) {
                     return updateRewardDay.bind(1, r.day).bind(2, r.userId).run();
                 } else if constexpr (std::is_same_v<R, EntryRecord>) {
-                    return upsertEntry.bind(1, r.board)
-                        .bind(2, r.userId)
-                        .bind(3, r.key1)
-                        .bind(4, r.key2)
-                        .bind(5, r.seq)
-                        .bind(6, r.values)
-                        .run();
+                    Statement& statement = r.once ? insertEntry : upsertEntry;
+                    const int rc = statement.bind(1, r.board)
+                                       .bind(2, r.userId)
+                                       .bind(3, r.key1)
+                                       .bind(4, r.key2)
+                                       .bind(5, r.seq)
+                                       .bind(6, r.values)
+                                       .run();
+                    if (r.once && (rc & 0xff) == SQLITE_CONSTRAINT) r.taken = true;
+                    return rc;
                 } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     return upsertSession.bind(1, r.tokenHash).bind(2, r.userId).bind(3, r.expiresMs).run();
                 } else if constexpr (std::is_same_v<R, ChallengeRecord>) {
@@ -276,9 +282,10 @@ base::Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::stri
     impl->upsertSession = Statement(impl->db, kUpsertSession);
     impl->insertChallenge = Statement(impl->db, kInsertChallenge);
     impl->moveChallenge = Statement(impl->db, kMoveChallenge);
+    impl->insertEntry = Statement(impl->db, kInsertEntry);
     for (Statement* s : {&impl->begin, &impl->commit, &impl->rollback, &impl->insertAccount, &impl->updateWallet,
                          &impl->updateStamps, &impl->updateRewardDay, &impl->upsertEntry, &impl->upsertSession,
-                         &impl->insertChallenge, &impl->moveChallenge}) {
+                         &impl->insertChallenge, &impl->moveChallenge, &impl->insertEntry}) {
         if (!s->ok()) return base::Error{std::string("cannot prepare statement: ") + sqlite3_errmsg(impl->db)};
     }
     return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(impl)));
