@@ -18,6 +18,10 @@ namespace server {
 struct Account {
     RankIndex::Member member = 0;  // dense number of the account, used by the leaderboards
     AccountRecord record;
+    // With several nodes: the version (the account row's count of committed updates) of the commit that
+    // last set the wallet, the day stamps and the reward day, so that a late one from another
+    // node never overwrites a newer one.
+    std::int64_t walletVersion = 0, stampsVersion = 0, rewardVersion = 0;
 };
 
 class Accounts {

@@ -9,10 +9,15 @@
 // running duel whose player is gone for longer than a grace is won by the one who stayed, and a
 // running duel nobody reports on by the round's deadline is decided by the players' best
 // distances, as their games would have decided it.
+//
+// Each step is stored (ChallengeStep::record) before its pushes go out; the stored row decides
+// between steps taken on two servers at once (or by a server and its restarted self), so this
+// copy is worked out ahead of the database and set right when a step of its own is lost.
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,6 +27,7 @@
 
 #include "protocol/Messages.hpp"
 #include "server/core/Result.hpp"
+#include "server/core/Storage.hpp"
 
 namespace server {
 
@@ -38,6 +44,9 @@ struct Challenge {
     std::string goneUserId;  // a player whose connection went while the duel ran
     std::int64_t goneAtMs = 0;
     bool startedElsewhere = false;  // accepted on another node, which decides it at its deadline
+    std::string winnerId;           // of an ended duel; empty: drawn
+    std::uint64_t version = 0;      // counts the steps taken on this copy
+    bool doubtful = false;          // a step of this copy was lost to one taken elsewhere
 };
 
 // A pushed message and the player it goes to.
@@ -47,8 +56,24 @@ struct Delivery {
     std::int64_t madeAtUs = 0;  // system clock, µs; set when handed to the push sink (for its lag)
     // Made by another node sharing the database: only for a connection that signed in before.
     bool madeElsewhere = false;
+    // For the other nodes' copy of the challenge: the end time of an invitation, the start of a
+    // duel (ms since epoch; 0: none).
+    std::int64_t atMs = 0;
 };
 using Deliveries = std::vector<Delivery>;
+
+const char* stateName(ChallengeState state);
+std::optional<ChallengeState> stateNamed(std::string_view name);
+
+// A step taken on this copy: what to store, the challenge as it was before (none: it is new)
+// and the pushes that go out once the record is durable.
+struct ChallengeStep {
+    ChallengeRecord record;
+    std::optional<Challenge> before;
+    std::uint64_t version = 0;  // of the challenge right after the step
+    Deliveries pushes;
+};
+using ChallengeSteps = std::vector<ChallengeStep>;
 
 enum class Outcome { SenderWon, Draw };
 
@@ -86,36 +111,54 @@ public:
     // Refused `rate_limited` when the challenger has too many unanswered challenges out.
     Result<const Challenge*> create(std::string challengerId, std::string invitedId, std::int64_t endTimeMs,
                                     std::int64_t now);
-    Result<Deliveries> accept(std::string_view userId, std::string_view id, std::int64_t now);
-    Result<Deliveries> decline(std::string_view userId, std::string_view id, std::int64_t now);
-    Result<Deliveries> finish(std::string_view userId, std::string_view id, Outcome outcome, std::int64_t kacY,
-                              std::int64_t kacS, std::int64_t now);
+    // The step that stores a challenge create() just made.
+    ChallengeStep created(const Challenge& c) const;
+    Result<ChallengeStep> accept(std::string_view userId, std::string_view id, std::int64_t now);
+    Result<ChallengeStep> decline(std::string_view userId, std::string_view id, std::int64_t now);
+    Result<ChallengeStep> finish(std::string_view userId, std::string_view id, Outcome outcome, std::int64_t kacY,
+                                 std::int64_t kacS, std::int64_t now);
     // The user's connection dropped: challenges it issued and nobody answered are withdrawn; the
     // duels it plays are marked, and lost if it is not back within the grace.
-    Deliveries userLeft(std::string_view userId, std::int64_t now);
+    ChallengeSteps userLeft(std::string_view userId, std::int64_t now);
     // The user signed in again: its running duels go on.
     void userBack(std::string_view userId);
     // Withdraws unanswered challenges past their end, ends the running duels past their grace
     // or their deadline (`decideLate` judges those; none: drawn) and forgets settled ones past
     // their keep, at most `budget` of each per call, so a call never holds its caller long.
-    Deliveries sweep(std::int64_t now, std::size_t budget = 1024, const DecideLate& decideLate = {});
-    // A push another node made for a player of this one: the challenge it tells of takes the
-    // same step here (an invitation is adopted), so that the player's answers and results are
-    // judged here by the same rules. False when it changes nothing (the step was taken here
-    // already, as when both nodes withdraw an expired invitation): it is not passed on again.
-    // A duel started on another node is decided at its deadline there, not here too.
-    bool mirror(const Delivery& push, std::int64_t now);
+    ChallengeSteps sweep(std::int64_t now, std::size_t budget = 1024, const DecideLate& decideLate = {});
+    // Steps taken on the side, stored without a push: running duels forgotten early (a player
+    // in too many at once), closed so that no later run decides them; an invitation found
+    // expired when answered.
+    ChallengeSteps takeAbandoned() { return std::exchange(abandoned_, {}); }
+    // A step of this copy could not be stored: the challenge goes back to how it was, unless it
+    // moved on since. `lost`: another server (or this one before a restart) took a step first;
+    // the copy keeps what it worked out, marked doubtful, until that server's push tells.
+    void undo(const ChallengeStep& step);
+    void lost(const ChallengeStep& step);
+    // A push another node made for a player of this one, once that node stored its step: the
+    // challenge takes the same step here (an invitation is adopted, with its end time), so that
+    // the player's answers and results are judged here by the same rules. `atMs`: the end time
+    // of an invitation, the start of a duel. A duel started on another node is decided at its
+    // deadline there; here only a while later, should that node be gone.
+    void mirror(const Delivery& push, std::int64_t atMs, std::int64_t now);
+    // A challenge as stored, at start-up.
+    void restore(const ChallengeRecord& record);
     const Challenge* find(std::string_view id) const;
     std::size_t size() const { return byId_.size(); }
 
 private:
     Result<Challenge*> participantOf(std::string_view userId, std::string_view id);
-    void close(Challenge& c, ChallengeState state, std::int64_t now);
+    // Moves the challenge to `state` and returns the step, with the record that stores it.
+    ChallengeStep close(Challenge& c, ChallengeState state, std::int64_t now);
     // Ends a running duel: `winnerId` gets won and the other lost, or both drawn (winner empty).
-    Deliveries end(Challenge& c, const std::string& winnerId, std::int64_t kacY, std::int64_t kacS, std::int64_t now);
-    // A running duel ends or is forgotten: it leaves its players' lists and its due times.
-    void leaveRunning(const Challenge& c);
+    ChallengeStep end(Challenge& c, const std::string& winnerId, std::int64_t kacY, std::int64_t kacS,
+                      std::int64_t now);
+    // The lists and due times a challenge is in by its state: joined, left.
+    void index(Challenge& c);
+    void unindex(const Challenge& c);
+    std::int64_t deadlineOf(const Challenge& c) const;
     void forget(const std::string& id);
+    static ChallengeRecord recordOf(const Challenge& c, std::optional<ChallengeState> from);
 
     ChallengeLimits limits_;
     std::unordered_map<std::string, Challenge> byId_;
@@ -124,6 +167,7 @@ private:
     std::set<std::pair<std::int64_t, std::string>> runningDue_;           // running ones by deadline or grace
     std::unordered_map<std::string, std::deque<std::string>> runningOf_;  // player -> running ids, oldest first
     std::deque<std::pair<std::int64_t, std::string>> ended_;              // (closedAtMs, id), oldest first
+    ChallengeSteps abandoned_;
 };
 
 }  // namespace server

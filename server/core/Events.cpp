@@ -139,8 +139,7 @@ Result<protocol::LogEventReply> GameService::eventBeforeSignIn(const protocol::L
 
 // [SECTION] What each event does
 
-Result<protocol::Values> GameService::handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
-                                                  Deliveries& pushes) {
+Result<protocol::Values> GameService::handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes) {
     const std::string& key = event.eventKey;
     const protocol::Values& attrs = event.attributes;
     const auto& decl = eventDecls();
@@ -184,6 +183,10 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
         if (entryFor(code, account, writes))
             return makeError(protocol::ErrorCode::kBadRequest, "today's daily result is in already");
         board(code, {{"p", num(attrs, "p")}});
+        // And in the database: a result that reached another server first refuses this one.
+        if (auto* e = writes.records.empty() ? nullptr : std::get_if<EntryRecord>(&writes.records.back());
+            e && e->board == code)
+            e->once = true;
     } else if (key == "levelLed") {
         board("levelLed", {{"lvl", num(attrs, "lvl")}, {"levelPuan", num(attrs, "levelPuan")}});
     } else if (key == "addS1" && num(attrs, "s1") == kDailyLoginStars) {
@@ -222,7 +225,7 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
             draw ? challenges_.finish(userId, id, Outcome::Draw, 0, 0, now())
                  : challenges_.finish(userId, id, Outcome::SenderWon, num(attrs, "kacY"), num(attrs, "kacS"), now());
         if (!result.ok()) return result.error();
-        pushes = std::move(result.value());
+        writes.duel = std::move(result.value());
     }
     return protocol::Values{};
 }

@@ -94,11 +94,11 @@ std::optional<std::int64_t> parseIsoTime(std::string_view t) {
 template <class T>
 bool GameService::submitAll(const std::string& owner, Writes& writes, Result<T>& result, Reply<T>& done) {
     if (writes.records.empty() && !writes.dependsOnPending) return false;
-    return submitWrites(owner, writes, [result = std::move(result), done = std::move(done)](bool durable) mutable {
-        if (durable)
+    return submitWrites(owner, writes, [result = std::move(result), done = std::move(done)](Status stored) mutable {
+        if (stored)
             done(std::move(result));
         else
-            done(makeError(protocol::ErrorCode::kInternal, "storage failure"));
+            done(stored.error());
     });
 }
 
@@ -117,6 +117,9 @@ void forgetWrittenBy(P& pending, std::uint32_t op) {
 }  // namespace
 
 namespace {
+
+// The member of a challenge push in the outbox that carries its time (Delivery::atMs).
+constexpr const char* kAtMs = "atMs";
 
 // What a player's operation committed, for the other nodes: the records as JSON.
 std::string stateBody(const std::vector<WriteRecord>& records) {
@@ -197,7 +200,20 @@ bool stateRecords(const std::string& body, std::vector<WriteRecord>& out) {
 
 }  // namespace
 
-bool GameService::submitWrites(const std::string& owner, Writes& writes, std::function<void(bool)> done) {
+namespace {
+
+// Why an operation's writes were not stored: a daily result another server took first, or the
+// storage failed.
+Failure notStored(const std::vector<WriteRecord>& records) {
+    for (const WriteRecord& record : records)
+        if (const auto* e = std::get_if<EntryRecord>(&record); e && e->taken)
+            return makeError(protocol::ErrorCode::kBadRequest, "today's daily result is in already");
+    return makeError(protocol::ErrorCode::kInternal, "storage failure");
+}
+
+}  // namespace
+
+bool GameService::submitWrites(const std::string& owner, Writes& writes, std::function<void(Status)> done) {
     if (writes.records.empty() && !writes.dependsOnPending) return false;
     Pending& pending = writes.pending ? *writes.pending : pending_[owner];
     if (pending.run == 0) pending.run = ++runs_;
@@ -237,14 +253,17 @@ bool GameService::submitWrites(const std::string& owner, Writes& writes, std::fu
     // The storage thread applies the records once they are durable.
     auto answer = [this, owner, member, run, op, values = std::move(writes.entryValues), done](
                       bool durable, std::vector<WriteRecord>& records) mutable {
-        done(finished(owner, member, run, op, durable, records, values));
+        if (finished(owner, member, run, op, durable, records, values))
+            done(Status{});
+        else
+            done(notStored(records));
     };
     if (storage_.submit(owner, std::move(writes.records), std::move(answer))) return true;
     // Closed: nothing can be made durable any more.
     for (const std::string& name : names) pendingNames_.erase(name);
     --pending.submitted;
     forgetWrittenBy(pending, op);
-    done(false);
+    done(makeError(protocol::ErrorCode::kInternal, "storage failure"));
     return true;
 }
 
@@ -258,8 +277,13 @@ void GameService::beginCommitted() {
 }
 
 void GameService::endCommitted() {
+    // The pushes and answers of the challenge steps stored in this commit, in one turn.
+    std::vector<Settled> settled = std::exchange(settled_, {});
+    DeliveryOrder::Turn turn;
+    if (!settled.empty()) turn = order_.take();
     committing = nullptr;
     mutex_.unlock();
+    if (!settled.empty()) handOn(settled, turn);
 }
 
 bool GameService::finished(const std::string& owner, RankIndex::Member member, std::uint64_t run, std::uint32_t op,
@@ -300,6 +324,8 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                     member = accounts_.add(r).member;
                 } else if constexpr (std::is_same_v<R, OutboxRecord>) {
                     return;  // for the other nodes
+                } else if constexpr (std::is_same_v<R, ChallengeRecord>) {
+                    return;  // stored by a challenge step of its own, never with a player's writes
                 } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     std::deque<std::string>& mine = sessionsOf_[r.userId];
                     std::erase(mine, r.tokenHash);
@@ -312,16 +338,23 @@ void GameService::applyCommitted(RankIndex::Member member, const std::vector<Wri
                 } else {
                     if (member == kNewAccount) return;
                     Account& account = accounts_.byMember(member);
+                    // With several nodes each record carries the version the database gave it:
+                    // another node's later update that came in before this answer stays, as it
+                    // does in the database.
                     if constexpr (std::is_same_v<R, WalletRecord>) {
+                        if (r.version < account.walletVersion) return;
                         account.record.currency1 = r.currency1;
                         account.record.currency2 = r.currency2;
+                        account.walletVersion = r.version;
                     } else if constexpr (std::is_same_v<R, DayStampsRecord>) {
+                        if (r.version < account.stampsVersion) return;
                         account.record.dayStamps = r.dayStamps;
+                        account.stampsVersion = r.version;
                     } else if constexpr (std::is_same_v<R, RewardDayRecord>) {
+                        if (r.version < account.rewardVersion) return;
                         account.record.rewardDay = r.day;
+                        account.rewardVersion = r.version;
                     } else if (boards_.holdsLater(r.board, member, r.version)) {
-                        // Another node's later update of the entry came in before this answer: it
-                        // stays, as it does in the database.
                         ++entry;
                     } else {
                         boards_.put(r.board, member, RankKey{r.key1, r.key2, static_cast<std::uint64_t>(r.seq)},
@@ -434,9 +467,19 @@ base::Status GameService::load() {
             boards_.setVersion(e.board, a->member, e.version);
     }
     if (skipped) logLine("error", {{"what", "stored board entries skipped"}, {"count", std::to_string(skipped)}});
+    // Challenges: the open ones and running duels go on (upkeep decides those past their time),
+    // settled ones are kept as long as a late result could come; oldest first.
+    std::vector<ChallengeRecord>& stored = state.challenges;
+    std::erase_if(stored, [&](const ChallengeRecord& c) {
+        return c.state != "issued" && c.state != "running" && c.closedMs + config_.challengeLimits.closedKeepMs < now();
+    });
+    std::sort(stored.begin(), stored.end(),
+              [](const ChallengeRecord& a, const ChallengeRecord& b) { return a.closedMs < b.closedMs; });
+    for (const ChallengeRecord& c : stored) challenges_.restore(c);  // what it leaves aside goes at the first tick
     logLine("info", {{"what", "storage loaded"},
                      {"accounts", std::to_string(accounts_.size())},
-                     {"entries", std::to_string(state.entries.size() - skipped)}});
+                     {"entries", std::to_string(state.entries.size() - skipped)},
+                     {"challenges", std::to_string(challenges_.size())}});
     return {};
 }
 
@@ -454,7 +497,14 @@ void GameService::deliver(Deliveries& pushes, DeliveryOrder::Turn& turn) {
         if (sink->push(p) || !config_.cluster) continue;
         // Perhaps connected to another node: through the outbox, in the player's own order. Its
         // owner is not the player's, so that a failed write of theirs here never takes it along.
-        std::vector<WriteRecord> out{OutboxRecord{p.toUserId, "push", protocol::encodePush(p.message), p.madeAtUs}};
+        // The challenge's time goes along for that node's copy (not for the player).
+        std::string body = protocol::encodePush(p.message);
+        if (p.atMs > 0) {
+            nlohmann::json frame = nlohmann::json::parse(body);
+            frame[kAtMs] = p.atMs;
+            body = frame.dump();
+        }
+        std::vector<WriteRecord> out{OutboxRecord{p.toUserId, "push", std::move(body), p.madeAtUs}};
         storage_.submit("push:" + p.toUserId, std::move(out), [](bool durable, std::vector<WriteRecord>&) {
             if (!durable) logLine("error", {{"what", "push for another node not stored"}});
         });
@@ -673,22 +723,26 @@ Result<protocol::AccountDetailsReply> GameService::accountDetails(const std::str
 void GameService::logEvent(const std::string& userId, const protocol::LogEvent& request,
                            Reply<protocol::LogEventReply> done) {
     Writes writes;
-    Deliveries pushes;
-    DeliveryOrder::Turn turn;
     std::optional<Result<protocol::LogEventReply>> immediate;
     {
         std::lock_guard lock(mutex_);
         Result<protocol::Values> handled = makeError(protocol::ErrorCode::kNotFound, "no such player");
         if (const Account* committed = accounts_.byUserId(userId)) {
-            handled = handleEvent(workingCopy(*committed, writes), request, writes, pushes);
+            handled = handleEvent(workingCopy(*committed, writes), request, writes);
         }
         Result<protocol::LogEventReply> result = handled.ok()
                                                      ? Result<protocol::LogEventReply>({std::move(handled).value()})
                                                      : Result<protocol::LogEventReply>(handled.error());
+        commitSteps(challenges_.takeAbandoned());
+        if (writes.duel) {
+            // A duel's result writes nothing else: it is answered when its step is stored.
+            commitStep(std::move(*writes.duel), [done, result](Status stored) mutable {
+                done(stored ? std::move(result) : Result<protocol::LogEventReply>(stored.error()));
+            });
+            return;
+        }
         if (!submitAll(userId, writes, result, done)) immediate = std::move(result);
-        if (!pushes.empty()) turn = order_.take();
     }
-    deliver(pushes, turn);
     if (immediate) done(std::move(*immediate));
 }
 
@@ -730,73 +784,152 @@ Result<protocol::LeaderboardEntriesReply> GameService::leaderboardEntries(const 
 
 // [SECTION] Challenges
 
-Result<protocol::CreateChallengeReply> GameService::createChallenge(const std::string& userId,
-                                                                    const protocol::CreateChallenge& r) {
+void GameService::createChallenge(const std::string& userId, const protocol::CreateChallenge& r,
+                                  Reply<protocol::CreateChallengeReply> done) {
     using protocol::ErrorCode;
     if (r.challengeShortCode.empty() || r.challengeShortCode.size() > 64)
-        return makeError(ErrorCode::kBadRequest, "challengeShortCode must be 1 to 64 bytes");
+        return done(makeError(ErrorCode::kBadRequest, "challengeShortCode must be 1 to 64 bytes"));
     if (r.usersToChallenge.size() != 1)
-        return makeError(ErrorCode::kBadRequest, "usersToChallenge must name exactly one player");
+        return done(makeError(ErrorCode::kBadRequest, "usersToChallenge must name exactly one player"));
     if (r.minPlayers < 1 || r.maxPlayers < r.minPlayers)
-        return makeError(ErrorCode::kBadRequest, "bad minPlayers/maxPlayers");
+        return done(makeError(ErrorCode::kBadRequest, "bad minPlayers/maxPlayers"));
     std::optional<std::int64_t> end = parseIsoTime(r.endTime);
-    if (!end) return makeError(ErrorCode::kBadRequest, "endTime must be an ISO-8601 UTC time");
-    Deliveries pushes;
-    DeliveryOrder::Turn turn;
-    Result<protocol::CreateChallengeReply> reply = makeError(ErrorCode::kInternal, "");
+    if (!end) return done(makeError(ErrorCode::kBadRequest, "endTime must be an ISO-8601 UTC time"));
+    std::optional<Failure> refused;
     {
         std::lock_guard lock(mutex_);
         Account* challenger = accounts_.byUserId(userId);
         Account* invited = accounts_.byUserId(r.usersToChallenge[0]);
-        if (!challenger || !invited) return makeError(ErrorCode::kNotFound, "no such player");
-        if (invited == challenger) return makeError(ErrorCode::kBadRequest, "a player cannot challenge themselves");
-        if (*end <= now()) return makeError(ErrorCode::kBadRequest, "endTime is in the past");
-        // expired challenges free their places before the limits are looked at
-        pushes = challenges_.sweep(now(), 1024, [this](const Challenge& c) { return judgeLate(c); });
-        auto created = challenges_.create(userId, invited->record.userId, *end, now());
-        if (created.ok()) {
-            const Challenge& c = *created.value();
-            reply = protocol::CreateChallengeReply{c.id};
-            // The invited player's stake needs the challenger's duel points: the latest "dp".
-            std::int64_t points = 0;
-            if (auto e = boards_.entry("dp", challenger->member))
-                if (const Value* p = findValue(*e->values, "p"); p && std::holds_alternative<std::int64_t>(*p))
-                    points = std::get<std::int64_t>(*p);
-            pushes.push_back(
-                {c.invitedId, protocol::ChallengeIssued{c.id, challenger->record.displayName, userId, points}});
-        } else {
-            reply = created.error();
+        if (!challenger || !invited)
+            refused = makeError(ErrorCode::kNotFound, "no such player");
+        else if (invited == challenger)
+            refused = makeError(ErrorCode::kBadRequest, "a player cannot challenge themselves");
+        else if (*end <= now())
+            refused = makeError(ErrorCode::kBadRequest, "endTime is in the past");
+        if (!refused) {
+            // expired challenges free their places before the limits are looked at
+            commitSteps(challenges_.sweep(now(), 1024, [this](const Challenge& c) { return judgeLate(c); }));
+            auto created = challenges_.create(userId, invited->record.userId, *end, now());
+            if (created.ok()) {
+                const Challenge& c = *created.value();
+                ChallengeStep step = challenges_.created(c);
+                // The invited player's stake needs the challenger's duel points: the latest "dp".
+                std::int64_t points = 0;
+                if (auto e = boards_.entry("dp", challenger->member))
+                    if (const Value* p = findValue(*e->values, "p"); p && std::holds_alternative<std::int64_t>(*p))
+                        points = std::get<std::int64_t>(*p);
+                step.pushes.push_back(
+                    {c.invitedId, protocol::ChallengeIssued{c.id, challenger->record.displayName, userId, points}});
+                step.pushes.back().atMs = c.endTimeMs;
+                commitStep(std::move(step), [done, id = c.id](Status stored) {
+                    if (stored)
+                        done(protocol::CreateChallengeReply{id});
+                    else
+                        done(stored.error());
+                });
+                commitSteps(challenges_.takeAbandoned());
+                return;
+            }
+            refused = created.error();
         }
-        if (!pushes.empty()) turn = order_.take();
     }
-    deliver(pushes, turn);
-    return reply;
+    done(std::move(*refused));
 }
 
-Status GameService::answerChallenge(const std::string& userId, const std::string& challengeId, bool accept) {
-    Result<Deliveries> result = makeError(protocol::ErrorCode::kInternal, "");
-    DeliveryOrder::Turn turn;
+void GameService::answerChallenge(const std::string& userId, const std::string& challengeId, bool accept,
+                                  std::function<void(Status)> done) {
+    std::optional<Failure> refused;
     {
         std::lock_guard lock(mutex_);
-        result =
+        auto step =
             accept ? challenges_.accept(userId, challengeId, now()) : challenges_.decline(userId, challengeId, now());
-        if (result.ok() && !result.value().empty()) turn = order_.take();
+        commitSteps(challenges_.takeAbandoned());
+        if (step.ok())
+            commitStep(std::move(step).value(), std::move(done));
+        else
+            refused = step.error();
     }
-    if (!result.ok()) return result.error();
-    deliver(result.value(), turn);
-    return {};
+    if (refused) done(std::move(*refused));
 }
 
-Result<protocol::AcceptChallengeReply> GameService::acceptChallenge(const std::string& userId,
-                                                                    const protocol::AcceptChallenge& request) {
-    if (auto done = answerChallenge(userId, request.challengeInstanceId, true); !done) return done.error();
-    return protocol::AcceptChallengeReply{request.challengeInstanceId};
+void GameService::acceptChallenge(const std::string& userId, const protocol::AcceptChallenge& request,
+                                  Reply<protocol::AcceptChallengeReply> done) {
+    answerChallenge(userId, request.challengeInstanceId, true, [done, id = request.challengeInstanceId](Status s) {
+        if (s)
+            done(protocol::AcceptChallengeReply{id});
+        else
+            done(s.error());
+    });
 }
 
-Result<protocol::DeclineChallengeReply> GameService::declineChallenge(const std::string& userId,
-                                                                      const protocol::DeclineChallenge& request) {
-    if (auto done = answerChallenge(userId, request.challengeInstanceId, false); !done) return done.error();
-    return protocol::DeclineChallengeReply{};
+void GameService::declineChallenge(const std::string& userId, const protocol::DeclineChallenge& request,
+                                   Reply<protocol::DeclineChallengeReply> done) {
+    answerChallenge(userId, request.challengeInstanceId, false, [done](Status s) {
+        if (s)
+            done(protocol::DeclineChallengeReply{});
+        else
+            done(s.error());
+    });
+}
+
+namespace {
+
+// Why a step lost to one taken first elsewhere: the invitation or the duel is over.
+Failure lostStep(const ChallengeStep& step) {
+    if (step.before && step.before->state == ChallengeState::Issued)
+        return makeError(protocol::ErrorCode::kChallengeEnded, "challenge is no longer open");
+    return makeError(protocol::ErrorCode::kChallengeEnded, "challenge has already ended");
+}
+
+}  // namespace
+
+void GameService::commitStep(ChallengeStep step, std::function<void(Status)> answered) {
+    // An owner per step: one lost or failed never takes another step of the same challenge
+    // along, which the stored row judges for itself.
+    std::string owner = "duel:" + step.record.id + "#" + std::to_string(step.version);
+    std::vector<WriteRecord> records{step.record};
+    auto shared = std::make_shared<ChallengeStep>(std::move(step));
+    auto stored = [this, shared, answered](bool durable, std::vector<WriteRecord>& written) {
+        std::unique_lock lock(mutex_, std::defer_lock);
+        const bool inCommit = committing == this;
+        if (!inCommit) lock.lock();
+        Status status;
+        Deliveries pushes;
+        if (durable) {
+            pushes = std::move(shared->pushes);
+        } else if (const auto* r = written.empty() ? nullptr : std::get_if<ChallengeRecord>(&written.front());
+                   r && r->lost) {
+            challenges_.lost(*shared);
+            status = lostStep(*shared);
+            logLine("info", {{"what", "challenge step taken elsewhere first"}, {"challengeId", shared->record.id}});
+        } else {
+            challenges_.undo(*shared);
+            status = makeError(protocol::ErrorCode::kInternal, "storage failure");
+        }
+        Settled settled{std::move(pushes), {}};
+        if (answered) settled.answer = [answered, status] { answered(status); };
+        settled_.push_back(std::move(settled));
+        if (inCommit) return;  // handed on once the commit's callbacks are done
+        std::vector<Settled> mine = std::exchange(settled_, {});
+        DeliveryOrder::Turn turn = order_.take();
+        lock.unlock();
+        handOn(mine, turn);
+    };
+    if (storage_.submit(std::move(owner), std::move(records), std::move(stored))) return;
+    challenges_.undo(*shared);
+    if (answered) answered(stopping());
+}
+
+void GameService::commitSteps(ChallengeSteps steps) {
+    for (ChallengeStep& step : steps) commitStep(std::move(step), {});
+}
+
+void GameService::handOn(std::vector<Settled>& settled, DeliveryOrder::Turn& turn) {
+    Deliveries pushes;
+    for (Settled& s : settled) std::move(s.pushes.begin(), s.pushes.end(), std::back_inserter(pushes));
+    deliver(pushes, turn);
+    for (Settled& s : settled)
+        if (s.answer) s.answer();
 }
 
 // A duel nobody reported on by its deadline ends as the players' games would have ended it at
@@ -815,16 +948,11 @@ Verdict GameService::judgeLate(const Challenge& c) {
 }
 
 void GameService::tick() {
-    Deliveries pushes;
-    DeliveryOrder::Turn turn;
-    {
-        std::lock_guard lock(mutex_);
-        pushes = challenges_.sweep(now(), 1024, [this](const Challenge& c) { return judgeLate(c); });
-        // Players with nothing waiting for a commit any more.
-        std::erase_if(pending_, [](const auto& p) { return p.second.submitted == p.second.finished; });
-        if (!pushes.empty()) turn = order_.take();
-    }
-    deliver(pushes, turn);
+    std::lock_guard lock(mutex_);
+    commitSteps(challenges_.sweep(now(), 1024, [this](const Challenge& c) { return judgeLate(c); }));
+    commitSteps(challenges_.takeAbandoned());
+    // Players with nothing waiting for a commit any more.
+    std::erase_if(pending_, [](const auto& p) { return p.second.submitted == p.second.finished; });
 }
 
 void GameService::userBack(const std::string& userId) {
@@ -833,13 +961,11 @@ void GameService::userBack(const std::string& userId) {
 }
 
 void GameService::userLeft(const std::string& userId) {
-    Deliveries pushes;
-    DeliveryOrder::Turn turn;
     {
         std::lock_guard lock(mutex_);
         Account* account = accounts_.byUserId(userId);
         if (!account) return;
-        pushes = challenges_.userLeft(userId, now());
+        commitSteps(challenges_.userLeft(userId, now()));
         Writes writes;
         writes.pending = pendingOf(userId);
         writes.account = account->member;
@@ -849,14 +975,12 @@ void GameService::userLeft(const std::string& userId) {
             if (!online || *online != Value{std::int64_t{0}}) {
                 Values v{{"online", std::int64_t{0}}, {"dp", dp ? *dp : Value{std::int64_t{0}}}};
                 putEntry("onlinePlayers", *account, std::move(v), writes);
-                submitWrites(userId, writes, [](bool durable) {
-                    if (!durable) logLine("error", {{"what", "presence write failed"}});
+                submitWrites(userId, writes, [](Status stored) {
+                    if (!stored) logLine("error", {{"what", "presence write failed"}});
                 });
             }
         }
-        if (!pushes.empty()) turn = order_.take();
     }
-    deliver(pushes, turn);
 }
 
 // [SECTION] Nodes sharing the database
@@ -874,9 +998,19 @@ void GameService::applyRemote(std::vector<OutboxRow>& rows) {
     for (const OutboxRow& row : rows) {
         Parsed p{&row, std::nullopt, {}};
         if (row.kind == "push") {
-            auto frame = protocol::decodeServerFrame(row.body, [](std::int64_t) { return std::nullopt; });
+            std::int64_t atMs = 0;
+            std::string body = row.body;
+            if (body.find(kAtMs) != std::string::npos) {
+                nlohmann::json doc = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+                if (doc.is_object() && doc.contains(kAtMs) && doc[kAtMs].is_number_integer()) {
+                    atMs = doc[kAtMs].get<std::int64_t>();
+                    doc.erase(kAtMs);
+                    body = doc.dump();
+                }
+            }
+            auto frame = protocol::decodeServerFrame(body, [](std::int64_t) { return std::nullopt; });
             const protocol::Push* push = frame.ok() ? std::get_if<protocol::Push>(&frame.value()) : nullptr;
-            if (push) p.push = Delivery{row.userId, *push, row.madeUs, true};
+            if (push) p.push = Delivery{row.userId, *push, row.madeUs, true, atMs};
         } else if (row.kind != "state" || !stateRecords(row.body, p.records)) {
             p.records.clear();
         }
@@ -892,9 +1026,11 @@ void GameService::applyRemote(std::vector<OutboxRow>& rows) {
     {
         std::lock_guard lock(mutex_);
         for (Parsed& p : parsed) {
-            // The duel takes the same step here; one this node took already is not told twice.
+            // The duel takes the same step here. Every push in the outbox is of a step the other
+            // node stored, which no other server took too: it is passed on.
             if (p.push) {
-                if (challenges_.mirror(*p.push, now())) pushes.push_back(std::move(*p.push));
+                challenges_.mirror(*p.push, p.push->atMs, now());
+                pushes.push_back(std::move(*p.push));
             } else {
                 applyRemoteState(*p.row, p.records);
             }
@@ -910,11 +1046,16 @@ void GameService::applyRemote(std::vector<OutboxRow>& rows) {
 }
 
 void GameService::applyRemoteState(const OutboxRow& row, std::vector<WriteRecord>& records) {
-    std::size_t entries = 0;
+    std::size_t versioned = 0;
     for (WriteRecord& record : records) {
-        // The entry's version, counted before anything is skipped: the versions follow the
-        // entries of the row in their order.
-        const std::size_t entry = std::holds_alternative<EntryRecord>(record) ? entries++ : 0;
+        // The record's version, counted before anything is skipped: the versions follow the
+        // versioned records of the row in their order. None (0) is older than every numbered one.
+        std::int64_t version = 0;
+        if (std::holds_alternative<EntryRecord>(record) || std::holds_alternative<WalletRecord>(record) ||
+            std::holds_alternative<DayStampsRecord>(record) || std::holds_alternative<RewardDayRecord>(record)) {
+            version = versioned < row.versions.size() ? row.versions[versioned] : 0;
+            ++versioned;
+        }
         if (auto* a = std::get_if<AccountRecord>(&record)) {
             if (!accounts_.byUserId(a->userId) && !accounts_.byUserName(a->userName)) accounts_.add(std::move(*a));
             continue;
@@ -932,16 +1073,22 @@ void GameService::applyRemoteState(const OutboxRow& row, std::vector<WriteRecord
         }
         Account* account = accounts_.byUserId(row.userId);
         if (!account) continue;  // an account this node has not heard of: its sign-up comes first
+        // Each by its version: a row this node has a newer commit of (its own, or one read
+        // before) changes nothing.
         if (const auto* w = std::get_if<WalletRecord>(&record)) {
+            if (version <= account->walletVersion) continue;
             account->record.currency1 = w->currency1;
             account->record.currency2 = w->currency2;
+            account->walletVersion = version;
         } else if (const auto* d = std::get_if<DayStampsRecord>(&record)) {
+            if (version <= account->stampsVersion) continue;
             account->record.dayStamps = d->dayStamps;
+            account->stampsVersion = version;
         } else if (const auto* reward = std::get_if<RewardDayRecord>(&record)) {
+            if (version <= account->rewardVersion) continue;
             account->record.rewardDay = reward->day;
+            account->rewardVersion = version;
         } else if (const auto* e = std::get_if<EntryRecord>(&record)) {
-            // A row without the entry's version is older than every numbered one.
-            const std::int64_t version = entry < row.versions.size() ? row.versions[entry] : 0;
             if (version > 0) boards_.restoreVersion(*e, account->member, version);
         }
     }

@@ -115,12 +115,15 @@ public:
     Result<protocol::LeaderboardDataReply> leaderboardData(const protocol::LeaderboardData& request);
     Result<protocol::LeaderboardEntriesReply> leaderboardEntries(const std::string& userId,
                                                                  const protocol::LeaderboardEntries& request);
-    Result<protocol::CreateChallengeReply> createChallenge(const std::string& userId,
-                                                           const protocol::CreateChallenge& request);
-    Result<protocol::AcceptChallengeReply> acceptChallenge(const std::string& userId,
-                                                           const protocol::AcceptChallenge& request);
-    Result<protocol::DeclineChallengeReply> declineChallenge(const std::string& userId,
-                                                             const protocol::DeclineChallenge& request);
+    // Each step of a challenge is answered once it is stored, and its pushes go out then. A step
+    // another server (or this one before a restart) took first wins: this one is refused
+    // `challenge_ended`.
+    void createChallenge(const std::string& userId, const protocol::CreateChallenge& request,
+                         Reply<protocol::CreateChallengeReply> done);
+    void acceptChallenge(const std::string& userId, const protocol::AcceptChallenge& request,
+                         Reply<protocol::AcceptChallengeReply> done);
+    void declineChallenge(const std::string& userId, const protocol::DeclineChallenge& request,
+                          Reply<protocol::DeclineChallengeReply> done);
     // The user's connection is gone: withdraw its unanswered challenges, mark it offline; a duel
     // it plays is lost unless it signs in again within the grace.
     void userLeft(const std::string& userId);
@@ -181,6 +184,7 @@ private:
         bool dependsOnPending = false;
         Pending* pending = nullptr;                // the player's, if they have writes waiting
         std::optional<RankIndex::Member> account;  // the player's account, when known
+        std::optional<ChallengeStep> duel;         // a duel's result, stored on its own
     };
 
     Result<protocol::SessionReply> openSession(const AccountRecord& account, Writes& writes);
@@ -188,10 +192,23 @@ private:
     // Hands the pushes to the sink, stamped with when they were made.
     // Hands the pushes on once every earlier turn's have been (the turn taken under mutex_).
     void deliver(Deliveries& pushes, DeliveryOrder::Turn& turn);
-    // The invited player's answer to a challenge; the pushes it causes are delivered.
-    Status answerChallenge(const std::string& userId, const std::string& challengeId, bool accept);
-    Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes,
-                                         Deliveries& pushes);
+    // The invited player's answer to a challenge, answered once stored.
+    void answerChallenge(const std::string& userId, const std::string& challengeId, bool accept,
+                         std::function<void(Status)> done);
+    Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes);
+    // [SECTION] Steps of challenges (with the mutex held)
+
+    // Stores the step on its own; `answered` (if any) runs once it is stored or refused, after
+    // the step's pushes went out.
+    void commitStep(ChallengeStep step, std::function<void(Status)> answered);
+    // Steps without an answer (upkeep, a player leaving), and those taken on the side.
+    void commitSteps(ChallengeSteps steps);
+    // What the steps stored in one commit hand on, once the lock is released.
+    struct Settled {
+        Deliveries pushes;
+        std::function<void()> answer;
+    };
+    void handOn(std::vector<Settled>& settled, DeliveryOrder::Turn& turn);
     protocol::Values serverInfo(std::string_view eventKey) const;  // script data of "dene", "dene2", "update"
     Verdict judgeLate(const Challenge& c);                         // a running duel past its deadline
 
@@ -207,10 +224,10 @@ private:
                                                    const Writes& writes) const;
     // Puts the values on the player's entry by the board's rule.
     void putEntry(std::string_view code, const Account& account, Values values, Writes& writes);
-    // Hands an operation's writes to storage; `done` runs with true once they are durable and in
-    // the state everyone reads, false when they failed (or storage is closed). False: nothing
-    // to wait for (no records and nothing pending beneath), `done` is not called.
-    bool submitWrites(const std::string& owner, Writes& writes, std::function<void(bool)> done);
+    // Hands an operation's writes to storage; `done` runs ok once they are durable and in the
+    // state everyone reads, with the reason when they were not stored (or storage is closed).
+    // False: nothing to wait for (no records and nothing pending beneath), `done` is not called.
+    bool submitWrites(const std::string& owner, Writes& writes, std::function<void(Status)> done);
     template <class T>
     bool submitAll(const std::string& owner, Writes& writes, Result<T>& result, Reply<T>& done);
     // The storage thread's answer for operation `op` of run `run` of `owner` (`member`: the
@@ -240,7 +257,8 @@ private:
     Challenges challenges_;
     PushSink* sink_ = nullptr;
     DeliveryOrder order_;
-    PasswordQueue passwords_;  // last: its threads stop before the state they use goes
+    std::vector<Settled> settled_;  // by the steps answered in the commit whose callbacks run
+    PasswordQueue passwords_;       // last: its threads stop before the state they use goes
 };
 
 std::size_t encodedLength(std::string_view text);

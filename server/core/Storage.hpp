@@ -40,17 +40,22 @@ struct WalletRecord {
     std::string userId;
     std::int64_t currency1 = 0;
     std::int64_t currency2 = 0;
+    // With several nodes: the account row's number of committed updates, which orders them (a
+    // late update never overwrites a newer one); filled in as an entry's is.
+    mutable std::int64_t version = 0;
 };
 
 struct DayStampsRecord {
     std::string userId;
     std::array<std::int64_t, 4> dayStamps{};
+    mutable std::int64_t version = 0;  // as a wallet's
 };
 
 // The daily login reward granted on `day` (days since 1970-01-01 UTC).
 struct RewardDayRecord {
     std::string userId;
     std::int64_t day = 0;
+    mutable std::int64_t version = 0;  // as a wallet's
 };
 
 struct EntryRecord {
@@ -64,6 +69,10 @@ struct EntryRecord {
     // update never overwrites a newer one). Filled in by a shared engine in the transaction (the
     // record is handed back to the operation's callback); 0 where nobody else writes.
     mutable std::int64_t version = 0;
+    // Stored only if the player has no entry on the board yet (the daily set's one result per
+    // day, whichever server it reaches): one already there refuses the operation, with `taken`.
+    bool once = false;
+    mutable bool taken = false;
 };
 
 struct SessionRecord {
@@ -83,18 +92,41 @@ struct OutboxRecord {
     std::int64_t madeUs = 0;  // system clock, µs
 };
 
+// A challenge as stored, written in the transaction of the step that makes it. With `from`
+// empty it is a new one; otherwise the stored row moves only if it is still in state `from`,
+// so that of two servers (or a server and its restarted self) taking a step of the same
+// challenge only one does: the other's operation fails, with `lost` set.
+struct ChallengeRecord {
+    std::string id;
+    std::string challengerId;
+    std::string invitedId;
+    std::string from;            // "", or the state the stored row must be in
+    std::string state;           // "issued", "running", "declined", "withdrawn", "ended"
+    std::int64_t endMs = 0;      // an issued one is withdrawn after this
+    std::int64_t startedMs = 0;  // when it was accepted
+    std::int64_t closedMs = 0;   // when it started, or when it ended
+    std::string winnerId;        // of an ended duel; empty: drawn (or not ended)
+    // Set by the storage when the row was not in state `from`: another step was taken first.
+    mutable bool lost = false;
+};
+
+// How long a settled challenge is kept stored (counted from its last time): a day, far past
+// anything a late result or a restart could still ask of it.
+inline constexpr std::int64_t kChallengeKeepMs = 24LL * 3600 * 1000;
+
 // A message of another node, as it committed it.
 struct OutboxRow {
     std::string userId;
     std::string kind;
     std::string body;
     std::int64_t madeUs = 0;
-    // Of a state message: the versions of the board entries among its records, in their order.
+    // Of a state message: the versions of its versioned records (board entries, wallets, day
+    // stamps, reward days), in their order.
     std::vector<std::int64_t> versions;
 };
 
 using WriteRecord = std::variant<AccountRecord, WalletRecord, DayStampsRecord, RewardDayRecord, EntryRecord,
-                                 SessionRecord, OutboxRecord>;
+                                 SessionRecord, OutboxRecord, ChallengeRecord>;
 // Told whether the operation's records are durable, and handed them back.
 using WriteDone = std::function<void(bool durable, std::vector<WriteRecord>& records)>;
 
@@ -102,6 +134,7 @@ struct LoadedState {
     std::vector<AccountRecord> accounts;
     std::vector<EntryRecord> entries;
     std::vector<SessionRecord> sessions;
+    std::vector<ChallengeRecord> challenges;  // every one stored (old settled ones are pruned at open)
 };
 
 class Storage {

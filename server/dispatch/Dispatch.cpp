@@ -306,15 +306,15 @@ void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, proto
 }
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::CreateChallenge& request) {
-    answer(*peer, id, service_.createChallenge(peer->userId, request));
+    service_.createChallenge(peer->userId, request, answerLater<protocol::CreateChallengeReply>(peer, id));
 }
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::AcceptChallenge& request) {
-    answer(*peer, id, service_.acceptChallenge(peer->userId, request));
+    service_.acceptChallenge(peer->userId, request, answerLater<protocol::AcceptChallengeReply>(peer, id));
 }
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::DeclineChallenge& request) {
-    answer(*peer, id, service_.declineChallenge(peer->userId, request));
+    service_.declineChallenge(peer->userId, request, answerLater<protocol::DeclineChallengeReply>(peer, id));
 }
 
 // Answered once the session is stored as ended; the connection then is no longer signed in.

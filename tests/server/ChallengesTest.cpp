@@ -348,6 +348,59 @@ TEST(ChallengeRules, AcceptDeclineAndTheEndTime) {
     }
 }
 
+// A step this copy took that could not be stored: after a storage failure the challenge is as
+// it was before; lost to a step another server stored first, it stays closed until that
+// server's push tells what the stored row holds.
+TEST(ChallengeRules, AStepNotStoredIsUndoneOrFollowsTheStoredRow) {
+    using server::ChallengeState;
+    server::Challenges challenges;
+    const I t0 = 1'000'000;
+    auto make = [&](I endTime) { return challenges.create("u_a", "u_b", endTime, t0).value()->id; };
+    auto state = [&](const std::string& id) { return challenges.find(id)->state; };
+
+    const std::string failed = make(INT64_MAX);
+    auto accepted = challenges.accept("u_b", failed, t0);
+    ASSERT_TRUE(accepted.ok());
+    EXPECT_EQ(accepted.value().record.from, "issued");
+    EXPECT_EQ(accepted.value().record.state, "running");
+    challenges.undo(accepted.value());
+    EXPECT_EQ(state(failed), ChallengeState::Issued) << "a storage failure leaves the invitation open";
+    auto again = challenges.accept("u_b", failed, t0);
+    ASSERT_TRUE(again.ok());
+    auto ended = challenges.finish("u_a", failed, server::Outcome::Draw, 0, 0, t0);
+    ASSERT_TRUE(ended.ok());
+    challenges.undo(again.value());
+    EXPECT_EQ(state(failed), ChallengeState::Ended) << "an undo of an older step changes nothing";
+
+    const std::string raced = make(INT64_MAX);
+    auto lostAccept = challenges.accept("u_b", raced, t0);
+    ASSERT_TRUE(lostAccept.ok());
+    challenges.lost(lostAccept.value());
+    EXPECT_EQ(state(raced), ChallengeState::Withdrawn) << "an accept lost to a withdrawal elsewhere";
+    EXPECT_EQ(challenges.finish("u_b", raced, server::Outcome::Draw, 0, 0, t0).error().code,
+              protocol::ErrorCode::kChallengeEnded);
+
+    // Both nodes withdraw an invitation at its end; this one lost, as the other had it accepted:
+    // that node's push sets the duel running here, from its own start.
+    const std::string revived = make(t0 + 10);
+    auto withdrawn = challenges.sweep(t0 + 11);
+    ASSERT_EQ(withdrawn.size(), 1u);
+    EXPECT_EQ(withdrawn[0].record.state, "withdrawn");
+    challenges.lost(withdrawn[0]);
+    challenges.mirror(server::Delivery{"u_a", protocol::ChallengeStarted{revived}}, t0 + 5, t0 + 12);
+    EXPECT_EQ(state(revived), ChallengeState::Running);
+    EXPECT_EQ(challenges.find(revived)->startedAtMs, t0 + 5);
+    EXPECT_TRUE(challenges.finish("u_a", revived, server::Outcome::Draw, 0, 0, t0 + 13).ok());
+    // A push behind this copy's own stored step changes nothing.
+    challenges.mirror(server::Delivery{"u_a", protocol::ChallengeStarted{revived}}, t0 + 5, t0 + 14);
+    EXPECT_EQ(state(revived), ChallengeState::Ended);
+
+    const std::string unstored = make(INT64_MAX);
+    challenges.undo(challenges.created(*challenges.find(unstored)));
+    EXPECT_EQ(challenges.find(unstored), nullptr) << "a challenge never stored is forgotten";
+    EXPECT_TRUE(challenges.create("u_a", "u_b", INT64_MAX, t0).ok()) << "and its place is free";
+}
+
 // Many challengers, each at its limit: expiry and leaving cost what they end, and the places
 // come back; nothing is kept for ever.
 TEST(ChallengeRules, SweepWithdrawsExpiredAndForgetsSettled) {

@@ -163,6 +163,40 @@ TEST_F(Cluster, ANodeThatLostItsDatabaseCatchesUpAndDeliversNothingTwice) {
     EXPECT_EQ(alice.queuedPushes(), 0u);
 }
 
+// The daily set takes one result per player and day, also when the player sends it to both
+// nodes at once: the database's key on the entry decides, not each node's own look.
+TEST_F(Cluster, ADailyResultSentToTwoNodesAtOnceCountsOnce) {
+    for (int player = 0; player < 6; ++player) {
+        SCOPED_TRACE("player " + std::to_string(player));
+        TestClient onOne(one_->port());
+        const auto account = signUp(onOne, "daily" + std::to_string(player));
+        TestClient onTwo(two_->port());
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        bool resumed = false;
+        while (!resumed && std::chrono::steady_clock::now() < deadline) {
+            auto r = onTwo.call(protocol::Resume{account.session});
+            resumed = r && std::holds_alternative<protocol::SessionReply>(r->body);
+            if (!resumed) std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_TRUE(resumed);
+        auto hello = onOne.call(protocol::Hello{1});
+        ASSERT_TRUE(hello && std::holds_alternative<protocol::HelloReply>(hello->body));
+        const I day = std::get<protocol::HelloReply>(hello->body).serverTime / (24 * 3600 * 1000);
+        const I a = onOne.sendOnly(protocol::LogEvent{"daily", {{"day", day}, {"p", I{100}}}});
+        const I b = onTwo.sendOnly(protocol::LogEvent{"daily", {{"day", day}, {"p", I{200}}}});
+        auto fromOne = onOne.waitReply(a), fromTwo = onTwo.waitReply(b);
+        ASSERT_TRUE(fromOne && fromTwo);
+        const bool oneCounted = !errorOf(*fromOne), twoCounted = !errorOf(*fromTwo);
+        ASSERT_NE(oneCounted, twoCounted) << "a daily result counts exactly once";
+        const protocol::Reply& refused = oneCounted ? *fromTwo : *fromOne;
+        EXPECT_EQ(errorOf(refused), protocol::ErrorCode::kBadRequest);
+        EXPECT_EQ(std::get<protocol::ErrorReply>(refused.body).message, "today's daily result is in already");
+        const auto stored = db_.query("SELECT vals FROM board_entries WHERE board LIKE 'daily.%' AND user_id = '" +
+                                      account.userId + "'");
+        EXPECT_EQ(stored, std::optional<std::string>(oneCounted ? R"({"p":100})" : R"({"p":200})"));
+    }
+}
+
 TEST_F(Cluster, OldOutboxRowsArePruned) {
     auto pruning =
         std::make_unique<ChildServer>(db_.address(), std::vector<std::string>{"--cluster", "--outbox-keep-ms", "1000"});
@@ -258,9 +292,9 @@ TEST(OutboxFollower, CatchesUpOnSeveralNodesRowsAndHandsNothingOnTwice) {
     for (auto* node : {x.get(), y.get(), z.get()}) node->close();
 }
 
-// A node's board entries from other nodes' rows carry the entry's version (its count of committed
-// updates): an update that comes late never overwrites a newer one.
-TEST(RemoteState, ALateEntryUpdateNeverOverwritesANewerOne) {
+// A node's board entries and wallets from other nodes' rows carry their version (the row's count
+// of committed updates): an update that comes late never overwrites a newer one.
+TEST(RemoteState, ALateUpdateNeverOverwritesANewerOne) {
     LogCapture quiet;
     TempDir dir;
     auto storage = server::openDatabase(dir.path() + "/node.sqlite", 0);
@@ -305,6 +339,23 @@ TEST(RemoteState, ALateEntryUpdateNeverOverwritesANewerOne) {
         ASSERT_TRUE(shown.ok()) << c.name;
         ASSERT_TRUE(shown.value().entries.contains("bp")) << c.name;
         EXPECT_EQ(shown.value().entries.at("bp").values.getLong("p"), c.shown) << c.name;
+    }
+    // The wallet by the same rule (the day stamps and the reward day are versioned alike).
+    auto wallet = [](std::int64_t version, I lives) {
+        return server::OutboxRow{"u_far",
+                                 "state",
+                                 R"([{"t":"wallet","user":"u_far","c1":)" + std::to_string(lives) + R"(,"c2":0}])",
+                                 0,
+                                 {version}};
+    };
+    for (const Case& c : cases) {
+        for (auto [version, lives] : c.updates) {
+            std::vector<server::OutboxRow> rows{wallet(version, lives)};
+            service.applyRemote(rows);
+        }
+        auto details = service.accountDetails("u_far");
+        ASSERT_TRUE(details.ok()) << c.name;
+        EXPECT_EQ(details.value().currency1, c.shown) << "wallet, " << c.name;
     }
 }
 

@@ -55,14 +55,23 @@ const std::vector<Migration>& migrations() {
           " kind TEXT NOT NULL, body TEXT NOT NULL, made_us BIGINT NOT NULL, PRIMARY KEY(user_id, seq))",
           "CREATE INDEX outbox_made ON outbox(made_us)"}},
         {4,
-         "one outbox row per commit of a node, board entries versioned",
+         "challenges, so that a restarted server (or another node) finishes a running duel",
+         {"CREATE TABLE challenges(id TEXT PRIMARY KEY, challenger_id TEXT NOT NULL, invited_id TEXT NOT NULL,"
+          " state TEXT NOT NULL, end_ms INTEGER NOT NULL, started_ms INTEGER NOT NULL, closed_ms INTEGER NOT NULL,"
+          " winner_id TEXT NOT NULL) WITHOUT ROWID"},
+         {"CREATE TABLE challenges(id TEXT PRIMARY KEY, challenger_id TEXT NOT NULL, invited_id TEXT NOT NULL,"
+          " state TEXT NOT NULL, end_ms BIGINT NOT NULL, started_ms BIGINT NOT NULL, closed_ms BIGINT NOT NULL,"
+          " winner_id TEXT NOT NULL)"}},
+        {5,
+         "one outbox row per commit of a node, board entries and accounts versioned",
          {},
          // One row holds the messages of one transaction of a node, numbered in the node's own
          // sequence: it commits one transaction after another, so its numbers commit in order
          // with no row the nodes share. The old rows, a few minutes' worth that every node has
-         // read, are dropped (the nodes of a database are upgraded together). An entry's version
-         // counts its committed updates, under the lock of its row.
-         {"ALTER TABLE board_entries ADD COLUMN version BIGINT NOT NULL DEFAULT 0", "DROP TABLE outbox",
+         // read, are dropped (the nodes of a database are upgraded together). An entry's or an
+         // account's version counts its committed updates, under the lock of its row.
+         {"ALTER TABLE board_entries ADD COLUMN version BIGINT NOT NULL DEFAULT 0",
+          "ALTER TABLE accounts ADD COLUMN version BIGINT NOT NULL DEFAULT 0", "DROP TABLE outbox",
           "DROP TABLE outbox_heads",
           "CREATE TABLE outbox(origin TEXT NOT NULL, seq BIGINT NOT NULL, made_us BIGINT NOT NULL,"
           " body BYTEA NOT NULL, PRIMARY KEY(origin, seq))",

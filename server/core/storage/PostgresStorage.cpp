@@ -41,24 +41,52 @@ const StatementText kInsertAccount{
     "INSERT INTO accounts(user_id, user_name, display_name, password_hash, currency1, currency2,"
     " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms) VALUES($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11)",
     {kText, kText, kText, kText, kInt8, kInt8, kInt8, kInt8, kInt8, kInt8, kInt8}};
-const StatementText kUpdateWallet{
-    "update_wallet", "UPDATE accounts SET currency1 = $1, currency2 = $2 WHERE user_id = $3", {kInt8, kInt8, kText}};
+// The account's and the entry's versions count their committed updates: the lock of the row
+// orders them as the database does.
+const StatementText kUpdateWallet{"update_wallet",
+                                  "UPDATE accounts SET currency1 = $1, currency2 = $2, version = version + 1"
+                                  " WHERE user_id = $3 RETURNING version",
+                                  {kInt8, kInt8, kText}};
 const StatementText kUpdateStamps{
     "update_stamps",
-    "UPDATE accounts SET stamp_gy = $1, stamp_go = $2, stamp_sy = $3, stamp_gb = $4 WHERE user_id = $5",
+    "UPDATE accounts SET stamp_gy = $1, stamp_go = $2, stamp_sy = $3, stamp_gb = $4, version = version + 1"
+    " WHERE user_id = $5 RETURNING version",
     {kInt8, kInt8, kInt8, kInt8, kText}};
 const StatementText kUpdateRewardDay{
-    "update_reward_day", "UPDATE accounts SET reward_day = $1 WHERE user_id = $2", {kInt8, kText}};
+    "update_reward_day",
+    "UPDATE accounts SET reward_day = $1, version = version + 1 WHERE user_id = $2 RETURNING version",
+    {kInt8, kText}};
 const StatementText kUpsertEntry{
     "upsert_entry",
     "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals, version) VALUES($1,$2,$3,$4,$5,$6,1)"
     " ON CONFLICT(board, user_id) DO UPDATE SET key1 = excluded.key1, key2 = excluded.key2,"
     " seq = excluded.seq, vals = excluded.vals, version = board_entries.version + 1 RETURNING version",
     {kText, kText, kInt8, kInt8, kInt8, kText}};
+// An entry that may be stored once only: a second one breaks the key (23505).
+const StatementText kInsertEntry{
+    "insert_entry",
+    "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals, version) VALUES($1,$2,$3,$4,$5,$6,1)"
+    " RETURNING version",
+    {kText, kText, kInt8, kInt8, kInt8, kText}};
+constexpr const char* kEntryTaken = "23505";
 const StatementText kUpsertSession{"upsert_session",
                                    "INSERT INTO sessions(token_hash, user_id, expires_ms) VALUES($1,$2,$3)"
                                    " ON CONFLICT(token_hash) DO UPDATE SET expires_ms = excluded.expires_ms",
                                    {kText, kText, kInt8}};
+const StatementText kInsertChallenge{
+    "insert_challenge",
+    "INSERT INTO challenges(id, challenger_id, invited_id, state, end_ms, started_ms, closed_ms, winner_id)"
+    " VALUES($1,$2,$3,$4,$5,$6,$7,$8)",
+    {kText, kText, kText, kText, kInt8, kInt8, kInt8, kText}};
+// A step of a challenge moves its row only from the state it was worked out on; when the row is
+// elsewhere already (another node, or this one before a restart, took a step first) the
+// division by the rows moved fails the statement (22012), which refuses the operation alone.
+constexpr const char* kChallengeLost = "22012";
+const StatementText kMoveChallenge{
+    "move_challenge",
+    "WITH moved AS (UPDATE challenges SET state = $1, started_ms = $2, closed_ms = $3, winner_id = $4"
+    " WHERE id = $5 AND state = $6 RETURNING 1) SELECT 1 / (SELECT count(*)::integer FROM moved)",
+    {kText, kInt8, kInt8, kText, kText, kText}};
 // One row per transaction of a node, numbered in the node's own sequence: the node commits one
 // transaction after another, so its rows commit in the order of their numbers.
 const StatementText kInsertOutbox{"insert_outbox",
@@ -66,8 +94,9 @@ const StatementText kInsertOutbox{"insert_outbox",
                                   {kText, kInt8, kInt8, kBytea}};
 // Sent at the commit, in commit order; only a wake-up: the rows are read from the table.
 const StatementText kNotifyOutbox{"notify_outbox", "SELECT pg_notify('tebrun_outbox', $1)", {kText}};
-const StatementText* const kStatements[] = {&kInsertAccount, &kUpdateWallet,  &kUpdateStamps, &kUpdateRewardDay,
-                                            &kUpsertEntry,   &kUpsertSession, &kInsertOutbox, &kNotifyOutbox};
+const StatementText* const kStatements[] = {&kInsertAccount,   &kUpdateWallet,  &kUpdateStamps, &kUpdateRewardDay,
+                                            &kUpsertEntry,     &kUpsertSession, &kInsertOutbox, &kNotifyOutbox,
+                                            &kInsertChallenge, &kMoveChallenge, &kInsertEntry};
 
 constexpr const char* kDeleteExpiredSessions = "DELETE FROM sessions WHERE expires_ms < $1::bigint";
 constexpr const char* kSelectAccounts =
@@ -76,6 +105,11 @@ constexpr const char* kSelectAccounts =
 constexpr const char* kSelectEntries = "SELECT board, user_id, key1, key2, seq, vals, version FROM board_entries";
 constexpr const char* kSelectSessions = "SELECT token_hash, user_id, expires_ms FROM sessions";
 constexpr const char* kSelectHeads = "SELECT origin, max(seq) FROM outbox GROUP BY origin";
+constexpr const char* kSelectChallenges =
+    "SELECT id, challenger_id, invited_id, state, end_ms, started_ms, closed_ms, winner_id FROM challenges";
+constexpr const char* kDeleteOldChallenges =
+    "DELETE FROM challenges WHERE (CASE state WHEN 'issued' THEN end_ms WHEN 'running' THEN started_ms"
+    " ELSE closed_ms END) < $1::bigint";
 
 // Commands sent before their results are read. Results wait in the server's socket buffer
 // while more commands are sent; reading every so often keeps that buffer from filling, which
@@ -269,9 +303,17 @@ struct PostgresStorage::Impl {
                     return p.integer(r.day).text(r.userId).send(conn, kUpdateRewardDay);
                 } else if constexpr (std::is_same_v<R, EntryRecord>) {
                     p.text(r.board).text(r.userId).integer(r.key1).integer(r.key2).integer(r.seq).text(r.values);
-                    return p.send(conn, kUpsertEntry);
+                    return p.send(conn, r.once ? kInsertEntry : kUpsertEntry);
                 } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     return p.text(r.tokenHash).text(r.userId).integer(r.expiresMs).send(conn, kUpsertSession);
+                } else if constexpr (std::is_same_v<R, ChallengeRecord>) {
+                    if (r.from.empty()) {
+                        p.text(r.id).text(r.challengerId).text(r.invitedId).text(r.state);
+                        p.integer(r.endMs).integer(r.startedMs).integer(r.closedMs).text(r.winnerId);
+                        return p.send(conn, kInsertChallenge);
+                    }
+                    p.text(r.state).integer(r.startedMs).integer(r.closedMs).text(r.winnerId).text(r.id).text(r.from);
+                    return p.send(conn, kMoveChallenge);
                 } else {
                     p.text(r.userId).text(node).text(r.kind).text(r.body).integer(r.madeUs);
                     return p.send(conn, kInsertOutbox);
@@ -282,15 +324,30 @@ struct PostgresStorage::Impl {
 
     static constexpr std::size_t kNone = CommitQueue::kNone;
 
+    // The version the transaction gives a record that has one (a board entry, an account's
+    // wallet, day stamps or reward day).
+    static std::int64_t* versionOf(const WriteRecord& record) {
+        return std::visit(
+            [](const auto& r) -> std::int64_t* {
+                using R = std::decay_t<decltype(r)>;
+                if constexpr (std::is_same_v<R, EntryRecord> || std::is_same_v<R, WalletRecord> ||
+                              std::is_same_v<R, DayStampsRecord> || std::is_same_v<R, RewardDayRecord>)
+                    return &r.version;
+                else
+                    return nullptr;
+            },
+            record);
+    }
+
     // What the messages of one transaction make for the other nodes: one outbox row, each
     // message framed as "kind madeUs userBytes bodyBytes versions [version ...]\n" followed by
-    // the user id and the body (a state message carries the versions of its operation's board
-    // entries).
+    // the user id and the body (a state message carries the versions of its operation's
+    // versioned records, in their order).
     static void frame(const OutboxRecord& out, const std::vector<WriteRecord>& records, std::string& body) {
         std::vector<std::int64_t> versions;
         if (out.kind == "state")
             for (const WriteRecord& record : records)
-                if (const auto* e = std::get_if<EntryRecord>(&record)) versions.push_back(e->version);
+                if (const std::int64_t* v = versionOf(record)) versions.push_back(*v);
         body += out.kind;
         for (std::int64_t n : {out.madeUs, static_cast<std::int64_t>(out.userId.size()),
                                static_cast<std::int64_t>(out.body.size()), static_cast<std::int64_t>(versions.size())})
@@ -304,14 +361,17 @@ struct PostgresStorage::Impl {
     // One transaction over the operations included, pipelined: BEGIN, every statement and
     // COMMIT go out together and the results are read as they come, so a commit costs one round
     // trip and one sync of the server's log, not one per statement (two with messages for the
-    // other nodes: the board entries' versions are read before their row is written). A failed
+    // other nodes: the records' versions are read before their row is written). A failed
     // statement makes the server skip the rest and answer COMMIT with ROLLBACK: nothing of the
     // batch stays.
     CommitQueue::Attempt attempt(const std::vector<CommitQueue::Operation>& batch, const std::vector<char>& included) {
         CommitQueue::Attempt result;
-        std::vector<std::size_t> owner;            // the operation of each command sent (kNone: BEGIN, COMMIT)
-        std::vector<const EntryRecord*> versions;  // of each command: the board entry it versions
-        std::vector<std::size_t> messages;         // operations with messages for the other nodes
+        std::vector<std::size_t> owner;       // the operation of each command sent (kNone: BEGIN, COMMIT)
+        std::vector<std::int64_t*> versions;  // of each command: the version its record gets
+        std::vector<std::size_t> messages;    // operations with messages for the other nodes
+        // Of each command: the flag its record raises when the stored row refuses it (a challenge
+        // step taken elsewhere first, an entry stored once already), and the SQLSTATE that tells.
+        std::vector<std::pair<bool*, const char*>> refusals;
         std::size_t read = 0, commitAt = kNone;
         bool failed = false, commitDone = false;
         auto readUpTo = [&](std::size_t end) {
@@ -325,13 +385,17 @@ struct PostgresStorage::Impl {
                 } else if (status == PGRES_FATAL_ERROR && !failed) {
                     failed = true;
                     if (owner[read] != kNone && refusedFor(r)) result.refused = owner[read];
+                    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+                    if (read < refusals.size() && refusals[read].first && state &&
+                        std::string_view(state) == refusals[read].second)
+                        *refusals[read].first = true;
                     logLine("error", {{"what", "storage write failed"}, {"postgresql", statementError(r)}});
                 }
                 // A transaction that failed answers COMMIT with ROLLBACK: only the tag tells.
                 if (read == commitAt)
                     commitDone = status == PGRES_COMMAND_OK && std::string_view(PQcmdStatus(r)) == "COMMIT";
                 if (read < versions.size() && versions[read] && status == PGRES_TUPLES_OK && PQntuples(r) == 1)
-                    versions[read]->version = std::atoll(PQgetvalue(r, 0, 0));
+                    *versions[read] = std::atoll(PQgetvalue(r, 0, 0));
                 PQclear(r);
                 while ((r = PQgetResult(conn)) != nullptr) PQclear(r);  // the end of this command's results
             }
@@ -366,14 +430,19 @@ struct PostgresStorage::Impl {
                 }
                 owner.push_back(i);
                 versions.resize(owner.size());
-                versions.back() = std::get_if<EntryRecord>(&record);
+                versions.back() = versionOf(record);
+                refusals.resize(owner.size());
+                if (const auto* move = std::get_if<ChallengeRecord>(&record); move && !move->from.empty())
+                    refusals.back() = {&move->lost, kChallengeLost};
+                else if (const auto* entry = std::get_if<EntryRecord>(&record); entry && entry->once)
+                    refusals.back() = {&entry->taken, kEntryTaken};
                 sent = send(record);
                 if (sent && owner.size() - read >= kCommandsPerRead) sent = flushAndRead();
                 if (!sent || failed) break;
             }
             if (message) messages.push_back(i);
         }
-        // The messages go in one row, numbered in this node's sequence. The entries' versions are
+        // The messages go in one row, numbered in this node's sequence. The records' versions are
         // in it: their results are read first.
         const bool outbox = !messages.empty();
         if (outbox && sent && !failed) sent = flushAndRead();
@@ -725,6 +794,9 @@ base::Result<std::unique_ptr<PostgresStorage>> PostgresStorage::open(const std::
     const std::string now = std::to_string(nowMs);
     const char* values[] = {now.c_str()};
     PQclear(PQexecParams(impl->conn, kDeleteExpiredSessions, 1, nullptr, values, nullptr, nullptr, 0));
+    const std::string old = std::to_string(nowMs - kChallengeKeepMs);
+    const char* oldValues[] = {old.c_str()};
+    PQclear(PQexecParams(impl->conn, kDeleteOldChallenges, 1, nullptr, oldValues, nullptr, nullptr, 0));
     if (auto prepared = impl->prepare(); !prepared) return base::Error{prepared.error()};
     return std::unique_ptr<PostgresStorage>(new PostgresStorage(std::move(impl)));
 }
@@ -733,7 +805,7 @@ base::Result<LoadedState> PostgresStorage::load() {
     // Runs before any write is submitted, so the writer thread is idle on the connection.
     Impl& s = *impl_;
     if (!s.conn) return base::Error{"not connected to " + s.printable};
-    // One snapshot for the three tables, though other nodes may be writing.
+    // One snapshot for all the tables, though other nodes may be writing.
     PGresult* begin = PQexec(s.conn, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     bool begun = PQresultStatus(begin) == PGRES_COMMAND_OK;
     PQclear(begin);
@@ -765,6 +837,19 @@ base::Result<LoadedState> PostgresStorage::load() {
             SessionRecord session{textAt(r, 0), textAt(r, 1), 0};
             bool fine = integerAt(r, 2, session.expiresMs);
             out.sessions.push_back(std::move(session));
+            return fine;
+        });
+    }
+    if (read) {
+        read = s.eachRow(kSelectChallenges, [&](const PGresult* r) {
+            ChallengeRecord c;
+            c.id = textAt(r, 0);
+            c.challengerId = textAt(r, 1);
+            c.invitedId = textAt(r, 2);
+            c.state = textAt(r, 3);
+            c.winnerId = textAt(r, 7);
+            bool fine = integerAt(r, 4, c.endMs) && integerAt(r, 5, c.startedMs) && integerAt(r, 6, c.closedMs);
+            out.challenges.push_back(std::move(c));
             return fine;
         });
     }

@@ -25,10 +25,24 @@ constexpr const char* kUpsertEntry =
     "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals) VALUES(?,?,?,?,?,?)"
     " ON CONFLICT(board, user_id) DO UPDATE SET key1 = excluded.key1, key2 = excluded.key2,"
     " seq = excluded.seq, vals = excluded.vals";
+constexpr const char* kInsertEntry =
+    "INSERT INTO board_entries(board, user_id, key1, key2, seq, vals) VALUES(?,?,?,?,?,?)";
 constexpr const char* kUpsertSession =
     "INSERT INTO sessions(token_hash, user_id, expires_ms) VALUES(?,?,?)"
     " ON CONFLICT(token_hash) DO UPDATE SET expires_ms = excluded.expires_ms";
 constexpr const char* kDeleteExpiredSessions = "DELETE FROM sessions WHERE expires_ms < ?";
+constexpr const char* kInsertChallenge =
+    "INSERT INTO challenges(id, challenger_id, invited_id, state, end_ms, started_ms, closed_ms, winner_id)"
+    " VALUES(?,?,?,?,?,?,?,?)";
+// A step of a challenge moves its row only from the state it was worked out on.
+constexpr const char* kMoveChallenge =
+    "UPDATE challenges SET state = ?, started_ms = ?, closed_ms = ?, winner_id = ? WHERE id = ? AND state = ?";
+constexpr const char* kSelectChallenges =
+    "SELECT id, challenger_id, invited_id, state, end_ms, started_ms, closed_ms, winner_id FROM challenges";
+// Challenges nobody can act on any more (their last time a day past).
+constexpr const char* kDeleteOldChallenges =
+    "DELETE FROM challenges WHERE (CASE state WHEN 'issued' THEN end_ms WHEN 'running' THEN started_ms"
+    " ELSE closed_ms END) < ?";
 constexpr const char* kSelectAccounts =
     "SELECT user_id, user_name, display_name, password_hash, currency1, currency2,"
     " stamp_gy, stamp_go, stamp_sy, stamp_gb, created_ms, reward_day FROM accounts";
@@ -87,6 +101,7 @@ struct SqliteStorage::Impl {
     sqlite3* db = nullptr;
     Statement begin, commit, rollback;
     Statement insertAccount, updateWallet, updateStamps, updateRewardDay, upsertEntry, upsertSession;
+    Statement insertChallenge, moveChallenge, insertEntry;
 
     ~Impl() {
         // Statements must be finalised before the connection closes.
@@ -99,6 +114,9 @@ struct SqliteStorage::Impl {
         updateRewardDay = {};
         upsertEntry = {};
         upsertSession = {};
+        insertChallenge = {};
+        moveChallenge = {};
+        insertEntry = {};
         if (db) sqlite3_close(db);
     }
 
@@ -131,15 +149,39 @@ struct SqliteStorage::Impl {
                 } else if constexpr (std::is_same_v<R, RewardDayRecord>) {
                     return updateRewardDay.bind(1, r.day).bind(2, r.userId).run();
                 } else if constexpr (std::is_same_v<R, EntryRecord>) {
-                    return upsertEntry.bind(1, r.board)
-                        .bind(2, r.userId)
-                        .bind(3, r.key1)
-                        .bind(4, r.key2)
-                        .bind(5, r.seq)
-                        .bind(6, r.values)
-                        .run();
+                    Statement& statement = r.once ? insertEntry : upsertEntry;
+                    const int rc = statement.bind(1, r.board)
+                                       .bind(2, r.userId)
+                                       .bind(3, r.key1)
+                                       .bind(4, r.key2)
+                                       .bind(5, r.seq)
+                                       .bind(6, r.values)
+                                       .run();
+                    if (r.once && (rc & 0xff) == SQLITE_CONSTRAINT) r.taken = true;
+                    return rc;
                 } else if constexpr (std::is_same_v<R, SessionRecord>) {
                     return upsertSession.bind(1, r.tokenHash).bind(2, r.userId).bind(3, r.expiresMs).run();
+                } else if constexpr (std::is_same_v<R, ChallengeRecord>) {
+                    if (r.from.empty())
+                        return insertChallenge.bind(1, r.id)
+                            .bind(2, r.challengerId)
+                            .bind(3, r.invitedId)
+                            .bind(4, r.state)
+                            .bind(5, r.endMs)
+                            .bind(6, r.startedMs)
+                            .bind(7, r.closedMs)
+                            .bind(8, r.winnerId)
+                            .run();
+                    int rc = moveChallenge.bind(1, r.state)
+                                 .bind(2, r.startedMs)
+                                 .bind(3, r.closedMs)
+                                 .bind(4, r.winnerId)
+                                 .bind(5, r.id)
+                                 .bind(6, r.from)
+                                 .run();
+                    if (rc != SQLITE_DONE || sqlite3_changes(db) == 1) return rc;
+                    r.lost = true;  // the step was taken already: refused like a broken constraint
+                    return SQLITE_CONSTRAINT;
                 } else {
                     return SQLITE_DONE;  // an outbox record: a file of its own has no other node to tell
                 }
@@ -226,6 +268,8 @@ base::Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::stri
     {
         Statement purge(impl->db, kDeleteExpiredSessions);
         if (purge.ok()) purge.bind(1, nowMs).run();
+        Statement old(impl->db, kDeleteOldChallenges);
+        if (old.ok()) old.bind(1, nowMs - kChallengeKeepMs).run();
     }
     impl->begin = Statement(impl->db, "BEGIN IMMEDIATE");
     impl->commit = Statement(impl->db, "COMMIT");
@@ -236,8 +280,12 @@ base::Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::stri
     impl->updateRewardDay = Statement(impl->db, kUpdateRewardDay);
     impl->upsertEntry = Statement(impl->db, kUpsertEntry);
     impl->upsertSession = Statement(impl->db, kUpsertSession);
+    impl->insertChallenge = Statement(impl->db, kInsertChallenge);
+    impl->moveChallenge = Statement(impl->db, kMoveChallenge);
+    impl->insertEntry = Statement(impl->db, kInsertEntry);
     for (Statement* s : {&impl->begin, &impl->commit, &impl->rollback, &impl->insertAccount, &impl->updateWallet,
-                         &impl->updateStamps, &impl->updateRewardDay, &impl->upsertEntry, &impl->upsertSession}) {
+                         &impl->updateStamps, &impl->updateRewardDay, &impl->upsertEntry, &impl->upsertSession,
+                         &impl->insertChallenge, &impl->moveChallenge, &impl->insertEntry}) {
         if (!s->ok()) return base::Error{std::string("cannot prepare statement: ") + sqlite3_errmsg(impl->db)};
     }
     return std::unique_ptr<SqliteStorage>(new SqliteStorage(std::move(impl)));
@@ -247,8 +295,8 @@ base::Result<LoadedState> SqliteStorage::load() {
     LoadedState out;
     // Runs before any write is submitted, so the writer thread is idle on the connection.
     Statement accounts(impl_->db, kSelectAccounts), entries(impl_->db, kSelectEntries),
-        sessions(impl_->db, kSelectSessions);
-    if (!accounts.ok() || !entries.ok() || !sessions.ok())
+        sessions(impl_->db, kSelectSessions), challenges(impl_->db, kSelectChallenges);
+    if (!accounts.ok() || !entries.ok() || !sessions.ok() || !challenges.ok())
         return base::Error{std::string("cannot prepare load: ") + sqlite3_errmsg(impl_->db)};
     while (accounts.next()) {
         AccountRecord a;
@@ -269,6 +317,18 @@ base::Result<LoadedState> SqliteStorage::load() {
     }
     while (sessions.next())
         out.sessions.push_back(SessionRecord{sessions.text(0), sessions.text(1), sessions.integer(2)});
+    while (challenges.next()) {
+        ChallengeRecord c;
+        c.id = challenges.text(0);
+        c.challengerId = challenges.text(1);
+        c.invitedId = challenges.text(2);
+        c.state = challenges.text(3);
+        c.endMs = challenges.integer(4);
+        c.startedMs = challenges.integer(5);
+        c.closedMs = challenges.integer(6);
+        c.winnerId = challenges.text(7);
+        out.challenges.push_back(std::move(c));
+    }
     return out;
 }
 
