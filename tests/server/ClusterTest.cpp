@@ -360,7 +360,7 @@ TEST(RemoteState, ALateUpdateNeverOverwritesANewerOne) {
 }
 
 // Storage that answers each operation only when the test says so, with the versions the database
-// gave its board entries.
+// gave its records.
 class HeldStorage : public server::Storage {
 public:
     base::Result<server::LoadedState> load() override { return server::LoadedState{}; }
@@ -370,13 +370,15 @@ public:
     }
     void dropQueued(const std::string&) override {}
     void close() override {}
-    // Commits the oldest operation held, its board entries at `version`; false if none is held.
+    // Commits the oldest operation held, its entries and wallets at `version`; false if none is held.
     bool commit(std::int64_t version) {
         if (held_.empty()) return false;
         auto [records, done] = std::move(held_.front());
         held_.erase(held_.begin());
-        for (const server::WriteRecord& record : records)
+        for (const server::WriteRecord& record : records) {
             if (const auto* e = std::get_if<server::EntryRecord>(&record)) e->version = version;
+            if (const auto* w = std::get_if<server::WalletRecord>(&record)) w->version = version;
+        }
         done(true, records);
         return true;
     }
@@ -385,8 +387,8 @@ private:
     std::vector<std::pair<std::vector<server::WriteRecord>, server::WriteDone>> held_;
 };
 
-// A node's own commit of an entry answered after another node's later update of it came in: the
-// later one stays, as in the database.
+// A node's own commit of an entry or a wallet answered after another node's later update of it
+// came in: the later one stays, as in the database.
 TEST(RemoteState, AnOwnCommitAnsweredLateNeverOverwritesANewerUpdate) {
     LogCapture quiet;
     HeldStorage storage;
@@ -427,6 +429,19 @@ TEST(RemoteState, AnOwnCommitAnsweredLateNeverOverwritesANewerUpdate) {
     event(700);
     ASSERT_TRUE(storage.commit(7));
     EXPECT_EQ(shown(), 700);
+
+    // The wallet alike: lives added here, committed as the account's 8th update, answered after
+    // the 9th from another node.
+    service.logEvent("u_near", protocol::LogEvent{"addPre", {{"pre", I{10}}}},
+                     [&](server::Result<protocol::LogEventReply> r) { answered += r.ok() ? 1 : 0; });
+    std::vector<server::OutboxRow> wallet{
+        {"u_near", "state", R"([{"t":"wallet","user":"u_near","c1":42,"c2":0}])", 0, {9}}};
+    service.applyRemote(wallet);
+    ASSERT_TRUE(storage.commit(8));
+    EXPECT_EQ(answered, 3);
+    auto details = service.accountDetails("u_near");
+    ASSERT_TRUE(details.ok());
+    EXPECT_EQ(details.value().currency1, 42);
 }
 
 // On SQLite there is one server per file: asking for several says so at start.
