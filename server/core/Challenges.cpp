@@ -388,6 +388,36 @@ void Challenges::mirror(const Delivery& push, std::int64_t atMs, std::int64_t no
         push.message);
 }
 
+void Challenges::adopt(const ChallengeRecord& r) {
+    const std::optional<ChallengeState> state = stateNamed(r.state);
+    if (!state) return;
+    auto it = byId_.find(r.id);
+    if (it == byId_.end()) {
+        restore(r);
+        it = byId_.find(r.id);
+        if (it != byId_.end() && *state == ChallengeState::Running) {
+            // Decided at its deadline by the node it runs on; here only should that one be gone.
+            unindex(it->second);
+            it->second.startedElsewhere = true;
+            index(it->second);
+        }
+        return;
+    }
+    Challenge& c = it->second;
+    // As for a push: unless this copy is further on by a step of its own that was not lost.
+    if (stage(*state) < stage(c.state) || (stage(*state) == stage(c.state) && !c.doubtful)) return;
+    unindex(c);
+    c.state = *state;
+    c.doubtful = false;
+    ++c.version;
+    c.endTimeMs = r.endMs;
+    c.startedAtMs = r.startedMs;
+    c.closedAtMs = r.closedMs;
+    c.winnerId = r.winnerId;
+    if (*state == ChallengeState::Running) c.startedElsewhere = true;
+    index(c);
+}
+
 void Challenges::restore(const ChallengeRecord& r) {
     const std::optional<ChallengeState> state = stateNamed(r.state);
     if (!state || byId_.contains(r.id)) return;

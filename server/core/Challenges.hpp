@@ -141,6 +141,10 @@ public:
     // of an invitation, the start of a duel. A duel started on another node is decided at its
     // deadline there; here only a while later, should that node be gone.
     void mirror(const Delivery& push, std::int64_t atMs, std::int64_t now);
+    // A step another node stored, from its outbox row (committed with the step): a challenge not
+    // known here is taken as it stands, a known one follows by the same rule as mirror(), so
+    // every node knows every duel, also one whose players were all on a node that is gone.
+    void adopt(const ChallengeRecord& record);
     // A challenge as stored, at start-up.
     void restore(const ChallengeRecord& record);
     const Challenge* find(std::string_view id) const;

@@ -155,6 +155,16 @@ std::string stateBody(const std::vector<WriteRecord>& records) {
                                    {"vals", r.values}});
                 else if constexpr (std::is_same_v<R, SessionRecord>)
                     out.push_back({{"t", "session"}, {"user", r.userId}, {"hash", r.tokenHash}, {"exp", r.expiresMs}});
+                else if constexpr (std::is_same_v<R, ChallengeRecord>)
+                    out.push_back({{"t", "challenge"},
+                                   {"id", r.id},
+                                   {"from", r.challengerId},
+                                   {"to", r.invitedId},
+                                   {"state", r.state},
+                                   {"end", r.endMs},
+                                   {"started", r.startedMs},
+                                   {"closed", r.closedMs},
+                                   {"winner", r.winnerId}});
             },
             record);
     }
@@ -189,6 +199,11 @@ bool stateRecords(const std::string& body, std::vector<WriteRecord>& out) {
             else if (t == "session")
                 out.push_back(SessionRecord{r.at("hash").get<std::string>(), r.at("user").get<std::string>(),
                                             r.at("exp").get<std::int64_t>()});
+            else if (t == "challenge")
+                out.push_back(ChallengeRecord{r.at("id").get<std::string>(), r.at("from").get<std::string>(),
+                                              r.at("to").get<std::string>(), "", r.at("state").get<std::string>(),
+                                              r.at("end").get<std::int64_t>(), r.at("started").get<std::int64_t>(),
+                                              r.at("closed").get<std::int64_t>(), r.at("winner").get<std::string>()});
             else
                 return false;
         }
@@ -483,6 +498,21 @@ base::Status GameService::load() {
     return {};
 }
 
+namespace {
+
+// A push as it goes to the other nodes: the frame, with the challenge's time for their copy.
+std::string outboxBody(const Delivery& p) {
+    std::string body = protocol::encodePush(p.message);
+    if (p.atMs > 0) {
+        nlohmann::json frame = nlohmann::json::parse(body);
+        frame[kAtMs] = p.atMs;
+        body = frame.dump();
+    }
+    return body;
+}
+
+}  // namespace
+
 void GameService::deliver(Deliveries& pushes, DeliveryOrder::Turn& turn) {
     PushSink* sink;
     {
@@ -498,13 +528,7 @@ void GameService::deliver(Deliveries& pushes, DeliveryOrder::Turn& turn) {
         // Perhaps connected to another node: through the outbox, in the player's own order. Its
         // owner is not the player's, so that a failed write of theirs here never takes it along.
         // The challenge's time goes along for that node's copy (not for the player).
-        std::string body = protocol::encodePush(p.message);
-        if (p.atMs > 0) {
-            nlohmann::json frame = nlohmann::json::parse(body);
-            frame[kAtMs] = p.atMs;
-            body = frame.dump();
-        }
-        std::vector<WriteRecord> out{OutboxRecord{p.toUserId, "push", std::move(body), p.madeAtUs}};
+        std::vector<WriteRecord> out{OutboxRecord{p.toUserId, "push", outboxBody(p), p.madeAtUs}};
         storage_.submit("push:" + p.toUserId, std::move(out), [](bool durable, std::vector<WriteRecord>&) {
             if (!durable) logLine("error", {{"what", "push for another node not stored"}});
         });
@@ -888,6 +912,22 @@ void GameService::commitStep(ChallengeStep step, std::function<void(Status)> ans
     // along, which the stored row judges for itself.
     std::string owner = "duel:" + step.record.id + "#" + std::to_string(step.version);
     std::vector<WriteRecord> records{step.record};
+    // Every node keeps a copy of every challenge: the step travels in its own transaction's
+    // outbox row, so a node learns of a duel even when none of its players is in it.
+    // The pushes for players not connected here go in that row too, so they are committed with
+    // the step: a node gone right after it cannot leave them unsent, and a step lost sends none.
+    // (A player connected here when the step is taken but gone when it is stored is sent theirs
+    // in a transaction of its own, as deliver() does.)
+    if (config_.cluster) {
+        const std::int64_t madeUs = systemClockUs();
+        records.push_back(OutboxRecord{step.record.challengerId, "state", stateBody(records), madeUs});
+        std::erase_if(step.pushes, [&](Delivery& p) {
+            if (sink_ && sink_->connected(p.toUserId)) return false;
+            p.madeAtUs = madeUs;
+            records.push_back(OutboxRecord{p.toUserId, "push", outboxBody(p), madeUs});
+            return true;
+        });
+    }
     auto shared = std::make_shared<ChallengeStep>(std::move(step));
     auto stored = [this, shared, answered](bool durable, std::vector<WriteRecord>& written) {
         std::unique_lock lock(mutex_, std::defer_lock);
@@ -1048,6 +1088,10 @@ void GameService::applyRemote(std::vector<OutboxRow>& rows) {
 void GameService::applyRemoteState(const OutboxRow& row, std::vector<WriteRecord>& records) {
     std::size_t versioned = 0;
     for (WriteRecord& record : records) {
+        if (const auto* c = std::get_if<ChallengeRecord>(&record)) {
+            challenges_.adopt(*c);
+            continue;
+        }
         // The record's version, counted before anything is skipped: the versions follow the
         // versioned records of the row in their order. None (0) is older than every numbered one.
         std::int64_t version = 0;

@@ -68,6 +68,8 @@ public:
     virtual ~PushSink() = default;
     // True when the player is connected here and the push is on its way to them.
     virtual bool push(const Delivery& delivery) = 0;
+    // Whether the player is signed in on a connection here.
+    virtual bool connected(const std::string& userId) const = 0;
 };
 
 template <class T>

@@ -360,6 +360,12 @@ void Dispatcher::left(Peer& peer) {
     if (!peer.userId.empty() && unbind(peer.userId, &peer)) service_.userLeft(peer.userId);
 }
 
+bool Dispatcher::connected(const std::string& userId) const {
+    std::lock_guard lock(usersMutex_);
+    auto it = byUser_.find(userId);
+    return it != byUser_.end() && !it->second.expired();
+}
+
 bool Dispatcher::push(const Delivery& delivery) {
     std::shared_ptr<Peer> peer;
     {

@@ -141,6 +141,7 @@ public:
     void left(Peer& peer);
     // A pushed message of the core: to the connection its player is signed in on, if any.
     bool push(const Delivery& delivery) override;
+    bool connected(const std::string& userId) const override;
 
     InFlight& inFlight() { return inFlight_; }
     std::uint64_t answered() const { return answered_.load(); }
@@ -187,7 +188,7 @@ private:
     InFlight inFlight_;
     std::atomic<std::uint64_t> answered_{0};
     DispatchMetrics metrics_;
-    std::mutex usersMutex_;
+    mutable std::mutex usersMutex_;
     std::unordered_map<std::string, std::weak_ptr<Peer>> byUser_;
 };
 

@@ -401,6 +401,50 @@ TEST(ChallengeRules, AStepNotStoredIsUndoneOrFollowsTheStoredRow) {
     EXPECT_TRUE(challenges.create("u_a", "u_b", INT64_MAX, t0).ok()) << "and its place is free";
 }
 
+// Another node's stored steps, as its outbox rows carry them: a challenge not known here is
+// taken as it stands and goes on here; a step behind this copy's own changes nothing, and one
+// of a doubtful copy (its own step lost) sets it to what is stored.
+TEST(ChallengeRules, AnotherNodesStepsMakeAndMoveTheCopy) {
+    using server::ChallengeState;
+    server::ChallengeLimits limits;
+    limits.roundWithinMs = 100;
+    limits.goneGraceMs = 50;
+    server::Challenges challenges(limits);
+    const I t0 = 1'000'000;
+    auto record = [&](const std::string& id, const char* state, std::string winner = "") {
+        return server::ChallengeRecord{id, "u_a", "u_b", "", state, t0 + 1000, t0, t0, std::move(winner)};
+    };
+    auto state = [&](const std::string& id) { return challenges.find(id)->state; };
+
+    challenges.adopt(record("ch_run", "running"));
+    ASSERT_NE(challenges.find("ch_run"), nullptr) << "a duel started on another node is known here";
+    EXPECT_TRUE(challenges.find("ch_run")->startedElsewhere);
+    EXPECT_TRUE(challenges.sweep(t0 + 120).empty()) << "the node it runs on decides it at its deadline";
+    auto late = challenges.sweep(t0 + 151);
+    ASSERT_EQ(late.size(), 1u) << "here only a grace later, should that node be gone";
+    EXPECT_EQ(late[0].record.from, "running");
+    EXPECT_EQ(late[0].record.state, "ended");
+
+    challenges.adopt(record("ch_fin", "running"));
+    auto mine = challenges.finish("u_b", "ch_fin", server::Outcome::SenderWon, 0, 0, t0 + 10);
+    ASSERT_TRUE(mine.ok()) << "a result for an adopted duel counts";
+    challenges.adopt(record("ch_fin", "running"));
+    EXPECT_EQ(state("ch_fin"), ChallengeState::Ended) << "a step behind this copy's own changes nothing";
+    challenges.adopt(record("ch_fin", "ended", "u_a"));
+    EXPECT_EQ(challenges.find("ch_fin")->winnerId, "u_b") << "nor does another end while its own stands";
+    challenges.lost(mine.value());
+    challenges.adopt(record("ch_fin", "ended", "u_a"));
+    EXPECT_EQ(challenges.find("ch_fin")->winnerId, "u_a") << "a doubtful copy takes the stored end";
+
+    challenges.adopt(record("ch_inv", "issued"));
+    EXPECT_EQ(state("ch_inv"), ChallengeState::Issued);
+    challenges.adopt(record("ch_inv", "declined"));
+    EXPECT_EQ(state("ch_inv"), ChallengeState::Declined);
+    EXPECT_EQ(challenges.accept("u_b", "ch_inv", t0 + 1).error().code, protocol::ErrorCode::kChallengeEnded);
+    challenges.adopt(record("ch_bad", "no such state"));
+    EXPECT_EQ(challenges.find("ch_bad"), nullptr);
+}
+
 // Many challengers, each at its limit: expiry and leaving cost what they end, and the places
 // come back; nothing is kept for ever.
 TEST(ChallengeRules, SweepWithdrawsExpiredAndForgetsSettled) {

@@ -1,7 +1,8 @@
 // Duels stored in the database: a server killed (SIGKILL) mid-duel and started again on the same
 // database finishes the duel, and so does the other node of a cluster; steps taken on two nodes
 // at once are settled by the stored row, so every player hears a duel's outcome exactly once
-// (the game moves its duel points on that push).
+// (the game moves its duel points on that push). Every node keeps a copy of every challenge, so
+// a duel whose players were all on a node that is gone goes on on another.
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,79 @@ TEST_F(DurableDuels, TheNodeHoldingADuelKilledTheOtherNodeDecidesItOnce) {
     EXPECT_EQ(failure(late)->code, protocol::ErrorCode::kChallengeEnded);
     EXPECT_TRUE(alice.outcomes().empty());
     EXPECT_TRUE(bob.outcomes().empty());
+}
+
+TEST_F(DurableDuels, ADuelOfTwoPlayersOfAKilledNodeIsDecidedOnceOnTheOther) {
+    if (sqliteRun()) GTEST_SKIP() << "several nodes share a PostgreSQL database; this is the SQLite run";
+    struct Case {
+        const char* name;
+        bool reportOnTheOther;  // else nobody reports and the other node's deadline decides
+    };
+    int n = 0;
+    for (const Case tc : {Case{"a result on the other node", true}, Case{"nobody reports: the deadline", false}}) {
+        SCOPED_TRACE(tc.name);
+        const std::string tag = std::to_string(n++);
+        auto one = std::make_unique<ChildServer>(db_.address(), flags(true));
+        ChildServer two(db_.address(), flags(true));
+        ASSERT_NE(one->port(), 0);
+        ASSERT_NE(two.port(), 0);
+        // Both on node 1: no push for the duel ever goes to node 2, only the steps' own rows.
+        Player alice = Player::signUp(one->port(), "alice" + tag), bob = Player::signUp(one->port(), "bob" + tag);
+        const std::string id = runningDuel(alice, bob);
+        std::this_thread::sleep_for(200ms);  // node 2 reads the rows of the accept (within milliseconds)
+        one->kill9();
+
+        ASSERT_TRUE(alice.resumeOn(two.port()));
+        ASSERT_TRUE(bob.resumeOn(two.port()));
+        if (tc.reportOnTheOther) {
+            auto won = bob.call(protocol::LogEvent{"chalEv", {{"challengeid", id}, {"kacS", I{4}}, {"kacY", I{0}}}});
+            ASSERT_TRUE(won);
+            EXPECT_EQ(failure(won), nullptr) << "node 2 does not know the duel of node 1's players";
+        }
+        auto forAlice = outcomesWithin(alice, std::chrono::milliseconds(kRoundMs + kGraceMs + 3000));
+        auto forBob = outcomesWithin(bob, 2s);
+        std::this_thread::sleep_for(200ms);  // anything sent twice would be on its way by now
+        for (auto& p : alice.outcomes()) forAlice.push_back(p);
+        for (auto& p : bob.outcomes()) forBob.push_back(p);
+        ASSERT_EQ(forAlice.size(), 1u);
+        ASSERT_EQ(forBob.size(), 1u);
+        if (tc.reportOnTheOther) {
+            EXPECT_TRUE(is<protocol::ChallengeWon>(forBob[0], id));
+            EXPECT_TRUE(is<protocol::ChallengeLost>(forAlice[0], id));
+        } else {
+            EXPECT_TRUE(is<protocol::ChallengeWon>(forAlice[0], id)) << "the smaller best distance wins";
+            EXPECT_TRUE(is<protocol::ChallengeLost>(forBob[0], id));
+        }
+        auto late = alice.call(protocol::LogEvent{"chalDraw", {{"challengeID", id}}});
+        ASSERT_NE(failure(late), nullptr);
+        EXPECT_EQ(failure(late)->code, protocol::ErrorCode::kChallengeEnded);
+    }
+}
+
+TEST_F(DurableDuels, AnOutcomeForAPlayerOnAnotherNodeIsCommittedWithTheDuelsEnd) {
+    if (sqliteRun()) GTEST_SKIP() << "several nodes share a PostgreSQL database; this is the SQLite run";
+    auto one = std::make_unique<ChildServer>(db_.address(), flags(true));
+    ChildServer two(db_.address(), flags(true));
+    ASSERT_NE(one->port(), 0);
+    ASSERT_NE(two.port(), 0);
+    Player alice = Player::signUp(one->port(), "alice"), bob = Player::signUp(two.port(), "bob");
+    const std::string id = runningDuel(alice, bob);
+    // Alice's result ends the duel on node 1, which is killed as soon as it answers: Bob's
+    // outcome went with the duel's end, not in a later transaction of node 1.
+    auto won = alice.call(protocol::LogEvent{"chalEv", {{"challengeid", id}, {"kacS", I{3}}, {"kacY", I{0}}}});
+    ASSERT_EQ(failure(won), nullptr);
+    one->kill9();
+    auto forBob = outcomesWithin(bob, 5s);
+    std::this_thread::sleep_for(200ms);  // anything sent twice would be on its way by now
+    for (auto& p : bob.outcomes()) forBob.push_back(p);
+    ASSERT_EQ(forBob.size(), 1u);
+    EXPECT_TRUE(is<protocol::ChallengeLost>(forBob[0], id));
+    const std::string row =
+        "SELECT count(*) FROM outbox WHERE position('" + id + "' in convert_from(body, 'UTF8')) > 0";
+    EXPECT_EQ(db_.query(row + " AND position('\"ended\"' in convert_from(body, 'UTF8')) > 0 AND position('" +
+                        std::string(protocol::ChallengeLost::kType) + "' in convert_from(body, 'UTF8')) > 0"),
+              std::optional<std::string>("1"))
+        << "the outcome push is not in the outbox row of the duel's end";
 }
 
 TEST_F(DurableDuels, BothResultsAtOnceOnTwoNodesEndTheDuelOnce) {
