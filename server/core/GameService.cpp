@@ -921,9 +921,8 @@ void GameService::commitStep(ChallengeStep step, std::function<void(Status)> ans
     if (config_.cluster) {
         const std::int64_t madeUs = systemClockUs();
         records.push_back(OutboxRecord{step.record.challengerId, "state", stateBody(records), madeUs});
-        std::erase_if(step.pushes, [&](Delivery& p) {
+        std::erase_if(step.pushes, [&](const Delivery& p) {
             if (sink_ && sink_->connected(p.toUserId)) return false;
-            p.madeAtUs = madeUs;
             records.push_back(OutboxRecord{p.toUserId, "push", outboxBody(p), madeUs});
             return true;
         });

@@ -200,8 +200,9 @@ private:
     Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes);
     // [SECTION] Steps of challenges (with the mutex held)
 
-    // Stores the step on its own; `answered` (if any) runs once it is stored or refused, after
-    // the step's pushes went out.
+    // Stores the step on its own (with several nodes, with its outbox row: the record, and the
+    // pushes for players not connected here); `answered` (if any) runs once it is stored or
+    // refused, after the step's pushes went out.
     void commitStep(ChallengeStep step, std::function<void(Status)> answered);
     // Steps without an answer (upkeep, a player leaving), and those taken on the side.
     void commitSteps(ChallengeSteps steps);
