@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "game/Widgets.hpp"
 #include "game/backend/gsmanager.hpp"
 #include "game/play/GameType.hpp"
 #include "game/play/Soal.hpp"
@@ -29,17 +30,11 @@ constexpr float kDuelSeconds = 60.0f;
 
 // [SECTION] helpers
 
-void show(const engine::ObjectRef& o, bool on) {
-    if (o) o->setActive(on);
-}
+using widgets::show;
 
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (t) t->text = s;
-}
+using widgets::setText;
 
-void play(const engine::ObjectRef& o, const char* clip) {
-    if (o) o->play(clip);
-}
+using widgets::play;
 
 int toInt(std::int64_t v) {
     return static_cast<int>(

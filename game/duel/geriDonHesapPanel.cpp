@@ -1,14 +1,13 @@
 #include "game/duel/geriDonHesapPanel.hpp"
 
+#include "game/Widgets.hpp"
 #include "game/duel/duelloManager.hpp"
 #include "game/play/GameType.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 
 namespace {
 
-void show(const engine::ObjectRef& o, bool on) {
-    if (o) o->setActive(on);
-}
+using widgets::show;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Runtime.hpp"
+#include "game/Widgets.hpp"
 #include "game/backend/gsmanager.hpp"
 #include "game/leaderboards/BoardRows.hpp"
 #include "game/play/Soal.hpp"
@@ -12,9 +13,7 @@ namespace {
 
 constexpr const char* kDayPrefix = "day.day.";
 
-void show(const engine::ObjectRef& o, bool on) {
-    if (o) o->setActive(on);
-}
+using widgets::show;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Runtime.hpp"
+#include "game/Widgets.hpp"
 #include "game/backend/gsmanager.hpp"
 #include "game/online/Warnings.hpp"
 #include "game/online/kayitPanelManager.hpp"
@@ -15,9 +16,7 @@ namespace {
 
 using online::Warning;
 
-void show(const engine::ObjectRef& o, bool on) {
-    if (o) o->setActive(on);
-}
+using widgets::show;
 
 std::string textOf(const engine::Ref<engine::InputField>& field) { return field ? field->text : std::string(); }
 

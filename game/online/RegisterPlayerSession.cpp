@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/Runtime.hpp"
+#include "game/Widgets.hpp"
 #include "game/backend/Retry.hpp"
 #include "game/backend/gsmanager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
@@ -28,9 +29,7 @@ constexpr const char* kReceived = "Received Player Data From Backend...";
 enum Part { kAccount, kOverall, kLevel, kDuel, kFive, kTimed };
 constexpr const char* kBoards[] = {"", "bp", "levelLed", "dp", "5soru", "300sn"};
 
-void show(const engine::ObjectRef& o, bool on) {
-    if (o) o->setActive(on);
-}
+using widgets::show;
 
 int saturated(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),

@@ -1,14 +1,13 @@
 #include "game/online/kayitPanelManager.hpp"
 
 #include "engine/GameObject.hpp"
+#include "game/Widgets.hpp"
 
 namespace {
 
 constexpr double kWarningCloseSeconds = 0.5;  // the "Kapan" clip has run by then
 
-void show(const engine::ObjectRef& o, bool on) {
-    if (o) o->setActive(on);
-}
+using widgets::show;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/Runtime.hpp"
+#include "game/Widgets.hpp"
 #include "game/backend/gsmanager.hpp"
 #include "game/play/Soal.hpp"
 #include "game/play/gameManager.hpp"
@@ -16,9 +17,7 @@ namespace {
 constexpr std::string_view kRecord = "DailyData";
 constexpr std::array<save::MemberShape, 1> kMembers{{{"playedDay", save::MemberType::Int64}}};
 
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (t) t->text = s;
-}
+using widgets::setText;
 
 const char* distanceMark(int distance) {
     if (distance == 0) return "■■■";

@@ -9,6 +9,7 @@
 
 #include "engine/Runtime.hpp"
 #include "engine/Widgets.hpp"
+#include "game/Widgets.hpp"
 #include "game/backend/Retry.hpp"
 #include "game/backend/gsmanager.hpp"
 #include "game/play/DailySet.hpp"
@@ -316,9 +317,7 @@ constexpr engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 const char* const kCorrectName = "JawabanBenar";
 const char* const kWrongName = "JawabanSalah";
 
-void show(const engine::ObjectRef& o, bool on) {
-    if (o) o->setActive(on);
-}
+using widgets::show;
 
 void paintButton(const engine::ObjectRef& button, engine::Color colour) {
     if (!button) return;

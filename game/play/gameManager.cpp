@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "game/Widgets.hpp"
 #include "game/backend/gsmanager.hpp"
 #include "game/play/DailySet.hpp"
 #include "game/play/GameType.hpp"
@@ -40,17 +41,11 @@ constexpr int kDuelSeconds = 60;
 
 // [SECTION] widget helpers
 
-void show(const engine::ObjectRef& o, bool on) {
-    if (o) o->setActive(on);
-}
+using widgets::show;
 
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (t) t->text = s;
-}
+using widgets::setText;
 
-void play(const engine::ObjectRef& o, const char* clip) {
-    if (o) o->play(clip);
-}
+using widgets::play;
 
 engine::ObjectRef rowObject(const engine::ObjectRef& cell0) {
     if (!cell0) return {};

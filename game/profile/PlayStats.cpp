@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/Runtime.hpp"
+#include "game/Widgets.hpp"
 #include "game/backend/gsmanager.hpp"
 #include "game/profile/SaveFiles.hpp"
 
@@ -68,9 +69,7 @@ std::vector<save::MemberShape> shape() {
     return m;
 }
 
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (t) t->text = s;
-}
+using widgets::setText;
 
 }  // namespace
 
