@@ -88,6 +88,8 @@ BoardsPanel buildBoards(PanelContext& ctx) {
     const engine::ObjectRef titleObject = title.gameObject(), ownLine = p.ownLine;
     engine::Ref<engine::Text> headingText = &heading;
     engine::Ref<Soal> S = ctx.partners.soal;
+    // The daily puzzles' board is left by any other board's control: it can be pressed again.
+    engine::Ref<engine::Button> dailySetButton = p.dailySet->getComponent<engine::Button>();
 
     // A tab board: its title and the own line show; every other board's control can be pressed.
     auto tabBoard = [=](engine::Ref<LeaderboardPanel> panel) {
@@ -95,6 +97,7 @@ BoardsPanel buildBoards(PanelContext& ctx) {
             show(titleObject, true);
             show(ownLine, true);
             for (const auto& b : otherButtons) b->interactable = true;
+            dailySetButton->interactable = true;
             panel->Click();
         };
     };
@@ -104,6 +107,7 @@ BoardsPanel buildBoards(PanelContext& ctx) {
             show(titleObject, false);
             show(ownLine, false);
             for (const auto& b : tabButtons) b->interactable = true;
+            dailySetButton->interactable = true;
             // The titles and points controls are the views' own (unvan, puant): they set them.
             for (std::size_t i = 0; i < otherButtons.size(); ++i)
                 if (index < 3 || i < 3) otherButtons[i]->interactable = i != index;
@@ -133,7 +137,6 @@ BoardsPanel buildBoards(PanelContext& ctx) {
 
     // The daily puzzles' board: its title and the own line, as a tab board, every control pressable.
     engine::Ref<LeaderboardPanel> dailySet = &p.dailySet->addComponent<DailySetBoard>();
-    engine::Ref<engine::Button> dailySetButton = p.dailySet->getComponent<engine::Button>();
     onClick(p.dailySet, [=] {
         show(titleObject, true);
         show(ownLine, true);
@@ -142,8 +145,6 @@ BoardsPanel buildBoards(PanelContext& ctx) {
         dailySet->Click();
         dailySetButton->interactable = false;
     });
-    for (const auto& control : p.tabs) onClick(control, [dailySetButton] { dailySetButton->interactable = true; });
-    for (const auto& control : p.others) onClick(control, [dailySetButton] { dailySetButton->interactable = true; });
 
     auto& views = page.addComponent<panelAçBaşarı>();
     views.unvan = otherButtons[3];
