@@ -18,10 +18,48 @@ using Json = nlohmann::ordered_json;
 // ============================================================================================
 namespace {
 
-constexpr std::array<std::string_view, 13> kErrorNames = {
-    "bad_request",     "too_large",     "unauthenticated", "invalid_credentials", "locked",
-    "name_taken",      "unknown_event", "bad_attribute",   "not_found",           "not_participant",
-    "challenge_ended", "rate_limited",  "internal"};
+// The wire spelling of each code; a code added to ErrorCode does not build without its name
+// (-Wswitch), and one added after kInternal fails the count below.
+constexpr std::string_view errorName(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::kBadRequest:
+            return "bad_request";
+        case ErrorCode::kTooLarge:
+            return "too_large";
+        case ErrorCode::kUnauthenticated:
+            return "unauthenticated";
+        case ErrorCode::kInvalidCredentials:
+            return "invalid_credentials";
+        case ErrorCode::kLocked:
+            return "locked";
+        case ErrorCode::kNameTaken:
+            return "name_taken";
+        case ErrorCode::kUnknownEvent:
+            return "unknown_event";
+        case ErrorCode::kBadAttribute:
+            return "bad_attribute";
+        case ErrorCode::kNotFound:
+            return "not_found";
+        case ErrorCode::kNotParticipant:
+            return "not_participant";
+        case ErrorCode::kChallengeEnded:
+            return "challenge_ended";
+        case ErrorCode::kRateLimited:
+            return "rate_limited";
+        case ErrorCode::kInternal:
+            return "internal";
+    }
+    return {};
+}
+static_assert(errorName(static_cast<ErrorCode>(kErrorCodes - 1)) == "internal" &&
+                  errorName(static_cast<ErrorCode>(kErrorCodes)).empty(),
+              "kErrorCodes counts every error code: kInternal stays last");
+
+constexpr auto kErrorNames = [] {
+    std::array<std::string_view, kErrorCodes> names{};
+    for (std::size_t i = 0; i < kErrorCodes; ++i) names[i] = errorName(static_cast<ErrorCode>(i));
+    return names;
+}();
 
 template <class Variant>
 struct TypeNames;
@@ -30,6 +68,7 @@ struct TypeNames<std::variant<Ts...>> {
     static constexpr std::array<std::string_view, sizeof...(Ts)> value = {Ts::kType...};
 };
 constexpr auto kRequestNames = TypeNames<RequestBody>::value;
+static_assert(kRequestNames.size() == kRequestTypes);
 constexpr auto kPushNames = TypeNames<Push>::value;
 
 template <std::size_t N>

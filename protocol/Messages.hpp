@@ -2,9 +2,20 @@
 // The one list of the Tebrun wire protocol, version 1: every request with its reply, every
 // pushed message, every error code. A message is a struct whose `kType` is its wire "type" and
 // whose `fields()` name its members on the wire, in the order they are read; the codec, the
-// backend client and the server all work from these declarations, so a new request is one
-// struct here (plus its alternative in RequestBody), its handler in the server and its call in
-// the game. docs/protocol.md describes the frames.
+// backend client and the server all work from these declarations. docs/protocol.md describes
+// the frames.
+//
+// Adding a request (the compiler stops at each step left out but the tests and the docs):
+//   1. here: the request struct (`kType`, `fields()`, `using Reply`) and its reply struct; the
+//      request at the end of RequestBody, its name at the end of RequestType, the reply in
+//      ReplyBody (the static_asserts below check the order and the counts);
+//   2. server/core/GameService: the operation (.hpp, and its body in the section's .cpp);
+//   3. server/dispatch/Dispatch: its `serve()` (.hpp and .cpp: the visit over RequestBody does
+//      not build without one);
+//   4. platform/backend/Messages.hpp: the game's `...Request` and `...Response` names;
+//   5. tests: a round trip in tests/protocol/CodecTest.cpp, the operation's cases under
+//      tests/server/;
+//   6. docs/protocol.md: the request, its reply and its errors.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -37,8 +49,9 @@ enum class ErrorCode {
     kNotParticipant,
     kChallengeEnded,
     kRateLimited,
-    kInternal,
+    kInternal,  // stays last: kErrorCodes counts up to it
 };
+inline constexpr std::size_t kErrorCodes = static_cast<std::size_t>(ErrorCode::kInternal) + 1;
 
 // Wire spelling ("bad_request", ...) and back; nullopt for an unknown code.
 std::string_view toString(ErrorCode code);
@@ -321,7 +334,7 @@ struct SignOut {
     bool operator==(const SignOut&) const = default;
 };
 
-// Every request kind; RequestType numbers them in this order.
+// Every request kind; RequestType names them in this order.
 using RequestBody = std::variant<Hello, Register, Authenticate, Resume, AccountDetails, LogEvent, LeaderboardData,
                                  LeaderboardEntries, CreateChallenge, AcceptChallenge, DeclineChallenge, SignOut>;
 
@@ -339,6 +352,39 @@ enum class RequestType {
     kDeclineChallenge,
     kSignOut,
 };
+inline constexpr std::size_t kRequestTypes = std::variant_size_v<RequestBody>;
+
+// The RequestType of a request struct: its place in RequestBody.
+template <class T, class Variant = RequestBody>
+struct RequestIndex;
+template <class T, class... Ts>
+struct RequestIndex<T, std::variant<Ts...>> {
+    static constexpr std::size_t value = [] {
+        constexpr bool same[] = {std::is_same_v<T, Ts>...};
+        for (std::size_t i = 0; i < sizeof...(Ts); ++i)
+            if (same[i]) return i;
+        return sizeof...(Ts);
+    }();
+};
+template <class T>
+inline constexpr RequestType kRequestTypeOf = static_cast<RequestType>(RequestIndex<T>::value);
+
+// RequestType follows RequestBody: a request added, moved or taken out of one list and not the
+// other does not build.
+static_assert(static_cast<std::size_t>(RequestType::kSignOut) + 1 == kRequestTypes,
+              "RequestType names every request of RequestBody, the last one last");
+static_assert(kRequestTypeOf<Hello> == RequestType::kHello && kRequestTypeOf<Register> == RequestType::kRegister &&
+                  kRequestTypeOf<Authenticate> == RequestType::kAuthenticate &&
+                  kRequestTypeOf<Resume> == RequestType::kResume &&
+                  kRequestTypeOf<AccountDetails> == RequestType::kAccountDetails &&
+                  kRequestTypeOf<LogEvent> == RequestType::kLogEvent &&
+                  kRequestTypeOf<LeaderboardData> == RequestType::kLeaderboardData &&
+                  kRequestTypeOf<LeaderboardEntries> == RequestType::kLeaderboardEntries &&
+                  kRequestTypeOf<CreateChallenge> == RequestType::kCreateChallenge &&
+                  kRequestTypeOf<AcceptChallenge> == RequestType::kAcceptChallenge &&
+                  kRequestTypeOf<DeclineChallenge> == RequestType::kDeclineChallenge &&
+                  kRequestTypeOf<SignOut> == RequestType::kSignOut,
+              "RequestType names the requests in RequestBody's order");
 
 RequestType typeOf(const RequestBody& body);
 std::string_view toString(RequestType type);  // the wire "type" ("logEvent", ...)

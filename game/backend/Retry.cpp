@@ -55,7 +55,11 @@ double BackOff::delay(int resend) const {
     return std::min(grown, cap);
 }
 
-bool permanent(std::string_view errorCode) { return errorCode == "bad_attribute" || errorCode == "unknown_event"; }
+bool permanent(std::string_view errorCode) {
+    using protocol::ErrorCode;
+    return errorCode == protocol::toString(ErrorCode::kBadAttribute) ||
+           errorCode == protocol::toString(ErrorCode::kUnknownEvent);
+}
 
 void sendEvent(engine::Component& owner, gsmanager::CustomEvent event, Options options) {
     auto state = std::make_shared<const Resending>(Resending{std::move(event.request), std::move(options)});

@@ -6,6 +6,7 @@
 
 #include "engine/Runtime.hpp"
 #include "game/backend/gsmanager.hpp"
+#include "protocol/Titles.hpp"
 
 // [SECTION] screen start
 // [SECTION] titles and points
@@ -39,25 +40,12 @@ void RegisterPlayer::onDestroy() { tearDownAdverts(); }
 // [SECTION] titles and points
 
 void RegisterPlayer::SeviyeKontrol() {
-    const int B = BaşarıPuanı;
-    auto band = [this](const char* name, int level) {
-        seviyeText = name;
-        Seviye = level;
-        SeviyeKatsayısı = level + 10;
+    const protocol::TitleBand& title = protocol::titleBand(BaşarıPuanı);
+    seviyeText = std::string(title.name);
+    if (title.number > 0) {  // below the first band the multipliers keep their values
+        Seviye = title.number;
+        SeviyeKatsayısı = title.number + 10;
         SeviyeKatsayısı2 = 10;
-    };
-    if (B >= 500 && B <= 999) {
-        band("Varnik", 1);
-    } else if (B >= 1000 && B <= 1999) {
-        band("Keltro", 2);
-    } else if (B >= 2000 && B <= 5000) {
-        band("Mosund", 3);
-    } else if (B >= 5001 && B <= 10000) {
-        band("Pirvale", 4);
-    } else if (B >= 10001) {
-        band("Dranum", 5);
-    } else {
-        seviyeText = "Sulvek";  // the multiplier keeps its value
     }
     başarıPuanıGönder();
 }

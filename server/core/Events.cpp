@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "protocol/Titles.hpp"
 #include "server/core/GameService.hpp"
 
 namespace server {
@@ -112,16 +113,6 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
     return r;
 }
 
-// Title name and band number of overall points by the game's title bands.
-std::pair<std::string, std::int64_t> titleOf(std::int64_t p) {
-    if (p >= 10001) return {"Dranum", 5};
-    if (p >= 5001) return {"Pirvale", 4};
-    if (p >= 2000) return {"Mosund", 3};
-    if (p >= 1000) return {"Keltro", 2};
-    if (p >= 500) return {"Varnik", 1};
-    return {"Sulvek", 0};
-}
-
 constexpr std::int64_t kMsPerDay = 24LL * 3600 * 1000;
 // "addS1" with this many stars is the daily login reward (the other grants are 1000 and 10000).
 constexpr std::int64_t kDailyLoginStars = 100;
@@ -176,9 +167,9 @@ Result<protocol::Values> GameService::handleEvent(const Locked& locked, Account&
         board(dayBoardCode(dayNumber(now())), {{"p", num(attrs, "p")}});
     } else if (key == "bp") {
         std::int64_t p = num(attrs, "p");
-        auto [title, band] = titleOf(p);
+        const protocol::TitleBand& title = protocol::titleBand(p);
         board("bp", {{"p", p}});
-        board("basLed1", {{"bp", p}, {"sev", title}, {"sonUnvan", band}});
+        board("basLed1", {{"bp", p}, {"sev", std::string(title.name)}, {"sonUnvan", std::int64_t{title.number}}});
     } else if (key == "dp" || key == "5soru" || key == "300sn" || key == "chalP") {
         board(key, {{"p", num(attrs, "p")}});
     } else if (key == "stats") {

@@ -111,8 +111,8 @@ private:
 // from a request's arrival to its answer, and the time from a push being made to its frame
 // being queued on its connection.
 struct DispatchMetrics {
-    static constexpr std::size_t kTypes = static_cast<std::size_t>(protocol::RequestType::kSignOut) + 1;
-    static constexpr std::size_t kCodes = static_cast<std::size_t>(protocol::ErrorCode::kInternal) + 1;
+    static constexpr std::size_t kTypes = protocol::kRequestTypes;
+    static constexpr std::size_t kCodes = protocol::kErrorCodes;
     std::array<std::atomic<std::uint64_t>, kTypes> requests{};
     std::array<std::atomic<std::uint64_t>, kCodes> errors{};
     Histogram latency{latencyBounds()};

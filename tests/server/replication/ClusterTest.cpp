@@ -12,6 +12,7 @@
 #include "server/storage/Database.hpp"
 #include "tests/server/ChildServer.hpp"
 #include "tests/server/ServerFixture.hpp"
+#include "tests/server/replication/ClusterHelpers.hpp"
 
 namespace servertest {
 namespace {
@@ -33,37 +34,11 @@ protected:
         ASSERT_NE(two_->port(), 0) << "node 2 did not start";
     }
 
-    static protocol::SessionReply signUp(TestClient& c, const std::string& name) {
-        auto r = c.call(protocol::Register{name, "D " + name, "pw-12345"});
-        auto* s = r ? std::get_if<protocol::SessionReply>(&r->body) : nullptr;
-        EXPECT_NE(s, nullptr) << "register " << name;
-        return s ? *s : protocol::SessionReply{};
-    }
-
-    // Creates a challenge from `from` to `to`, tried again while the node has not heard of the
-    // invited player yet (their sign-up reaches it through the outbox).
-    static std::string challenge(TestClient& from, const std::string& to) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            auto r = from.call(protocol::CreateChallenge{"duel", "PRIVATE", {to}, 1, 1, "9999-12-31T23:59:59Z", true});
-            if (!r) return "";
-            if (auto* c = std::get_if<protocol::CreateChallengeReply>(&r->body)) return c->challengeInstanceId;
-            std::this_thread::sleep_for(20ms);
-        }
-        return "";
-    }
-
     LogCapture quiet_;
     TempDir dir_;
     TestDatabase db_{dir_.path()};
     std::unique_ptr<ChildServer> one_, two_;
 };
-
-template <class T>
-bool is(const std::optional<protocol::Push>& push, const std::string& id) {
-    const T* p = push ? std::get_if<T>(&*push) : nullptr;
-    return p && p->challengeId == id;
-}
 
 TEST_F(Cluster, PlayersOnTwoNodesPlayADuel) {
     TestClient alice(one_->port()), bob(two_->port());

@@ -12,6 +12,7 @@
 
 #include "tests/server/ChildServer.hpp"
 #include "tests/server/ServerFixture.hpp"
+#include "tests/server/replication/ClusterHelpers.hpp"
 
 namespace servertest {
 namespace {
@@ -31,16 +32,6 @@ std::vector<std::string> flags(bool cluster) {
     return f;
 }
 
-const protocol::ErrorReply* failure(const std::optional<protocol::Reply>& r) {
-    return r ? std::get_if<protocol::ErrorReply>(&r->body) : nullptr;
-}
-
-template <class T>
-bool is(const std::optional<protocol::Push>& push, const std::string& id) {
-    const T* p = push ? std::get_if<T>(&*push) : nullptr;
-    return p && p->challengeId == id;
-}
-
 bool isOutcome(const protocol::Push& p) {
     return std::holds_alternative<protocol::ChallengeWon>(p) || std::holds_alternative<protocol::ChallengeLost>(p) ||
            std::holds_alternative<protocol::ChallengeDrawn>(p);
@@ -53,10 +44,7 @@ struct Player {
 
     static Player signUp(std::uint16_t port, const std::string& name) {
         Player p{{}, std::make_unique<TestClient>(port)};
-        auto r = p.client->call(protocol::Register{name, "D " + name, "pw-12345"});
-        auto* s = r ? std::get_if<protocol::SessionReply>(&r->body) : nullptr;
-        EXPECT_NE(s, nullptr) << "register " << name;
-        if (s) p.account = *s;
+        p.account = servertest::signUp(*p.client, name);
         return p;
     }
     // Back on `port` with the session: true once resumed (a node may not have heard of it yet).
@@ -86,23 +74,15 @@ struct Player {
     }
 };
 
-// Creates a challenge, tried again while the node has not heard of the invited player yet.
 std::string challenge(Player& from, const Player& to, const std::string& endTime = "9999-12-31T23:59:59Z") {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto r = from.call(protocol::CreateChallenge{"duel", "PRIVATE", {to.account.userId}, 1, 1, endTime, true});
-        if (!r) return "";
-        if (auto* c = std::get_if<protocol::CreateChallengeReply>(&r->body)) return c->challengeInstanceId;
-        std::this_thread::sleep_for(20ms);
-    }
-    return "";
+    return challenge(*from.client, to.account.userId, endTime);
 }
 
 // A running duel between the two, with their best distances in: `a` 2, `b` 5 (`a` wins at the
 // deadline).
 std::string runningDuel(Player& a, Player& b) {
-    EXPECT_FALSE(failure(a.call(protocol::LogEvent{"chalP", {{"p", I{2}}}})));
-    EXPECT_FALSE(failure(b.call(protocol::LogEvent{"chalP", {{"p", I{5}}}})));
+    EXPECT_FALSE(errorOf(a.call(protocol::LogEvent{"chalP", {{"p", I{2}}}})));
+    EXPECT_FALSE(errorOf(b.call(protocol::LogEvent{"chalP", {{"p", I{5}}}})));
     const std::string id = challenge(a, b);
     EXPECT_FALSE(id.empty());
     EXPECT_TRUE(is<protocol::ChallengeIssued>(b.client->nextPush(), id));
@@ -159,7 +139,7 @@ TEST_F(DurableDuels, AServerKilledMidDuelFinishesItOnceAfterItsRestart) {
         if (tc.reportAfterRestart) {
             auto won = bob.call(protocol::LogEvent{"chalEv", {{"challengeid", id}, {"kacS", I{4}}, {"kacY", I{0}}}});
             ASSERT_TRUE(won);
-            EXPECT_EQ(failure(won), nullptr) << "the restarted server does not know the running duel";
+            EXPECT_EQ(errorOf(won), nullptr) << "the restarted server does not know the running duel";
         }
         auto forAlice = outcomesWithin(alice, std::chrono::milliseconds(kRoundMs + 3000));
         auto forBob = outcomesWithin(bob, 2s);
@@ -174,8 +154,8 @@ TEST_F(DurableDuels, AServerKilledMidDuelFinishesItOnceAfterItsRestart) {
             EXPECT_EQ(std::get<protocol::ChallengeLost>(forBob[0]).scriptData.getLong("kacY"), 2);
         }
         auto late = alice.call(protocol::LogEvent{"chalDraw", {{"challengeID", id}}});
-        ASSERT_NE(failure(late), nullptr);
-        EXPECT_EQ(failure(late)->code, protocol::ErrorCode::kChallengeEnded);
+        ASSERT_NE(errorOf(late), nullptr);
+        EXPECT_EQ(errorOf(late)->code, protocol::ErrorCode::kChallengeEnded);
 
         // Its restarted self, once more, pays nothing again: the stored duel is over.
         server->kill9();
@@ -186,8 +166,8 @@ TEST_F(DurableDuels, AServerKilledMidDuelFinishesItOnceAfterItsRestart) {
         EXPECT_TRUE(alice.outcomes().empty());
         EXPECT_TRUE(bob.outcomes().empty());
         late = bob.call(protocol::LogEvent{"chalEv", {{"challengeid", id}, {"kacS", I{1}}, {"kacY", I{0}}}});
-        ASSERT_NE(failure(late), nullptr);
-        EXPECT_EQ(failure(late)->code, protocol::ErrorCode::kChallengeEnded);
+        ASSERT_NE(errorOf(late), nullptr);
+        EXPECT_EQ(errorOf(late)->code, protocol::ErrorCode::kChallengeEnded);
     }
 }
 
@@ -216,8 +196,8 @@ TEST_F(DurableDuels, TheNodeHoldingADuelKilledTheOtherNodeDecidesItOnce) {
     ASSERT_TRUE(bob.resumeOn(two->port()));
     std::this_thread::sleep_for(std::chrono::milliseconds(kRoundMs / 2));
     auto late = bob.call(protocol::LogEvent{"chalEv", {{"challengeid", id}, {"kacS", I{1}}, {"kacY", I{0}}}});
-    ASSERT_NE(failure(late), nullptr);
-    EXPECT_EQ(failure(late)->code, protocol::ErrorCode::kChallengeEnded);
+    ASSERT_NE(errorOf(late), nullptr);
+    EXPECT_EQ(errorOf(late)->code, protocol::ErrorCode::kChallengeEnded);
     EXPECT_TRUE(alice.outcomes().empty());
     EXPECT_TRUE(bob.outcomes().empty());
 }
@@ -247,7 +227,7 @@ TEST_F(DurableDuels, ADuelOfTwoPlayersOfAKilledNodeIsDecidedOnceOnTheOther) {
         if (tc.reportOnTheOther) {
             auto won = bob.call(protocol::LogEvent{"chalEv", {{"challengeid", id}, {"kacS", I{4}}, {"kacY", I{0}}}});
             ASSERT_TRUE(won);
-            EXPECT_EQ(failure(won), nullptr) << "node 2 does not know the duel of node 1's players";
+            EXPECT_EQ(errorOf(won), nullptr) << "node 2 does not know the duel of node 1's players";
         }
         auto forAlice = outcomesWithin(alice, std::chrono::milliseconds(kRoundMs + kGraceMs + 3000));
         auto forBob = outcomesWithin(bob, 2s);
@@ -264,8 +244,8 @@ TEST_F(DurableDuels, ADuelOfTwoPlayersOfAKilledNodeIsDecidedOnceOnTheOther) {
             EXPECT_TRUE(is<protocol::ChallengeLost>(forBob[0], id));
         }
         auto late = alice.call(protocol::LogEvent{"chalDraw", {{"challengeID", id}}});
-        ASSERT_NE(failure(late), nullptr);
-        EXPECT_EQ(failure(late)->code, protocol::ErrorCode::kChallengeEnded);
+        ASSERT_NE(errorOf(late), nullptr);
+        EXPECT_EQ(errorOf(late)->code, protocol::ErrorCode::kChallengeEnded);
     }
 }
 
@@ -280,7 +260,7 @@ TEST_F(DurableDuels, AnOutcomeForAPlayerOnAnotherNodeIsCommittedWithTheDuelsEnd)
     // Alice's result ends the duel on node 1, which is killed as soon as it answers: Bob's
     // outcome went with the duel's end, not in a later transaction of node 1.
     auto won = alice.call(protocol::LogEvent{"chalEv", {{"challengeid", id}, {"kacS", I{3}}, {"kacY", I{0}}}});
-    ASSERT_EQ(failure(won), nullptr);
+    ASSERT_EQ(errorOf(won), nullptr);
     one->kill9();
     auto forBob = outcomesWithin(bob, 5s);
     std::this_thread::sleep_for(200ms);  // anything sent twice would be on its way by now
@@ -308,10 +288,10 @@ TEST_F(DurableDuels, BothResultsAtOnceOnTwoNodesEndTheDuelOnce) {
         const I fromAlice = alice.client->sendOnly(result), fromBob = bob.client->sendOnly(result);
         auto a = alice.client->waitReply(fromAlice), b = bob.client->waitReply(fromBob);
         ASSERT_TRUE(a && b);
-        ASSERT_NE(failure(a) == nullptr, failure(b) == nullptr) << "exactly one result counts";
-        const protocol::ErrorReply* refused = failure(a) ? failure(a) : failure(b);
+        ASSERT_NE(errorOf(a) == nullptr, errorOf(b) == nullptr) << "exactly one result counts";
+        const protocol::ErrorReply* refused = errorOf(a) ? errorOf(a) : errorOf(b);
         EXPECT_EQ(refused->code, protocol::ErrorCode::kChallengeEnded);
-        const bool aliceWon = failure(a) == nullptr;
+        const bool aliceWon = errorOf(a) == nullptr;
         auto forAlice = outcomesWithin(alice, 5s), forBob = outcomesWithin(bob, 5s);
         std::this_thread::sleep_for(200ms);  // anything sent twice would be on its way by now
         for (auto& p : alice.outcomes()) forAlice.push_back(p);
@@ -349,8 +329,8 @@ TEST_F(DurableDuels, AnInvitationFromAnotherNodeEndsThereAtItsOwnEndTime) {
     one->kill9();  // the challenger's node cannot withdraw it: Bob's must, at its end
     EXPECT_TRUE(is<protocol::ChallengeWithdrawn>(bob.client->nextPush(), id)) << "not withdrawn at its end time";
     auto late = bob.call(protocol::AcceptChallenge{id});
-    ASSERT_NE(failure(late), nullptr);
-    EXPECT_EQ(failure(late)->code, protocol::ErrorCode::kChallengeEnded);
+    ASSERT_NE(errorOf(late), nullptr);
+    EXPECT_EQ(errorOf(late)->code, protocol::ErrorCode::kChallengeEnded);
     EXPECT_EQ(bob.client->queuedPushes(), 0u) << "withdrawn more than once";
 }
 
@@ -376,15 +356,15 @@ TEST_F(DurableDuels, AWithdrawalOnOneNodeRacingAnAcceptOnTheOtherHasOneWinner) {
         ASSERT_TRUE(next);
         const auto result =
             bob.call(protocol::LogEvent{"chalEv", {{"challengeid", id}, {"kacS", I{2}}, {"kacY", I{0}}}});
-        if (failure(answer) == nullptr) {
+        if (errorOf(answer) == nullptr) {
             EXPECT_TRUE(is<protocol::ChallengeStarted>(next, id));
-            EXPECT_EQ(failure(result), nullptr) << "the accepted duel does not run on Bob's node";
+            EXPECT_EQ(errorOf(result), nullptr) << "the accepted duel does not run on Bob's node";
             EXPECT_TRUE(is<protocol::ChallengeWon>(bob.client->nextPush(), id));
         } else {
-            EXPECT_EQ(failure(answer)->code, protocol::ErrorCode::kChallengeEnded);
+            EXPECT_EQ(errorOf(answer)->code, protocol::ErrorCode::kChallengeEnded);
             EXPECT_TRUE(is<protocol::ChallengeWithdrawn>(next, id));
-            ASSERT_NE(failure(result), nullptr) << "a withdrawn challenge runs on Bob's node";
-            EXPECT_EQ(failure(result)->code, protocol::ErrorCode::kChallengeEnded);
+            ASSERT_NE(errorOf(result), nullptr) << "a withdrawn challenge runs on Bob's node";
+            EXPECT_EQ(errorOf(result)->code, protocol::ErrorCode::kChallengeEnded);
         }
         std::this_thread::sleep_for(100ms);
         for (auto& p : bob.pushes()) ADD_FAILURE() << "one more push: " << protocol::typeName(p);

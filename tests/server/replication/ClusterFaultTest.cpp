@@ -10,6 +10,7 @@
 
 #include "tests/server/ChildServer.hpp"
 #include "tests/server/ServerFixture.hpp"
+#include "tests/server/replication/ClusterHelpers.hpp"
 
 namespace servertest {
 namespace {
@@ -19,38 +20,10 @@ using namespace std::chrono_literals;
 
 const std::vector<std::string> kNodeFlags{"--cluster", "--max-signups-per-address", "0"};
 
-protocol::SessionReply signUp(TestClient& c, const std::string& name) {
-    auto r = c.call(protocol::Register{name, "D " + name, "pw-12345"});
-    auto* s = r ? std::get_if<protocol::SessionReply>(&r->body) : nullptr;
-    EXPECT_NE(s, nullptr) << "register " << name;
-    return s ? *s : protocol::SessionReply{};
-}
-
-std::string challenge(TestClient& from, const std::string& to) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        auto r = from.call(protocol::CreateChallenge{"duel", "PRIVATE", {to}, 1, 1, "9999-12-31T23:59:59Z", true});
-        if (!r) return "";
-        if (auto* c = std::get_if<protocol::CreateChallengeReply>(&r->body)) return c->challengeInstanceId;
-        std::this_thread::sleep_for(20ms);
-    }
-    return "";
-}
-
-const protocol::ErrorReply* errorOf(const std::optional<protocol::Reply>& r) {
-    return r ? std::get_if<protocol::ErrorReply>(&r->body) : nullptr;
-}
-
 I lives(TestClient& c) {
     auto d = c.call(protocol::AccountDetails{});
     auto* details = d ? std::get_if<protocol::AccountDetailsReply>(&d->body) : nullptr;
     return details ? details->currency1 : -1;
-}
-
-template <class T>
-bool is(const std::optional<protocol::Push>& push, const std::string& id) {
-    const T* p = push ? std::get_if<T>(&*push) : nullptr;
-    return p && p->challengeId == id;
 }
 
 class ClusterFaults : public ::testing::Test {
