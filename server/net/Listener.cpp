@@ -4,7 +4,7 @@
 #include <optional>
 #include <type_traits>
 
-#include "server/core/Log.hpp"
+#include "server/log/Log.hpp"
 #include "server/net/Tls.hpp"
 #include "server/net/WebRoot.hpp"
 

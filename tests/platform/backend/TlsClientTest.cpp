@@ -10,7 +10,7 @@
 #include "platform/backend/Client.hpp"
 #include "platform/backend/WebSocketClient.hpp"
 #include "server/Server.hpp"
-#include "server/core/Log.hpp"
+#include "server/log/Log.hpp"
 #include "tests/support/TempDir.hpp"
 #include "tests/support/TestCerts.hpp"
 
