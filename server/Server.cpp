@@ -14,6 +14,7 @@
 #include "server/log/Log.hpp"
 #include "server/log/Metrics.hpp"
 #include "server/net/Listener.hpp"
+#include "server/net/Tls.hpp"
 #include "server/net/WsSession.hpp"
 #include "server/storage/Database.hpp"
 #include "server/storage/Storage.hpp"
@@ -38,11 +39,13 @@ struct Server::Impl final : SessionHost {
     std::unique_ptr<Dispatcher> dispatch;
     std::unique_ptr<Listener> listener;
     std::unique_ptr<WebRoot> web;
+    std::unique_ptr<TlsContext> tlsContext;
+    ProxySettings proxySettings;
 
     // Every live connection, for the stop.
     std::mutex liveMutex;
     std::condition_variable liveChanged;
-    std::unordered_map<WsSession*, std::weak_ptr<WsSession>> live;
+    std::unordered_map<WsConnection*, std::weak_ptr<WsConnection>> live;
 
     std::atomic<std::uint64_t> connectionIds{1};
     std::atomic<bool> isStopping{false};
@@ -64,6 +67,15 @@ struct Server::Impl final : SessionHost {
     const ConnectionLimits& limits() const override { return limits_; }
     bool stopping() const override { return isStopping; }
     const WebRoot* webRoot() const override { return web.get(); }
+    const TlsContext* tls() const override { return tlsContext.get(); }
+    const ProxySettings& proxies() const override { return proxySettings; }
+    // The migrations ran and the state loaded before the port opened, so a server that answers
+    // has them done; what is left is the stop and the database's last word.
+    std::string notReady() const override {
+        if (isStopping) return "stopping";
+        if (storage && storage->stats().failing) return "database failing: the last commit did not go through";
+        return {};
+    }
     Dispatcher& dispatcher() override { return *dispatch; }
     std::uint64_t nextConnectionId() override { return connectionIds.fetch_add(1); }
 
@@ -83,11 +95,11 @@ struct Server::Impl final : SessionHost {
         }
     }
 
-    void opened(const std::shared_ptr<WsSession>& session) override {
+    void opened(const std::shared_ptr<WsConnection>& session) override {
         std::lock_guard lock(liveMutex);
         live.emplace(session.get(), session);
     }
-    void closed(WsSession* session) override {
+    void closed(WsConnection* session) override {
         {
             std::lock_guard lock(liveMutex);
             live.erase(session);
@@ -122,8 +134,8 @@ struct Server::Impl final : SessionHost {
     }
 
     // The connections still registered, held so that none goes while the caller works on them.
-    std::vector<std::shared_ptr<WsSession>> liveSessions() {
-        std::vector<std::shared_ptr<WsSession>> sessions;
+    std::vector<std::shared_ptr<WsConnection>> liveSessions() {
+        std::vector<std::shared_ptr<WsConnection>> sessions;
         std::lock_guard lock(liveMutex);
         for (auto& [ptr, weak] : live)
             if (auto session = weak.lock()) sessions.push_back(std::move(session));
@@ -158,6 +170,7 @@ struct Server::Impl final : SessionHost {
     Result<std::uint16_t> abandon(Failure why) {
         listener.reset();
         web.reset();
+        tlsContext.reset();
         dispatch.reset();
         service.reset();
         storage.reset();
@@ -182,6 +195,19 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
         auto web = WebRoot::open(config.webRoot, config.web);
         if (!web) return makeError(protocol::ErrorCode::kInternal, web.error());
         s.web = std::move(web).value();
+    }
+    auto trusted = TrustedProxies::parse(config.trustedProxies);
+    if (!trusted) return makeError(protocol::ErrorCode::kInternal, trusted.error());
+    s.proxySettings = ProxySettings{std::move(trusted).value(), config.proxyProtocol};
+    if (config.proxyProtocol && s.proxySettings.trusted.empty())
+        return makeError(protocol::ErrorCode::kInternal,
+                         "the PROXY protocol needs the proxies to trust (--trusted-proxy)");
+    if (!config.tlsCert.empty() || !config.tlsKey.empty()) {
+        if (config.tlsCert.empty() || config.tlsKey.empty())
+            return s.abandon(makeError(protocol::ErrorCode::kInternal, "TLS needs both a certificate and its key"));
+        auto tls = TlsContext::load(config.tlsCert, config.tlsKey);
+        if (!tls) return s.abandon(makeError(protocol::ErrorCode::kInternal, tls.error()));
+        s.tlsContext = std::move(tls).value();
     }
     auto opened = openDatabase(config.dbPath, config.service.clock());
     if (!opened) return makeError(protocol::ErrorCode::kInternal, opened.error());
@@ -236,6 +262,7 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
                      {"address", address},
                      {"port", std::to_string(s.boundPort)},
                      {"db", printableDbAddress(config.dbPath)},
+                     {"tls", s.tlsContext ? "on" : "off"},
                      {"webRoot", s.web ? s.web->folder().string() : std::string("none")}});
     return s.boundPort;
 }
@@ -275,6 +302,17 @@ void Server::stop() {
                      {"requests", std::to_string(s.dispatch->answered())},
                      {"writes", std::to_string(written.writes)},
                      {"commits", std::to_string(written.commits)}});
+}
+
+Status Server::reload() {
+    Impl& s = *impl_;
+    if (!s.tlsContext) return {};
+    if (auto reloaded = s.tlsContext->reload(); !reloaded) {
+        logLine("error", {{"what", "TLS not reloaded, the old certificate stays"}, {"error", reloaded.error()}});
+        return makeError(protocol::ErrorCode::kInternal, reloaded.error());
+    }
+    logLine("info", {{"what", "TLS reloaded"}, {"cert", s.config_.tlsCert}});
+    return {};
 }
 
 std::uint16_t Server::port() const { return impl_->boundPort; }

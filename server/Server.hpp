@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/core/GameService.hpp"
 #include "server/core/Result.hpp"
@@ -50,6 +51,14 @@ struct ServerConfig {
     // The web player's files, served at `/`; empty: none (any path but the service's own is 404).
     std::string webRoot;
     WebLimits web;
+    // The server's own TLS (PEM files: the chain, leaf first, and its key); both empty: plain
+    // connections (or a TLS proxy in front).
+    std::string tlsCert;
+    std::string tlsKey;
+    // Peers (networks, "10.0.0.0/8" or one address) whose PROXY header or X-Forwarded-For names
+    // the client; none by default: every peer is the client, whatever it says.
+    std::vector<std::string> trustedProxies;
+    bool proxyProtocol = false;  // trusted peers begin with a PROXY header (v1 or v2)
 };
 
 struct ServerStats {
@@ -71,6 +80,9 @@ public:
     Result<std::uint16_t> start(const std::string& address, std::uint16_t port);
     // Stops accepting, answers requests in flight, closes every connection and the database.
     void stop();
+    // Reads what may change while running (the TLS certificate and key) again; what fails to
+    // load is logged and the running one stays.
+    Status reload();
     std::uint16_t port() const;
     ServerStats stats() const;
 

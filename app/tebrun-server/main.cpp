@@ -37,6 +37,7 @@ void usage() {
         "                     [--cluster] [--outbox-keep-ms N]\n"
         "                     [--web-root DIR] [--web-max-file-bytes N] [--web-max-open-files N] "
         "[--web-send-timeout-ms N]\n"
+        "                     [--tls-cert FILE --tls-key FILE] [--trusted-proxy CIDR]... [--proxy-protocol]\n"
         "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n"
         "          --web-root: BINDIR/web or BINDIR/../share/tebrun/web when it holds index.html "
         "(--web-root '': none)\n"
@@ -187,6 +188,14 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--web-root") {  // the network side: web files, TLS, proxies
             webRoot = value();
+        } else if (arg == "--tls-cert") {
+            config.tlsCert = value();
+        } else if (arg == "--tls-key") {
+            config.tlsKey = value();
+        } else if (arg == "--trusted-proxy") {
+            config.trustedProxies.emplace_back(value());
+        } else if (arg == "--proxy-protocol") {
+            config.proxyProtocol = true;
         } else if (arg == "--cluster") {
             config.service.cluster = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -226,6 +235,7 @@ int main(int argc, char** argv) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -238,7 +248,11 @@ int main(int argc, char** argv) {
     std::printf("tebrun-server listening on %s:%u\n", host.c_str(), static_cast<unsigned>(bound.value()));
     std::fflush(stdout);
     int sig = 0;
-    sigwait(&signals, &sig);
+    // SIGHUP reloads what may change while running (the TLS certificate); the others stop.
+    while (sigwait(&signals, &sig) == 0 && sig == SIGHUP) {
+        server::logLine("info", {{"what", "reloading"}, {"signal", "SIGHUP"}});
+        (void)backend.reload();
+    }
     server::logLine("info", {{"what", "shutting down"}, {"signal", sig == SIGINT ? "SIGINT" : "SIGTERM"}});
     backend.stop();
     return 0;

@@ -1,5 +1,7 @@
 #include "app/tebrun/Options.hpp"
 
+#include "platform/backend/WebSocketClient.hpp"
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -51,8 +53,9 @@ bool toSeconds(const std::string& s, double& out) {
 }  // namespace
 
 std::string usage() {
-    return "usage: tebrun [--lang tr|en|es] [--data-dir DIR] [--assets DIR] [--puzzles DIR] [--server ws://HOST:PORT]\n"
-           "              [--puzzle-url http(s)://HOST/FILE] [--headless] [--script FILE] [--seed N]\n"
+    return "usage: tebrun [--lang tr|en|es] [--data-dir DIR] [--assets DIR] [--puzzles DIR] [--server "
+           "ws(s)://HOST:PORT]\n"
+           "              [--ca-file FILE] [--puzzle-url http(s)://HOST/FILE] [--headless] [--script FILE] [--seed N]\n"
            "              [--date YYYY-MM-DD] [--screenshot FILE] [--frames N] [--size WxH] [--stats] [--realtime]\n"
            "              [--adverts on|off] [--advert-load-seconds S] [--interstitial-every N]\n";
 }
@@ -94,10 +97,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.realtime = true;
         } else if (a == "--server") {
             if (!value(o.server)) return r;
-            if (o.server.rfind("ws://", 0) != 0 || o.server.size() <= 5) {
-                r.error = "--server takes ws://HOST:PORT, not \"" + o.server + "\"";
+            if (!backend::WebSocketSettings::fromUrl(o.server)) {
+                r.error = "--server takes ws://HOST:PORT or wss://HOST[:PORT], not \"" + o.server + "\"";
                 return r;
             }
+        } else if (a == "--ca-file") {
+            if (!value(o.caFile)) return r;
         } else if (a == "--puzzle-url") {
             if (!value(o.puzzleUrl)) return r;
             if (!webAddress(o.puzzleUrl)) {

@@ -14,7 +14,8 @@ struct Options {
     std::string puzzlesDir;             // puzzle data (DIR/text/*.json, DIR/levels.json) instead of the assets'
     std::string puzzleUrl;              // http(s) address of the puzzle file every puzzle is read from
     bool stats{false};                  // print start, frame and memory figures at exit
-    std::string server;                 // ws://HOST:PORT; empty: the embedded server
+    std::string server;                 // ws://HOST:PORT or wss://HOST[:PORT]; empty: the embedded server
+    std::string caFile;                 // wss://: PEM file of the authorities to trust; empty: the system's
     bool headless{false};               // software rendering to a surface, no window, fixed frames
     bool realtime{false};               // headless frames keep to the wall clock (two players, one server)
     std::string script;                 // command file run frame by frame

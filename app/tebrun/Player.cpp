@@ -158,6 +158,7 @@ bool Player::connectBackend(screens::Config& config) {
         rt.logWarning("not a backend address: " + url);
         return false;
     }
+    settings->caFile = opt_.caFile;
     client_ = std::make_shared<backend::Client>(std::make_shared<backend::WebSocketClient>(*settings));
     binding_ = std::make_unique<backend::EngineBinding>(*client_, rt);
     config.client = client_;

@@ -3,8 +3,11 @@
 #include "protocol/Codec.hpp"
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -14,6 +17,7 @@
 #include <future>
 #include <thread>
 #include <unordered_map>
+#include <variant>
 
 namespace backend {
 
@@ -21,13 +25,25 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-using Stream = websocket::stream<beast::tcp_stream>;
+namespace ssl = asio::ssl;
+using PlainWs = websocket::stream<beast::tcp_stream>;
+using TlsWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 // One connection attempt: its stream and read buffer live as long as a handler still uses them.
 struct Connection {
-    explicit Connection(asio::io_context& io) : ws(io) {}
-    Stream ws;
+    explicit Connection(asio::io_context& io) : ws(std::in_place_type<PlainWs>, io) {}
+    Connection(asio::io_context& io, ssl::context& tls) : ws(std::in_place_type<TlsWs>, io, tls) {}
+    std::variant<PlainWs, TlsWs> ws;
     beast::flat_buffer buffer;
+
+    // Calls `f` with the WebSocket stream, whichever it is.
+    template <class F>
+    decltype(auto) with(F&& f) {
+        return std::visit(std::forward<F>(f), ws);
+    }
+    beast::tcp_stream& tcp() {
+        return std::visit([](auto& s) -> beast::tcp_stream& { return beast::get_lowest_layer(s); }, ws);
+    }
 };
 using ConnectionPtr = std::shared_ptr<Connection>;
 
@@ -39,19 +55,31 @@ constexpr std::size_t kReadLimit = 1 << 20;  // larger frames are read, then ref
 }  // namespace
 
 std::optional<WebSocketSettings> WebSocketSettings::fromUrl(std::string_view url) {
-    constexpr std::string_view kScheme = "ws://";
-    if (!url.starts_with(kScheme)) return std::nullopt;
-    url.remove_prefix(kScheme.size());
+    WebSocketSettings s;
+    if (url.starts_with("wss://")) {
+        s.tls = true;
+        url.remove_prefix(6);
+    } else if (url.starts_with("ws://")) {
+        url.remove_prefix(5);
+    } else {
+        return std::nullopt;
+    }
     const std::size_t slash = url.find('/');
     const std::string_view authority = url.substr(0, slash);
-    const std::size_t colon = authority.rfind(':');
-    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-    const std::string_view portText = authority.substr(colon + 1);
-    unsigned port = 0;
-    auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-    if (ec != std::errc{} || end != portText.data() + portText.size() || port == 0 || port > 65535) return std::nullopt;
-    WebSocketSettings s;
+    // The port's colon is the last one outside an IPv6 address's brackets.
+    const std::size_t bracket = authority.rfind(']');
+    std::size_t colon = authority.rfind(':');
+    if (bracket != std::string_view::npos && colon != std::string_view::npos && colon < bracket)
+        colon = std::string_view::npos;
+    unsigned port = s.tls ? 443 : 80;
+    if (colon != std::string_view::npos) {
+        const std::string_view portText = authority.substr(colon + 1);
+        auto [end, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+        if (ec != std::errc{} || end != portText.data() + portText.size() || port == 0 || port > 65535)
+            return std::nullopt;
+    }
     std::string_view host = authority.substr(0, colon);
+    if (host.empty()) return std::nullopt;
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     s.host = std::string(host);
     s.port = static_cast<std::uint16_t>(port);
@@ -77,6 +105,10 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
 
     WebSocketSettings settings;
     asio::io_context io;
+    // wss://: the authorities the server's certificate must chain to; null when that store could
+    // not be read (each attempt then fails with the reason) or for ws://.
+    std::unique_ptr<ssl::context> tls;
+    std::string tlsProblem;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     tcp::resolver resolver{io};
     asio::steady_timer retryTimer{io};
@@ -102,27 +134,72 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
 
     // ---- connecting ----
 
+    void setUpTls() {
+        if (!settings.tls || tls) return;
+        auto context = std::make_unique<ssl::context>(ssl::context::tls_client);
+        beast::error_code ec;
+        if (settings.caFile.empty())
+            context->set_default_verify_paths(ec);
+        else
+            context->load_verify_file(settings.caFile, ec);
+        if (ec) {
+            tlsProblem = (settings.caFile.empty() ? std::string("the system's certificate store")
+                                                  : "CA file " + settings.caFile) +
+                         ": " + ec.message();
+            return;
+        }
+        context->set_verify_mode(ssl::verify_peer);
+        SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
+        tls = std::move(context);
+    }
+
     void connect() {
         if (state == State::kStopped) return;
         state = State::kConnecting;
-        auto c = std::make_shared<Connection>(io);
+        setUpTls();
+        if (settings.tls && !tls) {
+            auto c = std::make_shared<Connection>(io);
+            conn = c;
+            return lost(c, "TLS set-up (" + tlsProblem + ")", asio::error::no_permission);
+        }
+        auto c = settings.tls ? std::make_shared<Connection>(io, *tls) : std::make_shared<Connection>(io);
         conn = c;
-        resolver.async_resolve(
-            settings.host, std::to_string(settings.port),
-            [self = shared_from_this(), c](beast::error_code ec, tcp::resolver::results_type r) {
-                if (c != self->conn) return;
-                if (ec) return self->lost(c, "resolve", ec);
-                beast::get_lowest_layer(c->ws).expires_after(toDuration(self->settings.connectTimeoutSeconds));
-                beast::get_lowest_layer(c->ws).async_connect(r, [self, c](beast::error_code ec2, const tcp::endpoint&) {
-                    if (c != self->conn) return;
-                    if (ec2) return self->lost(c, "connect", ec2);
-                    self->handshake(c);
-                });
-            });
+        resolver.async_resolve(settings.host, std::to_string(settings.port),
+                               [self = shared_from_this(), c](beast::error_code ec, tcp::resolver::results_type r) {
+                                   if (c != self->conn) return;
+                                   if (ec) return self->lost(c, "resolve", ec);
+                                   c->tcp().expires_after(toDuration(self->settings.connectTimeoutSeconds));
+                                   c->tcp().async_connect(r, [self, c](beast::error_code ec2, const tcp::endpoint&) {
+                                       if (c != self->conn) return;
+                                       if (ec2) return self->lost(c, "connect", ec2);
+                                       if (auto* secure = std::get_if<TlsWs>(&c->ws)) return self->secure(c, *secure);
+                                       self->handshake(c);
+                                   });
+                               });
+    }
+
+    // The TLS handshake: the certificate must chain to a trusted authority and name the host.
+    void secure(const ConnectionPtr& c, TlsWs& ws) {
+        auto& layer = ws.next_layer();
+        const std::string& host = settings.host;
+        beast::error_code ec;
+        const bool isAddress = (asio::ip::make_address(host, ec), !ec);
+        if (!isAddress) SSL_set_tlsext_host_name(layer.native_handle(), host.c_str());  // SNI
+        layer.set_verify_callback(ssl::host_name_verification(host));
+        layer.async_handshake(ssl::stream_base::client, [self = shared_from_this(), c](beast::error_code e) {
+            if (c != self->conn) return;
+            if (e) return self->lost(c, "TLS handshake", e);
+            self->handshake(c);
+        });
     }
 
     void handshake(const ConnectionPtr& c) {
-        Stream* stream = &c->ws;
+        c->with([&](auto& ws) { handshakeOn(c, ws); });
+    }
+
+    template <class Ws>
+    void handshakeOn(const ConnectionPtr& c, Ws& ws) {
+        Ws* stream = &ws;
         beast::get_lowest_layer(*stream).expires_never();
         websocket::stream_base::timeout timeout{};
         timeout.handshake_timeout = toDuration(settings.connectTimeoutSeconds);
@@ -184,7 +261,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
             waiting.clear();
         }
         beast::error_code ignored;
-        beast::get_lowest_layer(c->ws).socket().close(ignored);
+        c->tcp().socket().close(ignored);
         for (const auto& [wireId, f] : inFlight)
             if (f.clientId != 0)
                 inbox->post(
@@ -203,7 +280,12 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
     // ---- reading ----
 
     void read(const ConnectionPtr& c) {
-        c->ws.async_read(c->buffer, [self = shared_from_this(), c](beast::error_code ec, std::size_t) {
+        c->with([&](auto& ws) { readOn(c, ws); });
+    }
+
+    template <class Ws>
+    void readOn(const ConnectionPtr& c, Ws& ws) {
+        ws.async_read(c->buffer, [self = shared_from_this(), c](beast::error_code ec, std::size_t) {
             if (c != self->conn) return;
             if (ec) return self->lost(c, "read", ec);
             const std::string frame = beast::buffers_to_string(c->buffer.data());
@@ -285,13 +367,15 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
         writing = true;
         auto c = conn;
         auto frame = writes.front();  // kept alive by the handler even if the queue is cleared
-        c->ws.async_write(asio::buffer(*frame),
-                          [self = shared_from_this(), c, frame](beast::error_code ec, std::size_t) {
-                              if (c != self->conn) return;
-                              if (ec) return self->lost(c, "write", ec);
-                              self->writes.pop_front();
-                              self->writeNext();
-                          });
+        c->with([&](auto& ws) {
+            ws.async_write(asio::buffer(*frame),
+                           [self = shared_from_this(), c, frame](beast::error_code ec, std::size_t) {
+                               if (c != self->conn) return;
+                               if (ec) return self->lost(c, "write", ec);
+                               self->writes.pop_front();
+                               self->writeNext();
+                           });
+        });
     }
 
     // ---- entry points (on the I/O thread) ----
@@ -323,15 +407,17 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
         auto c = conn;
         conn.reset();
         if (!c) return;
-        if (c->ws.is_open()) {
-            c->ws.async_close(websocket::close_code::normal, [c](beast::error_code) {
+        c->with([&](auto& ws) {
+            if (ws.is_open()) {
+                ws.async_close(websocket::close_code::normal, [c](beast::error_code) {
+                    beast::error_code ignored;
+                    c->tcp().socket().close(ignored);
+                });
+            } else {
                 beast::error_code ignored;
-                beast::get_lowest_layer(c->ws).socket().close(ignored);
-            });
-        } else {
-            beast::error_code ignored;
-            beast::get_lowest_layer(c->ws).socket().close(ignored);
-        }
+                c->tcp().socket().close(ignored);
+            }
+        });
     }
 };
 

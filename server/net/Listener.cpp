@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 #include "server/log/Log.hpp"
+#include "server/net/Tls.hpp"
 #include "server/net/WebRoot.hpp"
 
 namespace server {
@@ -15,49 +17,142 @@ namespace {
 // [SECTION] HTTP connection: health check, metrics, the web player's files, or the upgrade to a
 // WebSocket session.
 
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+template <class Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
 public:
-    HttpSession(SessionHost& host, tcp::socket socket, std::size_t home, std::string address, std::string key,
-                ConnectionSlot slot)
+    // `viaProxy`: the peer is a trusted proxy, whose slot counts in the total only until the
+    // client it stands in for is known.
+    HttpSession(SessionHost& host, tcp::socket socket, std::shared_ptr<ssl::context> tls, std::size_t home,
+                const asio::ip::address& peer, bool viaProxy, ConnectionSlot slot)
         : host_(host),
-          stream_(std::move(socket)),
+          tls_(std::move(tls)),
+          stream_(makeStream(std::move(socket), tls_)),
           home_(home),
-          address_(std::move(address)),
-          key_(std::move(key)),
+          address_(peer.to_string()),
+          key_(addressKey(peer)),
+          viaProxy_(viaProxy),
           slot_(std::move(slot)) {}
 
-    void run() { read(); }
+    void run() {
+        if (viaProxy_ && host_.proxies().proxyProtocol) return readProxyHeader();
+        start();
+    }
 
 private:
+    // The PROXY header comes first, in the clear, before any TLS.
+    void readProxyHeader() {
+        beast::get_lowest_layer(stream_).expires_after(host_.limits().handshakeTimeout);
+        beast::get_lowest_layer(stream_).async_read_some(
+            buffer_.prepare(512), [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+                if (ec) return;
+                self->buffer_.commit(n);
+                const auto bytes = self->buffer_.cdata();
+                const ProxyHeader header =
+                    parseProxyHeader(std::string_view(static_cast<const char*>(bytes.data()), bytes.size()));
+                switch (header.state) {
+                    case ProxyHeader::State::kNeedMore:
+                        return self->readProxyHeader();
+                    case ProxyHeader::State::kBad:
+                        logLine("info", {{"what", "connection cut: bad PROXY header"},
+                                         {"address", self->address_},
+                                         {"error", header.problem}});
+                        return self->cut();
+                    case ProxyHeader::State::kDone:
+                        break;
+                }
+                self->buffer_.consume(header.length);
+                self->fromHeader_ = true;
+                if (header.client && !self->becomeClient(*header.client)) return self->cut();
+                self->start();
+            });
+    }
+
+    // Counts the connection as the client's from now on; false when that address is at its cap.
+    bool becomeClient(const asio::ip::address& client) {
+        std::string key = addressKey(client);
+        if (!slot_->rekey(key)) {
+            logLine("info", {{"what", "connection refused: its client's address is at its cap"},
+                             {"address", client.to_string()},
+                             {"proxy", address_}});
+            return false;
+        }
+        address_ = client.to_string();
+        key_ = std::move(key);
+        return true;
+    }
+
+    void cut() {
+        beast::error_code ignored;
+        beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(stream_).socket().close(ignored);
+    }
+
+    void start() {
+        if constexpr (kTls) {
+            // Bytes read past the PROXY header are the start of the TLS handshake.
+            beast::get_lowest_layer(stream_).expires_after(host_.limits().handshakeTimeout);
+            // (Beast checks the handler of the buffered form against the unbuffered signature:
+            // a handler taking the byte count as an optional pack satisfies both.)
+            stream_.async_handshake(ssl::stream_base::server, buffer_.data(),
+                                    [self = this->shared_from_this()](beast::error_code ec, auto... used) {
+                                        if (ec) return;  // a failed handshake has no one to answer
+                                        self->buffer_.consume((std::size_t{0} + ... + used));
+                                        self->read();
+                                    });
+        } else {
+            read();
+        }
+    }
+
+    static Stream makeStream(tcp::socket socket, const std::shared_ptr<ssl::context>& tls) {
+        if constexpr (kTls)
+            return Stream(std::move(socket), *tls);
+        else
+            return Stream(std::move(socket));
+    }
+
     void read() {
         parser_.emplace();
         parser_->header_limit(8192);
         parser_->body_limit(8192);
-        stream_.expires_after(host_.limits().handshakeTimeout);
+        beast::get_lowest_layer(stream_).expires_after(host_.limits().handshakeTimeout);
         http::async_read(stream_, buffer_, *parser_,
-                         beast::bind_front_handler(&HttpSession::onRead, shared_from_this()));
+                         beast::bind_front_handler(&HttpSession::onRead, this->shared_from_this()));
     }
 
     void onRead(beast::error_code ec, std::size_t) {
         if (ec) return;  // closed, timed out or not HTTP: nothing to answer
         auto req = parser_->release();
+        // Behind a proxy that does not speak the PROXY protocol, the client is in the request.
+        if (viaProxy_ && !fromHeader_) {
+            if (auto forwarded = req.find("X-Forwarded-For"); forwarded != req.end())
+                if (auto client = forwardedClient(forwarded->value(), host_.proxies().trusted))
+                    if (!becomeClient(*client)) return cut();
+        }
         const std::string_view target = req.target();
         const std::string_view path = target.substr(0, target.find('?'));
         if (websocket::is_upgrade(req)) {
             if (path != "/ws") return respond(req, http::status::not_found, "not found\n");
             const std::uint64_t id = host_.nextConnectionId();
             logLine("info", {{"what", "connection opened"}, {"conn", std::to_string(id)}, {"address", address_}});
-            auto session =
-                std::make_shared<WsSession>(host_, std::move(stream_), home_, address_, key_, id, std::move(slot_));
+            auto session = std::make_shared<WsSession<Stream>>(host_, std::move(stream_), home_, address_, key_, id,
+                                                               std::move(slot_));
             host_.opened(session);
             session->run(std::move(req));
             return;
         }
         const bool getOrHead = req.method() == http::verb::get || req.method() == http::verb::head;
         const WebRoot* web = host_.webRoot();
-        const bool known = path == "/healthz" || path == "/metrics" || path == "/ws";
+        const bool known = path == "/healthz" || path == "/readyz" || path == "/metrics" || path == "/ws";
         if (!getOrHead && (known || web)) return respond(req, http::status::method_not_allowed, "GET or HEAD\n");
         if (path == "/healthz") return respond(req, http::status::ok, "ok");
+        if (path == "/readyz") {
+            const std::string why = host_.notReady();
+            if (why.empty()) return respond(req, http::status::ok, "ready");
+            return respond(req, http::status::service_unavailable, why + "\n");
+        }
         if (path == "/metrics")
             return respond(req, http::status::ok, host_.metricsText(), "text/plain; version=0.0.4; charset=utf-8");
         if (path == "/ws") return respond(req, http::status::upgrade_required, "WebSocket only\n");
@@ -133,24 +228,28 @@ private:
     template <class Body>
     void send(std::shared_ptr<http::response<Body>> res, std::chrono::milliseconds within,
               std::shared_ptr<WebRoot::Lease> held = nullptr) {
-        stream_.expires_after(within);
-        http::async_write(stream_, *res, [self = shared_from_this(), res, held](beast::error_code ec, std::size_t) {
-            if (ec || !res->keep_alive()) {
-                beast::error_code ignored;
-                self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                return;
-            }
-            self->read();
-        });
+        beast::get_lowest_layer(stream_).expires_after(within);
+        http::async_write(
+            stream_, *res, [self = this->shared_from_this(), res, held](beast::error_code ec, std::size_t) {
+                if (ec || !res->keep_alive()) {
+                    beast::error_code ignored;
+                    beast::get_lowest_layer(self->stream_).socket().shutdown(tcp::socket::shutdown_send, ignored);
+                    return;
+                }
+                self->read();
+            });
     }
 
     SessionHost& host_;
-    beast::tcp_stream stream_;
+    std::shared_ptr<ssl::context> tls_;  // held while the stream uses it, across a reload
+    Stream stream_;
     std::size_t home_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    std::string address_;
-    std::string key_;
+    std::string address_;  // the client's, as far as it is known
+    std::string key_;      // what the service's per-address limits count by
+    const bool viaProxy_;
+    bool fromHeader_ = false;  // the client came from a PROXY header: X-Forwarded-For is not looked at
     ConnectionSlot slot_;
 };
 
@@ -212,8 +311,9 @@ void Listener::accept() {
         backoff_ = std::chrono::milliseconds(0);
         beast::error_code got;
         const auto peer = socket.remote_endpoint(got);
-        const std::string key = got ? std::string() : addressKey(peer.address());
-        ConnectionSlot slot = got ? nullptr : counter_->admit(key);
+        // A trusted proxy's sockets count in the total only until the client they carry is known.
+        const bool viaProxy = !got && host_.proxies().trusted.contains(peer.address());
+        ConnectionSlot slot = got ? nullptr : counter_->admit(viaProxy ? std::string() : addressKey(peer.address()));
         if (!slot) {
             ++refused_;
             const auto now = std::chrono::steady_clock::now();
@@ -233,8 +333,14 @@ void Listener::accept() {
         // peer's delayed acknowledgement of the previous one.
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<HttpSession>(host_, std::move(socket), home, peer.address().to_string(), key, std::move(slot))
-            ->run();
+        if (const TlsContext* tls = host_.tls())
+            std::make_shared<HttpSession<TlsStream>>(host_, std::move(socket), tls->current(), home, peer.address(),
+                                                     viaProxy, std::move(slot))
+                ->run();
+        else
+            std::make_shared<HttpSession<PlainStream>>(host_, std::move(socket), nullptr, home, peer.address(),
+                                                       viaProxy, std::move(slot))
+                ->run();
         accept();
     });
 }

@@ -9,9 +9,11 @@ using namespace netio;
 std::unique_ptr<ConnectionCounter::Slot> ConnectionCounter::admit(const std::string& key) {
     std::lock_guard lock(mutex_);
     if (maxTotal_ && total_ >= maxTotal_) return nullptr;
-    std::size_t& mine = byAddress_[key];
-    if (maxPerAddress_ && mine >= maxPerAddress_) return nullptr;
-    ++mine;
+    if (!key.empty()) {
+        std::size_t& mine = byAddress_[key];
+        if (maxPerAddress_ && mine >= maxPerAddress_) return nullptr;
+        ++mine;
+    }
     ++total_;
     return std::make_unique<Slot>(shared_from_this(), key);
 }
@@ -19,8 +21,25 @@ std::unique_ptr<ConnectionCounter::Slot> ConnectionCounter::admit(const std::str
 void ConnectionCounter::release(const std::string& key) {
     std::lock_guard lock(mutex_);
     --total_;
-    auto it = byAddress_.find(key);
+    auto it = key.empty() ? byAddress_.end() : byAddress_.find(key);
     if (it != byAddress_.end() && --it->second == 0) byAddress_.erase(it);
+}
+
+bool ConnectionCounter::move(std::string& from, const std::string& to) {
+    std::lock_guard lock(mutex_);
+    if (from == to) return true;
+    if (!to.empty()) {
+        std::size_t& theirs = byAddress_[to];
+        if (maxPerAddress_ && theirs >= maxPerAddress_) {
+            if (theirs == 0) byAddress_.erase(to);
+            return false;
+        }
+        ++theirs;
+    }
+    auto it = from.empty() ? byAddress_.end() : byAddress_.find(from);
+    if (it != byAddress_.end() && --it->second == 0) byAddress_.erase(it);
+    from = to;
+    return true;
 }
 
 std::size_t ConnectionCounter::open() const {
@@ -28,9 +47,10 @@ std::size_t ConnectionCounter::open() const {
     return total_;
 }
 
-WsSession::WsSession(SessionHost& host, beast::tcp_stream stream, std::size_t home, std::string address,
-                     std::string addressKey, std::uint64_t id, ConnectionSlot slot)
-    : Peer(id, std::move(address), std::move(addressKey), host.dispatcher().newBudget()),
+template <class Stream>
+WsSession<Stream>::WsSession(SessionHost& host, Stream stream, std::size_t home, std::string address,
+                             std::string addressKey, std::uint64_t id, ConnectionSlot slot)
+    : WsConnection(id, std::move(address), std::move(addressKey), host.dispatcher().newBudget()),
       host_(host),
       ws_(std::move(stream)),
       home_(home),
@@ -38,9 +58,13 @@ WsSession::WsSession(SessionHost& host, beast::tcp_stream stream, std::size_t ho
       slot_(std::move(slot)) {}
 
 // Every way out passes finish(); this covers one that did not (a loop torn down with it).
-WsSession::~WsSession() { finish("connection released"); }
+template <class Stream>
+WsSession<Stream>::~WsSession() {
+    finish("connection released");
+}
 
-void WsSession::run(http::request<http::string_body> upgrade) {
+template <class Stream>
+void WsSession<Stream>::run(http::request<http::string_body> upgrade) {
     websocket::stream_base::timeout timeouts{};
     timeouts.handshake_timeout = host_.limits().handshakeTimeout;
     timeouts.idle_timeout = host_.limits().idleTimeout;
@@ -53,12 +77,14 @@ void WsSession::run(http::request<http::string_body> upgrade) {
     ws_.async_accept(upgrade, beast::bind_front_handler(&WsSession::onAccept, self()));
 }
 
-void WsSession::deliver(std::string frame) {
+template <class Stream>
+void WsSession<Stream>::deliver(std::string frame) {
     asio::post(ws_.get_executor(),
                [self = self(), frame = std::move(frame)]() mutable { self->enqueue(std::move(frame)); });
 }
 
-void WsSession::shutdown() {
+template <class Stream>
+void WsSession<Stream>::shutdown() {
     asio::post(ws_.get_executor(), [self = self()] {
         if (self->closed_) return;
         if (self->writing_) {
@@ -71,12 +97,14 @@ void WsSession::shutdown() {
     });
 }
 
-void WsSession::cutAfterStop() {
+template <class Stream>
+void WsSession<Stream>::cutAfterStop() {
     drop("server stopping: the close did not finish in time");
     finish("server stopping");
 }
 
-void WsSession::onAccept(beast::error_code ec) {
+template <class Stream>
+void WsSession<Stream>::onAccept(beast::error_code ec) {
     if (ec) return finish("handshake failed: " + ec.message());
     watchSignIn();
     read();
@@ -84,19 +112,21 @@ void WsSession::onAccept(beast::error_code ec) {
 
 // A connection may stay without a session for a while (the start panel asks the day and the
 // version first), not for ever: idle sockets would otherwise hold descriptors without end.
-void WsSession::watchSignIn() {
+template <class Stream>
+void WsSession<Stream>::watchSignIn() {
     const auto limit = host_.limits().signInWithin;
     if (limit.count() <= 0) return;
     signInTimer_.expires_after(limit);
     signInTimer_.async_wait([weak = std::weak_ptr<Peer>(shared_from_this())](beast::error_code ec) {
         auto peer = weak.lock();
         if (ec || !peer) return;
-        auto* self = static_cast<WsSession*>(peer.get());
+        auto* self = static_cast<WsSession<Stream>*>(peer.get());
         if (!self->closed_ && self->userId.empty()) self->drop("not signed in in time");
     });
 }
 
-void WsSession::readOrPause() {
+template <class Stream>
+void WsSession<Stream>::readOrPause() {
     if (closed_) return;
     if (!mayRead()) {
         readPaused_ = true;  // resumed once the queue drains (onWrite) and answers come (answeredLater)
@@ -105,21 +135,27 @@ void WsSession::readOrPause() {
     read();
 }
 
-bool WsSession::mayRead() const {
+template <class Stream>
+bool WsSession<Stream>::mayRead() const {
     const ConnectionLimits& limits = host_.limits();
     return queuedBytes_ < limits.maxQueuedBytes && (limits.maxWaiting == 0 || waiting < limits.maxWaiting);
 }
 
-void WsSession::resumeReading() {
+template <class Stream>
+void WsSession<Stream>::resumeReading() {
     if (readPaused_ && !closed_ && mayRead()) {
         readPaused_ = false;
         read();
     }
 }
 
-void WsSession::read() { ws_.async_read_some(buffer_, 4096, beast::bind_front_handler(&WsSession::onRead, self())); }
+template <class Stream>
+void WsSession<Stream>::read() {
+    ws_.async_read_some(buffer_, 4096, beast::bind_front_handler(&WsSession::onRead, self()));
+}
 
-void WsSession::onRead(beast::error_code ec, std::size_t) {
+template <class Stream>
+void WsSession<Stream>::onRead(beast::error_code ec, std::size_t) {
     if (ec) return finish(ec == websocket::error::closed ? "closed by peer" : ec.message());
     // A frame beyond the limit is read and thrown away, then answered too_large.
     if (!oversized_) {
@@ -149,7 +185,8 @@ void WsSession::onRead(beast::error_code ec, std::size_t) {
     readOrPause();
 }
 
-void WsSession::enqueue(std::string frame) {
+template <class Stream>
+void WsSession<Stream>::enqueue(std::string frame) {
     if (closed_) return;
     if (queuedBytes_ + frame.size() > 4 * host_.limits().maxQueuedBytes)
         return drop("fell behind: its replies are not being read");
@@ -158,13 +195,15 @@ void WsSession::enqueue(std::string frame) {
     if (!writing_ && !closing_) write();
 }
 
-void WsSession::write() {
+template <class Stream>
+void WsSession<Stream>::write() {
     writing_ = true;
     ws_.text(true);
     ws_.async_write(asio::buffer(outbox_.front()), beast::bind_front_handler(&WsSession::onWrite, self()));
 }
 
-void WsSession::onWrite(beast::error_code ec, std::size_t) {
+template <class Stream>
+void WsSession<Stream>::onWrite(beast::error_code ec, std::size_t) {
     writing_ = false;
     if (ec) return drop("write failed: " + ec.message());
     queuedBytes_ -= outbox_.front().size();
@@ -173,7 +212,8 @@ void WsSession::onWrite(beast::error_code ec, std::size_t) {
     resumeReading();
 }
 
-void WsSession::drop(const std::string& reason) {
+template <class Stream>
+void WsSession<Stream>::drop(const std::string& reason) {
     if (closeReason_.empty()) closeReason_ = reason;
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -181,7 +221,8 @@ void WsSession::drop(const std::string& reason) {
     if (readPaused_) finish(reason);  // no read is pending to notice the close
 }
 
-void WsSession::finish(const std::string& reason) {
+template <class Stream>
+void WsSession<Stream>::finish(const std::string& reason) {
     if (closed_) return;
     closed_ = true;
     if (closeReason_.empty()) closeReason_ = reason;
@@ -198,5 +239,8 @@ void WsSession::finish(const std::string& reason) {
                      {"reason", closeReason_}});
     host_.closed(this);
 }
+
+template class WsSession<PlainStream>;
+template class WsSession<TlsStream>;
 
 }  // namespace server

@@ -14,11 +14,13 @@
 
 #include "server/dispatch/Dispatch.hpp"
 #include "server/net/Asio.hpp"
+#include "server/net/ClientAddress.hpp"
 
 namespace server {
 
-class WsSession;
+class WsConnection;
 class WebRoot;
+class TlsContext;
 
 // How many connections there may be, how long one may take and how far it may fall behind.
 struct ConnectionLimits {
@@ -46,18 +48,24 @@ public:
         Slot(const Slot&) = delete;
         Slot& operator=(const Slot&) = delete;
 
+        // Counts the socket under another address from now on (the client a trusted proxy
+        // names); false, and nothing changes, when that address is at its cap.
+        bool rekey(const std::string& key) { return counter_->move(key_, key); }
+
     private:
         std::shared_ptr<ConnectionCounter> counter_;
-        std::string key_;
+        std::string key_;  // empty: counted in the total only (a trusted proxy's socket)
     };
 
     ConnectionCounter(std::size_t total, std::size_t perAddress) : maxTotal_(total), maxPerAddress_(perAddress) {}
-    // A slot for one more socket from `key`, or null when a cap is reached.
+    // A slot for one more socket from `key` (empty: in the total only), or null when a cap is
+    // reached.
     std::unique_ptr<Slot> admit(const std::string& key);
     std::size_t open() const;
 
 private:
     void release(const std::string& key);
+    bool move(std::string& from, const std::string& to);
 
     const std::size_t maxTotal_;
     const std::size_t maxPerAddress_;
@@ -78,18 +86,39 @@ public:
     virtual void runOn(std::size_t home, Task task) = 0;
     // Numbers the WebSocket connections, 1 upwards, for the log.
     virtual std::uint64_t nextConnectionId() = 0;
-    virtual void opened(const std::shared_ptr<WsSession>& session) = 0;
-    virtual void closed(WsSession* session) = 0;
+    virtual void opened(const std::shared_ptr<WsConnection>& session) = 0;
+    virtual void closed(WsConnection* session) = 0;
     // The body of `GET /metrics` (Prometheus text format).
     virtual std::string metricsText() = 0;
     // The web player's files, or null when none are served.
     virtual const WebRoot* webRoot() const = 0;
+    // The server's own TLS, or null when connections are plain (or a proxy in front ends TLS).
+    virtual const TlsContext* tls() const = 0;
+    // Why the server should not be sent players now (stopping, its database failing); empty
+    // when it is ready.
+    virtual std::string notReady() const = 0;
+    // Which peers may say whom they stand in for, and how.
+    virtual const ProxySettings& proxies() const = 0;
 };
 
-class WsSession final : public Peer {
+// A WebSocket connection as the server that stops it sees it, whatever it runs over.
+class WsConnection : public Peer {
 public:
-    WsSession(SessionHost& host, boost::beast::tcp_stream stream, std::size_t home, std::string address,
-              std::string addressKey, std::uint64_t id, ConnectionSlot slot);
+    using Peer::Peer;
+    // Closes with "going away" (a peer busy writing is cut at once).
+    virtual void shutdown() = 0;
+    // With the event loops stopped: a connection that did not finish closing in time. Its
+    // handlers never run again, so it is cut here, or the peer would wait on an open socket.
+    virtual void cutAfterStop() = 0;
+};
+
+// Over plain TCP (`netio::PlainStream`) or TLS (`netio::TlsStream`); both are built in
+// WsSession.cpp.
+template <class Stream>
+class WsSession final : public WsConnection {
+public:
+    WsSession(SessionHost& host, Stream stream, std::size_t home, std::string address, std::string addressKey,
+              std::uint64_t id, ConnectionSlot slot);
     ~WsSession() override;
 
     void run(boost::beast::http::request<boost::beast::http::string_body> upgrade);
@@ -101,11 +130,8 @@ public:
     void signedOut() override { watchSignIn(); }
     void answeredLater() override { resumeReading(); }
 
-    // Closes with "going away" (a peer busy writing is cut at once).
-    void shutdown();
-    // With the event loops stopped: a connection that did not finish closing in time. Its
-    // handlers never run again, so it is cut here, or the peer would wait on an open socket.
-    void cutAfterStop();
+    void shutdown() override;
+    void cutAfterStop() override;
 
 private:
     static constexpr std::size_t kDiscardLimit = 16 * 1024 * 1024;  // larger messages close the connection
@@ -129,7 +155,7 @@ private:
     void finish(const std::string& reason);
 
     SessionHost& host_;
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    boost::beast::websocket::stream<Stream> ws_;
     std::size_t home_;  // index of the event loop this connection lives on
     boost::beast::flat_buffer buffer_;
     std::string frame_;

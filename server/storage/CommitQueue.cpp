@@ -101,6 +101,7 @@ void CommitQueue::run() {
             std::lock_guard lock(mutex_);
             stats_.commits += committed && records > 0 ? 1 : 0;
             stats_.writes += records;
+            stats_.failing = !committed;
         }
         if (committed && records > 0) batches_.observe(static_cast<double>(std::count(ok.begin(), ok.end(), char{1})));
         waitAnswersDone();

@@ -164,6 +164,7 @@ struct StorageStats {
     std::uint64_t commits = 0;
     std::uint64_t writes = 0;       // records in committed transactions
     std::uint64_t checkpoints = 0;  // write-ahead log copied back into the database file
+    bool failing = false;           // the last transaction failed as a whole (a lost database, a full disk)
 };
 
 // A storage engine as the server runs it: the writes, its counters and a scope around the

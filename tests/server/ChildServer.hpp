@@ -53,6 +53,11 @@ public:
         pid_ = -1;
     }
     std::uint16_t port() const { return port_; }
+    void signal(int sig) const {
+        if (pid_ > 0) ::kill(pid_, sig);
+    }
+    // Whether the process is still running (not exited, not killed).
+    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
 
 private:
     pid_t pid_ = -1;

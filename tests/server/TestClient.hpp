@@ -14,6 +14,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "protocol/Codec.hpp"
 
@@ -24,11 +26,18 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 
+// What a client sends before its WebSocket frames, as a proxy in front would: bytes before the
+// handshake (a PROXY header) and headers on it (X-Forwarded-For).
+struct Preamble {
+    std::string bytes;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
 class TestClient {
 public:
     explicit TestClient(std::uint16_t port, std::chrono::milliseconds timeout = std::chrono::seconds(10),
-                        const std::string& from = "")
-        : timeout_(timeout) {
+                        const std::string& from = "", Preamble preamble = {})
+        : timeout_(timeout), preamble_(std::move(preamble)) {
         connected_ = connect(port, from);
     }
     ~TestClient() { close(); }
@@ -119,6 +128,13 @@ private:
         }
         if (runOne(timeout_, [&](auto done) { beast::get_lowest_layer(ws_).async_connect(server, done); }))
             return false;
+        if (!preamble_.bytes.empty() && runOne(timeout_, [&](auto done) {
+                net::async_write(beast::get_lowest_layer(ws_), net::buffer(preamble_.bytes), done);
+            }))
+            return false;
+        ws_.set_option(websocket::stream_base::decorator([headers = preamble_.headers](websocket::request_type& req) {
+            for (const auto& [name, value] : headers) req.set(name, value);
+        }));
         return !runOne(timeout_, [&](auto done) { ws_.async_handshake("127.0.0.1", "/ws", done); });
     }
 
@@ -166,6 +182,7 @@ private:
     net::io_context ioc_;
     websocket::stream<beast::tcp_stream> ws_{ioc_};
     std::chrono::milliseconds timeout_;
+    Preamble preamble_;
     bool connected_ = false;
     std::int64_t nextId_ = 1;
     std::map<std::int64_t, protocol::RequestType> pending_;

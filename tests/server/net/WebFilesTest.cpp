@@ -11,6 +11,7 @@
 
 #include "server/net/WebRoot.hpp"
 #include "tests/server/ChildServer.hpp"
+#include "tests/server/HttpExchange.hpp"
 #include "tests/server/ServerFixture.hpp"
 
 namespace servertest {
@@ -18,40 +19,6 @@ namespace {
 
 namespace http = boost::beast::http;
 namespace fs = std::filesystem;
-
-struct Response {
-    unsigned status = 0;
-    std::string body;
-    http::fields headers;
-    std::string operator[](http::field f) const { return std::string(headers[f]); }
-};
-
-// Sends `head` (the request line and headers as written, so a test can send targets a client
-// library would clean up) on a fresh connection and reads the answer.
-Response exchange(std::uint16_t port, const std::string& method, const std::string& target,
-                  const std::vector<std::pair<std::string, std::string>>& headers = {}) {
-    net::io_context ioc;
-    beast::tcp_stream stream(ioc);
-    stream.expires_after(std::chrono::seconds(5));
-    stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
-    std::string head = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
-    for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
-    head += "\r\n";
-    net::write(stream, net::buffer(head));
-    beast::flat_buffer buffer;
-    http::response_parser<http::string_body> parser;
-    parser.body_limit(16 * 1024 * 1024);
-    if (method == "HEAD") parser.skip(true);
-    beast::error_code ec;
-    http::read(stream, buffer, parser, ec);
-    Response out;
-    if (ec) return out;
-    auto res = parser.release();
-    out.status = res.result_int();
-    out.body = res.body();
-    for (const auto& field : res) out.headers.set(field.name_string(), field.value());
-    return out;
-}
 
 // A web root under a folder that also holds a file outside it ("secret.txt").
 class WebFiles : public ServerFixture {

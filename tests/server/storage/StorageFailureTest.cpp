@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/server/HttpExchange.hpp"
 #include "tests/server/ServerFixture.hpp"
 
 namespace servertest {
@@ -212,6 +213,61 @@ TEST_F(StorageFailure, AFullDiskFailsWhatItHoldsAndAFailedSignUpLeavesTheNameFre
     EXPECT_EQ(entry->values, (protocol::Values{{"p", I{150}}}));
     signedIn("ece");
     EXPECT_EQ(db_.query("SELECT COUNT(*) FROM accounts WHERE user_name = 'ece'"), "1");
+}
+
+// /readyz follows the database: a commit that fails as a whole takes the server out of the
+// rotation until one goes through again; /healthz (alive) stays 200 throughout.
+TEST_F(StorageFailure, ReadinessFollowsTheDatabase) {
+    auto a = client();
+    registerOn(*a, "yusuf");
+    for (const char* method : {"GET", "HEAD"}) EXPECT_EQ(exchange(port_, method, "/readyz").status, 200u) << method;
+    EXPECT_EQ(exchange(port_, "GET", "/readyz").body, "ready");
+
+    fillDisk();
+    auto failed = event(*a, "addS1", {{"s1", I{1}}});
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(errorOf(*failed), protocol::ErrorCode::kInternal);
+    const Response down = exchange(port_, "GET", "/readyz");
+    EXPECT_EQ(down.status, 503u);
+    EXPECT_NE(down.body.find("database"), std::string::npos) << down.body;
+    EXPECT_EQ(exchange(port_, "HEAD", "/readyz").status, 503u);
+    EXPECT_EQ(exchange(port_, "GET", "/healthz").status, 200u);
+
+    freeDisk();
+    ASSERT_FALSE(errorOf(*event(*a, "addS1", {{"s1", I{1}}})));
+    EXPECT_EQ(exchange(port_, "GET", "/readyz").status, 200u);
+}
+
+// A stopping server answers what is in flight and says it is not ready meanwhile, to a load
+// balancer that still holds a connection to it.
+TEST_F(StorageFailure, AStoppingServerIsNotReady) {
+    namespace http = boost::beast::http;
+    auto a = client();
+    registerOn(*a, "zeynep");
+    net::io_context ioc;
+    beast::tcp_stream probe(ioc);
+    probe.expires_after(std::chrono::seconds(10));
+    probe.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port_));
+    auto ask = [&] {
+        http::request<http::empty_body> req{http::verb::get, "/readyz", 11};
+        req.set(http::field::host, "127.0.0.1");
+        http::write(probe, req);
+        beast::flat_buffer buffer;
+        http::response<http::string_body> res;
+        http::read(probe, buffer, res);
+        return std::pair(res.result_int(), res.body());
+    };
+    EXPECT_EQ(ask().first, 200u);
+    hold();  // a write in flight keeps the stop draining
+    const I pending = a->sendOnly(protocol::LogEvent{"addS1", {{"s1", I{1}}}});
+    std::thread stopping([&] { server_->stop(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto [status, body] = ask();
+    EXPECT_EQ(status, 503u);
+    EXPECT_EQ(body, "stopping\n");
+    release();
+    EXPECT_FALSE(outcome(*a, pending));  // the write in flight was answered, and committed
+    stopping.join();
 }
 
 TEST_F(StorageFailure, AnOperationIsStoredWholeOrNotAtAll) {
