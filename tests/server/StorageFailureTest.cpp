@@ -145,6 +145,9 @@ TEST_F(StorageFailure, ARefusedWriteNeverBecomesDurableLaterAndReadsShowWhatIsCo
     EXPECT_EQ(outcome(*a, onTop), protocol::ErrorCode::kInternal) << "worked out on top of a refused write";
     EXPECT_EQ(outcome(*b, other), std::nullopt) << "another player's write in the same commit";
     EXPECT_EQ(details(*a).currency2, 0);
+    // In the database too, before anything else is written for her.
+    EXPECT_EQ(db_.query("SELECT currency2 FROM accounts WHERE user_name = 'anna'"), "0");
+    EXPECT_EQ(db_.query("SELECT currency2 FROM accounts WHERE user_name = 'berk'"), "2");
     auto again = event(*a, "addS1", {{"s1", I{1}}});
     ASSERT_TRUE(again);
     EXPECT_EQ(errorOf(*again), std::nullopt) << "after the failure the player writes again";

@@ -92,6 +92,26 @@ TEST_F(Transport, BadFramesGetAnErrorAndTheConnectionStays) {
     EXPECT_TRUE(std::holds_alternative<protocol::AccountDetailsReply>(d->body)) << "still signed in and served";
 }
 
+// The frame limit is a size a frame may have: a request of exactly that many bytes is served,
+// one byte more is refused, and the connection stays for the next.
+TEST_F(Transport, AFrameOfTheLimitIsTakenAndOneByteMoreRefused) {
+    auto c = client();
+    const std::string hello = R"({"id":9,"type":"hello","version":1})";
+    for (const std::size_t size : {protocol::kMaxFrameBytes, protocol::kMaxFrameBytes + 1}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(c->sendRaw(std::string(size - hello.size(), ' ') + hello));
+        auto reply = c->readRaw();
+        ASSERT_TRUE(reply);
+        if (size == protocol::kMaxFrameBytes)
+            EXPECT_EQ(reply->find("error"), std::string::npos) << *reply;
+        else
+            EXPECT_EQ(errorFields(*reply), (std::pair<I, std::string>{0, "too_large"})) << *reply;
+    }
+    auto again = c->call(protocol::Hello{1});
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(std::holds_alternative<protocol::HelloReply>(again->body));
+}
+
 TEST_F(Transport, FuzzedFramesNeverHurtTheServer) {
     auto c = client();
     registerOn(*c, "fuzzer");
