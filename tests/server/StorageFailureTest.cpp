@@ -248,19 +248,26 @@ protected:
 };
 
 TEST_F(WaitingLimit, AConnectionWaitingOnItsCommitsIsReadNoFurther) {
-    auto a = client();
+    auto a = client(), b = client();
     registerOn(*a, "gul");
+    registerOn(*b, "hale");
+    // The server's own count of requests waiting, read until it holds `n` (or, on a broken
+    // server, until the client's time is up).
+    const auto waitingReaches = [&](std::uint64_t n) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (server_->stats().waiting < n && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+        return server_->stats().waiting;
+    };
     hold();
     std::vector<I> ids;
     for (int i = 0; i < 100; ++i) ids.push_back(a->sendOnly(protocol::LogEvent{"addS1", {{"s1", I{1}}}}));
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (server_->stats().waiting < 16 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(server_->stats().waiting, 16u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(server_->stats().waiting, 16u) << "nothing more is read while the commit is held";
+    EXPECT_EQ(waitingReaches(16), 16u);
+    // Another player's write is read and waits too, while none more of gul's is read.
+    const I other = b->sendOnly(protocol::LogEvent{"addS1", {{"s1", I{1}}}});
+    EXPECT_EQ(waitingReaches(17), 17u) << "nothing more is read from gul while the commit is held";
     release();
     for (I id : ids) EXPECT_EQ(outcome(*a, id), std::nullopt) << id;
+    EXPECT_EQ(outcome(*b, other), std::nullopt);
     EXPECT_EQ(details(*a).currency2, 100);
 }
 

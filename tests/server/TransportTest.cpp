@@ -284,7 +284,8 @@ TEST_F(IdleTransport, SilentPeerIsClosedWhileAnsweringPeerStays) {
 }
 
 // A peer that sends faster than it reads is paused, not dropped: it gets every reply, whether
-// it pipelines 2,000 writes or full boards (each about 60 KB) without reading for a while.
+// it pipelines 2,000 writes (reading only when a write waits for room: the server stops reading
+// it while its replies are not taken) or full boards (each about 60 KB) without reading for a while.
 TEST_F(SmallQueueTransport, PeerThatReadsSlowlyIsPausedAndGetsEveryReply) {
     for (int i = 0; i < 100; ++i) {
         auto c = client();
@@ -298,7 +299,8 @@ TEST_F(SmallQueueTransport, PeerThatReadsSlowlyIsPausedAndGetsEveryReply) {
     auto reader = client();
     registerOn(*reader, "reader");
     std::vector<I> writes;
-    for (int i = 0; i < 2000; ++i) writes.push_back(reader->sendOnly(protocol::LogEvent{"chalP", {{"p", I{i % 9}}}}));
+    for (int i = 0; i < 2000; ++i)
+        writes.push_back(reader->sendOnlyReading(protocol::LogEvent{"chalP", {{"p", I{i % 9}}}}));
     for (I id : writes) {
         auto r = reader->waitReply(id);
         ASSERT_TRUE(r) << "dropped after " << id - writes.front() << " replies";
