@@ -80,13 +80,26 @@ public:
 
     // Reads one raw frame; nullopt when the connection closed or the deadline passed.
     std::optional<std::string> readRaw() {
-        beast::flat_buffer buffer;
-        const beast::error_code ec = runOne(timeout_, [&](auto done) { ws_.async_read(buffer, done); });
-        if (ec) {
-            lastError_ = ec;
+        if (!reading_) startRead();
+        ioc_.restart();
+        const auto deadline = std::chrono::steady_clock::now() + timeout_;
+        while (!readDone_ && std::chrono::steady_clock::now() < deadline)
+            if (ioc_.run_one_until(deadline) == 0 && ioc_.stopped()) break;
+        if (!readDone_) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(ws_).socket().close(ignored);
+            ioc_.restart();
+            ioc_.run();
+            readDone_ = net::error::timed_out;
+        }
+        reading_ = false;
+        if (*readDone_) {
+            lastError_ = *readDone_;
             return std::nullopt;
         }
-        return beast::buffers_to_string(buffer.data());
+        std::string frame = beast::buffers_to_string(readBuffer_.data());
+        readBuffer_.clear();
+        return frame;
     }
     beast::error_code lastError() const { return lastError_; }
 
@@ -95,6 +108,37 @@ public:
         std::int64_t id = nextId_++;
         pending_[id] = protocol::typeOf(body);
         sendRaw(protocol::encodeRequest(protocol::Request{id, std::move(body)}));
+        return id;
+    }
+
+    // As sendOnly, for a peer that keeps reading while it writes: what arrives while the write
+    // waits for room is taken (kept for waitReply). A peer that reads nothing until all its
+    // writes are out stalls itself once the server, its replies unread, stops reading it.
+    std::int64_t sendOnlyReading(protocol::RequestBody body) {
+        std::int64_t id = nextId_++;
+        pending_[id] = protocol::typeOf(body);
+        const std::string frame = protocol::encodeRequest(protocol::Request{id, std::move(body)});
+        std::optional<beast::error_code> written;
+        ws_.text(true);
+        ws_.async_write(net::buffer(frame), [&written](beast::error_code ec, std::size_t) { written = ec; });
+        ioc_.restart();
+        const auto deadline = std::chrono::steady_clock::now() + timeout_;
+        while (!written && std::chrono::steady_clock::now() < deadline) {
+            if (!reading_) startRead();
+            if (ioc_.run_one_until(deadline) == 0 && ioc_.stopped()) break;
+            if (readDone_ && written) break;  // the frame read is taken by the next read
+            if (readDone_) {
+                auto taken = readRaw();
+                if (!taken || !take(*taken)) break;
+                ioc_.restart();
+            }
+        }
+        if (!written) {
+            beast::error_code ignored;
+            beast::get_lowest_layer(ws_).socket().close(ignored);
+            ioc_.restart();
+            ioc_.run();
+        }
         return id;
     }
 
@@ -145,7 +189,10 @@ private:
         std::optional<beast::error_code> result;
         start([&result](beast::error_code ec, auto&&...) { result = ec; });
         ioc_.restart();
-        ioc_.run_for(limit);
+        // One handler at a time: a read left under way (sendOnlyReading) may finish meanwhile.
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!result && std::chrono::steady_clock::now() < deadline)
+            if (ioc_.run_one_until(deadline) == 0 && ioc_.stopped()) break;
         if (!result) {
             beast::error_code ignored;
             beast::get_lowest_layer(ws_).socket().close(ignored);
@@ -156,18 +203,29 @@ private:
         return *result;
     }
 
+    void startRead() {
+        reading_ = true;
+        readDone_.reset();
+        readBuffer_.clear();
+        ws_.async_read(readBuffer_, [this](beast::error_code ec, std::size_t) { readDone_ = ec; });
+    }
+
     bool readOne() {
         auto frame = readRaw();
-        if (!frame) return false;
+        return frame && take(*frame);
+    }
+
+    // Keeps a frame read: a reply by its id, a push in arrival order.
+    bool take(const std::string& frame) {
         auto decoded =
-            protocol::decodeServerFrame(*frame, [this](std::int64_t id) -> std::optional<protocol::RequestType> {
+            protocol::decodeServerFrame(frame, [this](std::int64_t id) -> std::optional<protocol::RequestType> {
                 auto it = pending_.find(id);
                 if (it == pending_.end()) return std::nullopt;
                 return it->second;
             });
         if (!decoded.ok()) {
             // error frames with id 0 decode as replies too; anything else undecodable is a fault
-            lastUndecodable_ = *frame;
+            lastUndecodable_ = frame;
             return false;
         }
         if (auto* r = std::get_if<protocol::Reply>(&decoded.value())) {
@@ -190,6 +248,10 @@ private:
     std::deque<protocol::Push> pushes_;
     beast::error_code lastError_;
     std::string lastUndecodable_;
+    // The read under way, if any: it may outlive the call that started it (sendOnlyReading).
+    bool reading_ = false;
+    std::optional<beast::error_code> readDone_;
+    beast::flat_buffer readBuffer_;
 };
 
 // The error code of a reply, or nullopt when it succeeded.

@@ -121,6 +121,12 @@ TEST(TickerStages, AchievementMessagesNewAndSeenBefore) {
     EXPECT_EQ(t.m.kayanYSayaç, 4);
     EXPECT_EQ(t.text().find("az önce"), std::string::npos) << t.text();
     EXPECT_NEAR(t.shownFor(), 20, 0.05);
+
+    // The same player's next achievement is news again.
+    t.msg("ayşe", "20 bölüm tamamlandı", 9);
+    EXPECT_EQ(t.text(), name + " az önce Tebrun bilgi yarışmamızda yeni bir başarı elde etti: " +
+                            "<color=lime><size=26>20 bölüm tamamlandı</size> </color>");
+    EXPECT_EQ(t.m.kayanYSayaç, 4);
 }
 
 // The address is the game's setting (assets/links.json), here the fixture's.

@@ -58,3 +58,27 @@ TEST(BoardHint, DuelsHaveNone) {
     s.panels.board.hint->ask();
     EXPECT_TRUE(s.events("addS1").empty());
 }
+
+// The star leaves at once and comes back only when the game service refuses the payment.
+TEST(BoardHint, TheStarComesBackOnlyOnARefusal) {
+    const struct {
+        bool refused;
+        int stars;
+    } cases[] = {{false, 1}, {true, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused ? "refused" : "accepted");
+        Screen s(support::onBoard(GameType::kPractice));
+        puzzle(s);
+        s.player->stars = 2;
+        s.panels.board.hint->ask();
+        EXPECT_EQ(s.player->stars, 1) << "taken before the answer";
+        const auto* paid = s.backendFake->lastEvent("addS1");
+        ASSERT_NE(paid, nullptr);
+        if (c.refused)
+            s.backendFake->fail(paid->id, "internal", "not stored");
+        else
+            s.backendFake->answer(paid->id, backend::LogEventResponse{});
+        s.drive.frames(1);
+        EXPECT_EQ(s.player->stars, c.stars);
+    }
+}

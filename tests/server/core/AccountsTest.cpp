@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "server/core/Accounts.hpp"
 #include "tests/server/ServerFixture.hpp"
 
 namespace servertest {
@@ -257,6 +258,40 @@ TEST_F(Accounts, FailuresAreForgottenAfterTheWindowAndClearedBySuccess) {
             }
         }
     }
+}
+
+// The limiter's turns on its own clock: a slowed check waits exactly `slowMs` after the one
+// before it, from the failure that reaches the limit on; a right password lifts the name's
+// slowing at once, so the next wrong guess counts from one.
+TEST(LoginLimiter, SlowTurnsStartAtTheLimitAndASuccessLiftsTheNamesSlowing) {
+    server::LoginLimits limits{3, 5, 10 * 60 * 1000, 10 * 60 * 1000, 200, 5000};
+    const std::int64_t now = 1'000'000;
+    const struct {
+        const char* name;
+        int failures;  // from one address, each for another name
+        std::vector<std::int64_t> turns;
+    } fromOneAddress[] = {
+        {"below the limit", 4, {now, now, now}},
+        {"at the limit", 5, {now, now + 200, now + 400}},
+    };
+    for (const auto& c : fromOneAddress) {
+        SCOPED_TRACE(c.name);
+        server::LoginLimiter limiter(limits);
+        for (int i = 0; i < c.failures; ++i) limiter.failed("name" + std::to_string(i), "10.0.0.1", now);
+        std::vector<std::int64_t> turns;
+        for (int i = 0; i < 3; ++i)
+            turns.push_back(limiter.turnFor("other" + std::to_string(i), "10.0.0.1", now).value_or(-1));
+        EXPECT_EQ(turns, c.turns);
+    }
+
+    server::LoginLimiter limiter(limits);
+    for (const char* from : {"10.0.0.1", "10.0.0.2", "10.0.0.3"}) limiter.failed("selin", from, now);
+    EXPECT_EQ(limiter.turnFor("selin", "10.0.0.4", now), now);
+    EXPECT_EQ(limiter.turnFor("selin", "10.0.0.4", now), now + 200) << "the name is slowed";
+    limiter.succeeded("selin", "10.0.0.4");
+    limiter.failed("selin", "10.0.0.5", now);
+    EXPECT_EQ(limiter.turnFor("selin", "10.0.0.5", now), now) << "one failure since the success";
+    EXPECT_EQ(limiter.turnFor("selin", "10.0.0.6", now), now);
 }
 
 // One connection sending sign-ups as fast as it can: at most two of its jobs wait (the rest are

@@ -375,8 +375,9 @@ TEST_F(Events, DailyResultOncePerPlayerAndDay) {
         auto c = client();
         registerOn(*c, "daily1", "pw-daily-1");
         ASSERT_FALSE(errorOf(*event(*c, "daily", {{"day", today}, {"p", I{410}}})));
-        auto second = event(*c, "daily", {{"day", today}, {"p", I{500}}});
-        EXPECT_EQ(errorOf(*second), protocol::ErrorCode::kBadRequest);
+        for (I points : {I{500}, I{300}})  // a second result, better or lower
+            EXPECT_EQ(errorOf(*event(*c, "daily", {{"day", today}, {"p", points}})), protocol::ErrorCode::kBadRequest)
+                << points;
         auto entry = own(*c, "daily.20251222");
         ASSERT_TRUE(entry);
         EXPECT_EQ(number(*entry, "p"), 410);

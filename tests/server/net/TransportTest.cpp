@@ -92,6 +92,26 @@ TEST_F(Transport, BadFramesGetAnErrorAndTheConnectionStays) {
     EXPECT_TRUE(std::holds_alternative<protocol::AccountDetailsReply>(d->body)) << "still signed in and served";
 }
 
+// The frame limit is a size a frame may have: a request of exactly that many bytes is served,
+// one byte more is refused, and the connection stays for the next.
+TEST_F(Transport, AFrameOfTheLimitIsTakenAndOneByteMoreRefused) {
+    auto c = client();
+    const std::string hello = R"({"id":9,"type":"hello","version":1})";
+    for (const std::size_t size : {protocol::kMaxFrameBytes, protocol::kMaxFrameBytes + 1}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(c->sendRaw(std::string(size - hello.size(), ' ') + hello));
+        auto reply = c->readRaw();
+        ASSERT_TRUE(reply);
+        if (size == protocol::kMaxFrameBytes)
+            EXPECT_EQ(reply->find("error"), std::string::npos) << *reply;
+        else
+            EXPECT_EQ(errorFields(*reply), (std::pair<I, std::string>{0, "too_large"})) << *reply;
+    }
+    auto again = c->call(protocol::Hello{1});
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(std::holds_alternative<protocol::HelloReply>(again->body));
+}
+
 TEST_F(Transport, FuzzedFramesNeverHurtTheServer) {
     auto c = client();
     registerOn(*c, "fuzzer");
@@ -264,7 +284,8 @@ TEST_F(IdleTransport, SilentPeerIsClosedWhileAnsweringPeerStays) {
 }
 
 // A peer that sends faster than it reads is paused, not dropped: it gets every reply, whether
-// it pipelines 2,000 writes or full boards (each about 60 KB) without reading for a while.
+// it pipelines 2,000 writes (reading only when a write waits for room: the server stops reading
+// it while its replies are not taken) or full boards (each about 60 KB) without reading for a while.
 TEST_F(SmallQueueTransport, PeerThatReadsSlowlyIsPausedAndGetsEveryReply) {
     for (int i = 0; i < 100; ++i) {
         auto c = client();
@@ -278,7 +299,8 @@ TEST_F(SmallQueueTransport, PeerThatReadsSlowlyIsPausedAndGetsEveryReply) {
     auto reader = client();
     registerOn(*reader, "reader");
     std::vector<I> writes;
-    for (int i = 0; i < 2000; ++i) writes.push_back(reader->sendOnly(protocol::LogEvent{"chalP", {{"p", I{i % 9}}}}));
+    for (int i = 0; i < 2000; ++i)
+        writes.push_back(reader->sendOnlyReading(protocol::LogEvent{"chalP", {{"p", I{i % 9}}}}));
     for (I id : writes) {
         auto r = reader->waitReply(id);
         ASSERT_TRUE(r) << "dropped after " << id - writes.front() << " replies";

@@ -146,6 +146,9 @@ TEST_F(StorageFailure, ARefusedWriteNeverBecomesDurableLaterAndReadsShowWhatIsCo
     EXPECT_EQ(outcome(*a, onTop), protocol::ErrorCode::kInternal) << "worked out on top of a refused write";
     EXPECT_EQ(outcome(*b, other), std::nullopt) << "another player's write in the same commit";
     EXPECT_EQ(details(*a).currency2, 0);
+    // In the database too, before anything else is written for her.
+    EXPECT_EQ(db_.query("SELECT currency2 FROM accounts WHERE user_name = 'anna'"), "0");
+    EXPECT_EQ(db_.query("SELECT currency2 FROM accounts WHERE user_name = 'berk'"), "2");
     auto again = event(*a, "addS1", {{"s1", I{1}}});
     ASSERT_TRUE(again);
     EXPECT_EQ(errorOf(*again), std::nullopt) << "after the failure the player writes again";
@@ -301,19 +304,26 @@ protected:
 };
 
 TEST_F(WaitingLimit, AConnectionWaitingOnItsCommitsIsReadNoFurther) {
-    auto a = client();
+    auto a = client(), b = client();
     registerOn(*a, "gul");
+    registerOn(*b, "hale");
+    // The server's own count of requests waiting, read until it holds `n` (or, on a broken
+    // server, until the client's time is up).
+    const auto waitingReaches = [&](std::uint64_t n) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (server_->stats().waiting < n && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+        return server_->stats().waiting;
+    };
     hold();
     std::vector<I> ids;
     for (int i = 0; i < 100; ++i) ids.push_back(a->sendOnly(protocol::LogEvent{"addS1", {{"s1", I{1}}}}));
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (server_->stats().waiting < 16 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(server_->stats().waiting, 16u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(server_->stats().waiting, 16u) << "nothing more is read while the commit is held";
+    EXPECT_EQ(waitingReaches(16), 16u);
+    // Another player's write is read and waits too, while none more of gul's is read.
+    const I other = b->sendOnly(protocol::LogEvent{"addS1", {{"s1", I{1}}}});
+    EXPECT_EQ(waitingReaches(17), 17u) << "nothing more is read from gul while the commit is held";
     release();
     for (I id : ids) EXPECT_EQ(outcome(*a, id), std::nullopt) << id;
+    EXPECT_EQ(outcome(*b, other), std::nullopt);
     EXPECT_EQ(details(*a).currency2, 100);
 }
 
