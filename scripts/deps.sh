@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, if any are missing.
+# Installs the Debian packages that are missing: what building and running need
+# (scripts/deps.txt), and with --test also what the tests need (scripts/deps-test.txt).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$here/deps.txt")
+lists=("$here/deps.txt")
+[ "${1:-}" = "--test" ] && lists+=("$here/deps-test.txt")
+mapfile -t wanted < <(cat "${lists[@]}" | grep -vE '^\s*(#|$)')
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

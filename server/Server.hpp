@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "server/core/GameService.hpp"
 #include "server/core/Result.hpp"
@@ -46,6 +48,9 @@ struct ServerConfig {
     double maxRequestsPerSecond = 5000;
     double requestBurst = 10000;
     std::function<std::int64_t()> rateClock = steadyClockMs;  // ms, only differences count
+    // HOST and PORT of a listener of its own for `GET /metrics` (kept off the players' port, which
+    // then answers it 404); none: /metrics on the main port.
+    std::optional<std::pair<std::string, std::uint16_t>> metricsListen;
 };
 
 struct ServerStats {
@@ -54,6 +59,10 @@ struct ServerStats {
     std::uint64_t requests = 0;     // requests answered since start
     std::uint64_t waiting = 0;      // requests waiting on the service (a commit, password work)
 };
+
+// The process holding the SQLite file `dbPath` (another server, or a game with its embedded
+// server), if one does; for saying so when start() is refused.
+std::optional<long> databaseHolder(const std::string& dbPath);
 
 class Server {
 public:
@@ -68,6 +77,7 @@ public:
     // Stops accepting, answers requests in flight, closes every connection and the database.
     void stop();
     std::uint16_t port() const;
+    std::uint16_t metricsPort() const;  // the metrics listener's bound port; 0 without one
     ServerStats stats() const;
 
     struct Impl;

@@ -481,7 +481,7 @@ base::Status GameService::load() {
         else
             boards_.setVersion(e.board, a->member, e.version);
     }
-    if (skipped) logLine("error", {{"what", "stored board entries skipped"}, {"count", std::to_string(skipped)}});
+    if (skipped) logLine("error", {{"what", "stored board entries skipped"}, {"count", skipped}});
     // Challenges: the open ones and running duels go on (upkeep decides those past their time),
     // settled ones are kept as long as a late result could come; oldest first.
     std::vector<ChallengeRecord>& stored = state.challenges;
@@ -492,9 +492,9 @@ base::Status GameService::load() {
               [](const ChallengeRecord& a, const ChallengeRecord& b) { return a.closedMs < b.closedMs; });
     for (const ChallengeRecord& c : stored) challenges_.restore(c);  // what it leaves aside goes at the first tick
     logLine("info", {{"what", "storage loaded"},
-                     {"accounts", std::to_string(accounts_.size())},
-                     {"entries", std::to_string(state.entries.size() - skipped)},
-                     {"challenges", std::to_string(challenges_.size())}});
+                     {"accounts", accounts_.size()},
+                     {"entries", state.entries.size() - skipped},
+                     {"challenges", challenges_.size()}});
     return {};
 }
 
@@ -1077,7 +1077,7 @@ void GameService::applyRemote(std::vector<OutboxRow>& rows) {
         sink = sink_;
         if (!pushes.empty()) turn = order_.take();
     }
-    if (unreadable) logLine("error", {{"what", "outbox rows not understood"}, {"count", std::to_string(unreadable)}});
+    if (unreadable) logLine("error", {{"what", "outbox rows not understood"}, {"count", unreadable}});
     turn.wait();
     if (sink)
         for (const Delivery& p : pushes) sink->push(p);

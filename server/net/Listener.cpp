@@ -15,9 +15,10 @@ namespace {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(SessionHost& host, tcp::socket socket, std::size_t home, std::string address, std::string key,
-                ConnectionSlot slot)
+    HttpSession(SessionHost& host, Listener::Serves serves, tcp::socket socket, std::size_t home, std::string address,
+                std::string key, ConnectionSlot slot)
         : host_(host),
+          serves_(serves),
           stream_(std::move(socket)),
           home_(home),
           address_(std::move(address)),
@@ -39,10 +40,16 @@ private:
     void onRead(beast::error_code ec, std::size_t) {
         if (ec) return;  // closed, timed out or not HTTP: nothing to answer
         auto req = parser_->release();
+        const bool metrics = req.target() == "/metrics" && serves_ != Listener::Serves::allButMetrics;
+        if (serves_ == Listener::Serves::metricsOnly) {
+            if (req.method() == http::verb::get && metrics)
+                return respond(req, http::status::ok, host_.metricsText(), "text/plain; version=0.0.4; charset=utf-8");
+            return respond(req, http::status::not_found, "not found\n");
+        }
         if (websocket::is_upgrade(req)) {
             if (req.target() != "/ws") return respond(req, http::status::not_found, "not found\n");
             const std::uint64_t id = host_.nextConnectionId();
-            logLine("info", {{"what", "connection opened"}, {"conn", std::to_string(id)}, {"address", address_}});
+            logLine("info", {{"what", "connection opened"}, {"conn", id}, {"address", address_}});
             auto session =
                 std::make_shared<WsSession>(host_, std::move(stream_), home_, address_, key_, id, std::move(slot_));
             host_.opened(session);
@@ -50,7 +57,7 @@ private:
             return;
         }
         if (req.method() == http::verb::get && req.target() == "/healthz") return respond(req, http::status::ok, "ok");
-        if (req.method() == http::verb::get && req.target() == "/metrics")
+        if (req.method() == http::verb::get && metrics)
             return respond(req, http::status::ok, host_.metricsText(), "text/plain; version=0.0.4; charset=utf-8");
         respond(req, http::status::not_found, "not found\n");
     }
@@ -73,6 +80,7 @@ private:
     }
 
     SessionHost& host_;
+    Listener::Serves serves_;
     beast::tcp_stream stream_;
     std::size_t home_;
     beast::flat_buffer buffer_;
@@ -97,8 +105,9 @@ std::string addressKey(const asio::ip::address& address) {
     return address.to_string();
 }
 
-Listener::Listener(SessionHost& host, std::vector<asio::io_context*> loops)
+Listener::Listener(SessionHost& host, std::vector<asio::io_context*> loops, Serves serves)
     : host_(host),
+      serves_(serves),
       counter_(
           std::make_shared<ConnectionCounter>(host.limits().maxConnections, host.limits().maxConnectionsPerAddress)),
       loops_(std::move(loops)),
@@ -106,9 +115,18 @@ Listener::Listener(SessionHost& host, std::vector<asio::io_context*> loops)
 
 Result<std::uint16_t> Listener::listen(const std::string& address, std::uint16_t port) {
     beast::error_code ec;
-    auto ip = asio::ip::make_address(address, ec);
-    if (ec) return makeError(protocol::ErrorCode::kBadRequest, "bad listen address " + address);
-    tcp::endpoint endpoint{ip, port};
+    tcp::endpoint endpoint;
+    if (auto ip = asio::ip::make_address(address, ec); !ec) {
+        endpoint = tcp::endpoint{ip, port};
+    } else {
+        // A host name ("localhost"): its first address.
+        tcp::resolver resolver(*loops_.front());
+        auto found = resolver.resolve(address, std::to_string(port), tcp::resolver::passive, ec);
+        if (ec || found.empty())
+            return makeError(protocol::ErrorCode::kBadRequest,
+                             "bad listen address " + address + (ec ? ": " + ec.message() : ""));
+        endpoint = found.begin()->endpoint();
+    }
     acceptor_.open(endpoint.protocol(), ec);
     if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) acceptor_.bind(endpoint, ec);
@@ -129,8 +147,7 @@ void Listener::accept() {
             ++acceptErrors_;
             const auto now = std::chrono::steady_clock::now();
             if (now - lastAcceptLog_ >= std::chrono::seconds(1)) {
-                logLine("error",
-                        {{"what", "accept failed"}, {"error", ec.message()}, {"count", std::to_string(acceptErrors_)}});
+                logLine("error", {{"what", "accept failed"}, {"error", ec.message()}, {"count", acceptErrors_}});
                 lastAcceptLog_ = now;
                 acceptErrors_ = 0;
             }
@@ -148,8 +165,8 @@ void Listener::accept() {
             if (now - lastRefusedLog_ >= std::chrono::seconds(1)) {
                 logLine("info", {{"what", "connections refused"},
                                  {"address", got ? std::string("unknown") : peer.address().to_string()},
-                                 {"count", std::to_string(refused_)},
-                                 {"open", std::to_string(counter_->open())}});
+                                 {"count", refused_},
+                                 {"open", counter_->open()}});
                 lastRefusedLog_ = now;
                 refused_ = 0;
             }
@@ -161,7 +178,8 @@ void Listener::accept() {
         // peer's delayed acknowledgement of the previous one.
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<HttpSession>(host_, std::move(socket), home, peer.address().to_string(), key, std::move(slot))
+        std::make_shared<HttpSession>(host_, serves_, std::move(socket), home, peer.address().to_string(), key,
+                                      std::move(slot))
             ->run();
         accept();
     });

@@ -53,6 +53,7 @@ public:
         pid_ = -1;
     }
     std::uint16_t port() const { return port_; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
