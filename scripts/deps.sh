@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: what building and running need
-# (scripts/deps.txt), and with --test also what the tests need (scripts/deps-test.txt).
+# (scripts/deps.txt); with --web also what the web player's build needs (scripts/deps-web.txt);
+# with --test those and what the tests need (scripts/deps-test.txt).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lists=("$here/deps.txt")
-[ "${1:-}" = "--test" ] && lists+=("$here/deps-test.txt")
+case "${1:-}" in
+  --web) lists+=("$here/deps-web.txt") ;;
+  --test) lists+=("$here/deps-web.txt" "$here/deps-test.txt") ;;
+esac
 mapfile -t wanted < <(cat "${lists[@]}" | grep -vE '^\s*(#|$)')
 missing=()
 for p in "${wanted[@]}"; do

@@ -23,6 +23,7 @@
 #include "server/core/GameService.hpp"
 #include "server/core/Result.hpp"
 #include "server/dispatch/Dispatch.hpp"
+#include "server/net/WebRoot.hpp"
 
 namespace server {
 
@@ -51,6 +52,9 @@ struct ServerConfig {
     // HOST and PORT of a listener of its own for `GET /metrics` (kept off the players' port, which
     // then answers it 404); none: /metrics on the main port.
     std::optional<std::pair<std::string, std::uint16_t>> metricsListen;
+    // The web player's files, served at `/`; empty: none (any path but the service's own is 404).
+    std::string webRoot;
+    WebLimits web;
 };
 
 struct ServerStats {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <limits>
 #include <type_traits>
 
@@ -51,6 +52,16 @@ constexpr const char* kFooter =
     "`name = value` with the flag's name without its dashes: max-connections = 100), its default.\n"
     "SIGHUP reopens what can change while running and logs the settings in force; SIGINT and SIGTERM stop.\n"
     "Limits that say so are off at 0.";
+
+// The web build installed or copied next to the binary, when there is one.
+std::string defaultWebRoot() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    for (const std::filesystem::path& dir : {exe.parent_path() / "web", exe.parent_path() / "../share/tebrun/web"})
+        if (std::filesystem::is_regular_file(dir / "index.html", ec)) return dir.lexically_normal().string();
+    return {};
+}
 
 }  // namespace
 
@@ -159,6 +170,20 @@ ParsedServerOptions parseServerOptions(const std::vector<std::string>& args) {
           "Bytes of a display name as written in a frame");
     whole(app, "--max-message-text", s.texts.maxMessageText, 1, kNoCap,
           "Bytes of a ticker message's text as written in a frame");
+    whole(app, "--min-password", s.minPassword, 1, kNoCap, "Bytes a new account's password needs at least");
+
+    std::string webRoot;
+    CLI::Option* webRootOption =
+        app.add_option("--web-root", webRoot,
+                       "The web player's files, served at / (default: BINDIR/web or BINDIR/../share/tebrun/web when "
+                       "it holds index.html; '': none)")
+            ->type_name("DIR")
+            ->envname("TEBRUN_WEB_ROOT");
+    whole(app, "--web-max-file-bytes", c.web.maxFileBytes, 1, std::numeric_limits<std::int64_t>::max(),
+          "Larger files are not served");
+    whole(app, "--web-max-open-files", c.web.maxOpenFiles, 0, kNoCap, "Files being sent at once; beyond: 503");
+    whole(app, "--web-send-timeout-ms", c.web.sendWithin, 1000, kNoCap,
+          "A file not sent by then: the connection is cut");
 
     CLI::App* backup = app.add_subcommand(
         "backup", "Copy a SQLite database to OUT with SQLite's online backup: safe while a server runs on it");
@@ -178,6 +203,7 @@ ParsedServerOptions parseServerOptions(const std::vector<std::string>& args) {
         return refuse(
             "--max-display-name and --max-message-text are too large: a full board of 100 messages must fit one "
             "65,536-byte frame");
+    c.webRoot = webRootOption->count() ? webRoot : defaultWebRoot();
     o.listen = *splitHostPort(listen);
     if (!metricsListen.empty()) o.metricsListen = splitHostPort(metricsListen);
     s.passwordCost = passwordCost == "min" ? server::PasswordCost::minimal() : server::PasswordCost::interactive();

@@ -10,8 +10,8 @@
 
 #include "app/tebrun-server/Options.hpp"
 #include "server/Server.hpp"
-#include "server/core/Log.hpp"
-#include "server/core/storage/Database.hpp"
+#include "server/log/Log.hpp"
+#include "server/storage/Database.hpp"
 
 namespace {
 

@@ -103,6 +103,8 @@ TEST(ServerOptions, RefusesOutOfRangeAndUnknownWithExit2AndTheUsage) {
         {{"--listen", "::1:7350"}, "--listen: wants HOST:PORT"},
         {{"--password-cost", "fast"}, "--password-cost"},
         {{"--log-level", "loud"}, "--log-level"},
+        {{"--min-password", "0"}, "--min-password: Value 0 not in range"},
+        {{"--web-send-timeout-ms", "10"}, "--web-send-timeout-ms: Value 10 not in range"},
         {{"--max-display-name", "10000"}, "a full board of 100 messages must fit one 65,536-byte frame"},
         {{"--bogus"}, "The following argument was not expected: --bogus"},
         {{"backup", "out.sqlite"}, "--db is required"},

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "server/core/storage/Database.hpp"
+#include "server/storage/Database.hpp"
 #include "tests/server/ChildServer.hpp"
 #include "tests/server/ServerFixture.hpp"
 
@@ -95,8 +95,9 @@ TEST(SqliteFile, BackupOfARunningServerRestoresTheSameAccountsAndBoards) {
         ASSERT_NE(live.port(), 0) << "the server process did not start";
         for (int p = 0; p < kPlayers; ++p) {
             TestClient c(live.port());
-            auto r = c.call(protocol::Register{"keep" + std::to_string(p), "Keeper " + std::to_string(p), "pw"});
-            ASSERT_TRUE(r && std::holds_alternative<protocol::SessionReply>(r->body));
+            auto r = c.call(protocol::Register{"keep" + std::to_string(p), "Keeper " + std::to_string(p), "pw-12345"});
+            ASSERT_TRUE(r && std::holds_alternative<protocol::SessionReply>(r->body))
+                << (r ? protocol::encodeReply(*r) : std::string("no reply"));
             userIds.push_back(std::get<protocol::SessionReply>(r->body).userId);
             ASSERT_FALSE(errorOf(*c.call(protocol::LogEvent{"bp", {{"p", I{100 * (p + 1)}}}})));
             ASSERT_FALSE(errorOf(*c.call(protocol::LogEvent{"addPre", {{"pre", I{p}}}})));
@@ -105,7 +106,7 @@ TEST(SqliteFile, BackupOfARunningServerRestoresTheSameAccountsAndBoards) {
         }
         {
             TestClient reader(live.port());
-            ASSERT_TRUE(reader.call(protocol::Authenticate{"keep0", "pw"}));
+            ASSERT_TRUE(reader.call(protocol::Authenticate{"keep0", "pw-12345"}));
             auto r = reader.call(protocol::LeaderboardData{"bp", 10});
             board = boardText(std::get<protocol::LeaderboardDataReply>(r->body).data);
         }
@@ -115,7 +116,7 @@ TEST(SqliteFile, BackupOfARunningServerRestoresTheSameAccountsAndBoards) {
         std::atomic<bool> copied{false};
         std::thread busy([&] {
             TestClient c(live.port());
-            auto r = c.call(protocol::Register{"busy", "Busy", "pw"});
+            auto r = c.call(protocol::Register{"busy", "Busy", "pw-12345"});
             if (!r || !std::holds_alternative<protocol::SessionReply>(r->body)) return;
             while (!copied) {
                 ++busySent;
@@ -138,7 +139,7 @@ TEST(SqliteFile, BackupOfARunningServerRestoresTheSameAccountsAndBoards) {
     ASSERT_TRUE(port.ok()) << port.error().message;
     for (int p = 0; p < kPlayers; ++p) {
         TestClient c(port.value());
-        auto r = c.call(protocol::Authenticate{"keep" + std::to_string(p), "pw"});
+        auto r = c.call(protocol::Authenticate{"keep" + std::to_string(p), "pw-12345"});
         ASSERT_TRUE(r && std::holds_alternative<protocol::SessionReply>(r->body)) << "player " << p;
         EXPECT_EQ(std::get<protocol::SessionReply>(r->body).userId, userIds[static_cast<std::size_t>(p)]);
         auto d = c.call(protocol::AccountDetails{});
@@ -150,7 +151,7 @@ TEST(SqliteFile, BackupOfARunningServerRestoresTheSameAccountsAndBoards) {
     }
     // The busy player as of one commit between the start of the copy and its end.
     TestClient c(port.value());
-    auto r = c.call(protocol::Authenticate{"busy", "pw"});
+    auto r = c.call(protocol::Authenticate{"busy", "pw-12345"});
     ASSERT_TRUE(r && std::holds_alternative<protocol::SessionReply>(r->body));
     const I busyLives = std::get<protocol::AccountDetailsReply>(c.call(protocol::AccountDetails{})->body).currency1;
     EXPECT_GE(busyLives, 5 + 20);
