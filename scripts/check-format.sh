@@ -2,7 +2,7 @@
 # Fails when a C++ source differs from what clang-format (.clang-format at the root) makes of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v clang-format >/dev/null || scripts/deps.sh
+command -v clang-format >/dev/null || scripts/deps.sh --test
 mapfile -t files < <(git ls-files '*.cpp' '*.hpp' '*.h')
 bad=()
 for f in "${files[@]}"; do

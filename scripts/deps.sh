@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, if any are missing.
+# Installs the Debian packages that are missing: what building and running need
+# (scripts/deps.txt); with --web also what the web player's build needs (scripts/deps-web.txt);
+# with --test those and what the tests need (scripts/deps-test.txt).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -vE '^\s*(#|$)' "$here/deps.txt")
+lists=("$here/deps.txt")
+case "${1:-}" in
+  --web) lists+=("$here/deps-web.txt") ;;
+  --test) lists+=("$here/deps-web.txt" "$here/deps-test.txt") ;;
+esac
+mapfile -t wanted < <(cat "${lists[@]}" | grep -vE '^\s*(#|$)')
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

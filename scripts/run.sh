@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# Builds the desktop player (release) and starts it; extra arguments go to the player.
+# Builds the desktop player (optimised, without the tests) and starts it; extra arguments go to
+# the player. Installs only what building and running need (scripts/deps.txt).
 #
 # scripts/run.sh --web [server flags]: builds the web player (cmake --preset web) and the game
-# service (release), and starts tebrun-server serving the web player at / with its database in
+# service (optimised), and starts tebrun-server serving the web player at / with its database in
 # build/web-data; prints the address to open. Extra arguments go to the server (--listen
 # HOST:PORT, default 127.0.0.1:8080).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
 if [ "${1:-}" = "--web" ]; then
   shift
+  scripts/deps.sh --web
   cmake --preset web >/dev/null
   cmake --build --preset web -j "$(nproc)"
-  cmake --preset release >/dev/null
-  cmake --build --preset release -j "$(nproc)" --target tebrun-server
+  cmake --preset play >/dev/null
+  cmake --build --preset play -j "$(nproc)" --target tebrun_server_app
   listen=127.0.0.1:8080
   args=()
   while [ $# -gt 0 ]; do
@@ -27,9 +28,10 @@ if [ "${1:-}" = "--web" ]; then
   done
   mkdir -p build/web-data
   echo "Open http://$listen/ in a browser (a second tab for a duel); Ctrl+C stops the server."
-  exec build/release/app/tebrun-server/tebrun-server --listen "$listen" \
+  exec build/play/app/tebrun-server/tebrun-server --listen "$listen" \
     --db build/web-data/tebrun-server.sqlite --web-root build/web/app/tebrun-web/site "${args[@]}"
 fi
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tebrun
-exec build/release/app/tebrun/tebrun "$@"
+scripts/deps.sh
+cmake --preset play >/dev/null
+cmake --build --preset play -j "$(nproc)" --target tebrun
+exec build/play/app/tebrun/tebrun "$@"

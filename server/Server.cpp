@@ -17,7 +17,9 @@
 #include "server/net/Tls.hpp"
 #include "server/net/WsSession.hpp"
 #include "server/storage/Database.hpp"
+#include "server/storage/FileLock.hpp"
 #include "server/storage/Storage.hpp"
+#include "tebrun/BuildInfo.hpp"
 
 namespace server {
 
@@ -38,6 +40,8 @@ struct Server::Impl final : SessionHost {
     std::unique_ptr<GameService> service;
     std::unique_ptr<Dispatcher> dispatch;
     std::unique_ptr<Listener> listener;
+    std::unique_ptr<Listener> metricsListener;  // with ServerConfig::metricsListen
+    std::uint16_t metricsPort = 0;
     std::unique_ptr<WebRoot> web;
     std::unique_ptr<TlsContext> tlsContext;
     ProxySettings proxySettings;
@@ -130,6 +134,11 @@ struct Server::Impl final : SessionHost {
         writeSample(out, "tebrun_writes_total", "counter", "Records in committed transactions.",
                     static_cast<double>(written.writes));
         storage->batchSizes().write(out, "tebrun_commit_batch_size", "Operations per committed transaction.");
+        out.append("# HELP tebrun_build_info The version and commit of the running server.\n");
+        out.append("# TYPE tebrun_build_info gauge\n");
+        out.append("tebrun_build_info{version=\"").append(labelValue(buildinfo::kVersion));
+        out.append("\",commit=\"").append(labelValue(buildinfo::kCommit)).append("\"} 1\n");
+        writeProcessMetrics(out);
         return out;
     }
 
@@ -161,13 +170,13 @@ struct Server::Impl final : SessionHost {
         const std::size_t reserve = 64;
         const std::size_t usable = files.rlim_cur > reserve ? static_cast<std::size_t>(files.rlim_cur) - reserve : 1;
         if (limits_.maxConnections == 0 || limits_.maxConnections > usable) {
-            logLine("info", {{"what", "connection cap fitted to the descriptor limit"},
-                             {"maxConnections", std::to_string(usable)}});
+            logLine("info", {{"what", "connection cap fitted to the descriptor limit"}, {"maxConnections", usable}});
             limits_.maxConnections = usable;
         }
     }
 
     Result<std::uint16_t> abandon(Failure why) {
+        metricsListener.reset();
         listener.reset();
         web.reset();
         tlsContext.reset();
@@ -247,23 +256,36 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
         loopPointers.push_back(s.contexts.back().get());
     }
     s.fitConnectionsToDescriptors();
-    s.listener = std::make_unique<Listener>(s, loopPointers);
+    s.listener = std::make_unique<Listener>(
+        s, loopPointers, config.metricsListen ? Listener::Serves::allButMetrics : Listener::Serves::everything);
     auto bound = s.listener->listen(address, port);
     if (!bound) return s.abandon(bound.error());
     s.boundPort = bound.value();
+    if (config.metricsListen) {
+        s.metricsListener = std::make_unique<Listener>(s, loopPointers, Listener::Serves::metricsOnly);
+        auto metricsBound = s.metricsListener->listen(config.metricsListen->first, config.metricsListen->second);
+        if (!metricsBound) return s.abandon(metricsBound.error());
+        s.metricsPort = metricsBound.value();
+    }
     s.started = true;
     s.work.clear();
     for (auto& context : s.contexts) s.work.push_back(net::make_work_guard(*context));
     s.listener->accept();
+    if (s.metricsListener) s.metricsListener->accept();
     s.upkeep = std::make_unique<net::steady_timer>(*s.contexts.front());
     s.scheduleUpkeep();
     for (auto& context : s.contexts) s.threads.emplace_back([c = context.get()] { c->run(); });
     logLine("info", {{"what", "listening"},
                      {"address", address},
-                     {"port", std::to_string(s.boundPort)},
+                     {"port", s.boundPort},
                      {"db", printableDbAddress(config.dbPath)},
                      {"tls", s.tlsContext ? "on" : "off"},
-                     {"webRoot", s.web ? s.web->folder().string() : std::string("none")}});
+                     {"webRoot", s.web ? s.web->folder().string() : std::string("none")},
+                     {"version", buildinfo::kVersion},
+                     {"commit", buildinfo::kCommit}});
+    if (s.metricsListener)
+        logLine("info",
+                {{"what", "metrics listening"}, {"address", config.metricsListen->first}, {"port", s.metricsPort}});
     return s.boundPort;
 }
 
@@ -274,6 +296,7 @@ void Server::stop() {
     s.isStopping = true;
     net::post(*s.contexts.front(), [&s] {
         s.listener->close();
+        if (s.metricsListener) s.metricsListener->close();
         s.upkeep->cancel();
     });
     // Password work still queued is refused at once; only the checks already running finish.
@@ -295,13 +318,14 @@ void Server::stop() {
     // What the stopped loops still hold (a connection still in its HTTP upgrade, replies posted
     // after the stop) goes with them, closing its sockets; nothing posts to them any more.
     s.listener.reset();
+    s.metricsListener.reset();
     s.upkeep.reset();
     s.contexts.clear();
     StorageStats written = s.storage->stats();
     logLine("info", {{"what", "stopped"},
-                     {"requests", std::to_string(s.dispatch->answered())},
-                     {"writes", std::to_string(written.writes)},
-                     {"commits", std::to_string(written.commits)}});
+                     {"requests", s.dispatch->answered()},
+                     {"writes", written.writes},
+                     {"commits", written.commits}});
 }
 
 Status Server::reload() {
@@ -316,6 +340,13 @@ Status Server::reload() {
 }
 
 std::uint16_t Server::port() const { return impl_->boundPort; }
+
+std::uint16_t Server::metricsPort() const { return impl_->metricsPort; }
+
+std::optional<long> databaseHolder(const std::string& dbPath) {
+    if (isPostgresAddress(dbPath)) return std::nullopt;
+    return FileLock::holder(dbPath);
+}
 
 ServerStats Server::stats() const {
     std::lock_guard lock(impl_->liveMutex);

@@ -16,8 +16,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "server/core/GameService.hpp"
 #include "server/core/Result.hpp"
@@ -48,6 +50,9 @@ struct ServerConfig {
     double maxRequestsPerSecond = 5000;
     double requestBurst = 10000;
     std::function<std::int64_t()> rateClock = steadyClockMs;  // ms, only differences count
+    // HOST and PORT of a listener of its own for `GET /metrics` (kept off the players' port, which
+    // then answers it 404); none: /metrics on the main port.
+    std::optional<std::pair<std::string, std::uint16_t>> metricsListen;
     // The web player's files, served at `/`; empty: none (any path but the service's own is 404).
     std::string webRoot;
     WebLimits web;
@@ -68,6 +73,10 @@ struct ServerStats {
     std::uint64_t waiting = 0;      // requests waiting on the service (a commit, password work)
 };
 
+// The process holding the SQLite file `dbPath` (another server, or a game with its embedded
+// server), if one does; for saying so when start() is refused.
+std::optional<long> databaseHolder(const std::string& dbPath);
+
 class Server {
 public:
     explicit Server(ServerConfig config);
@@ -84,6 +93,7 @@ public:
     // load is logged and the running one stays.
     Status reload();
     std::uint16_t port() const;
+    std::uint16_t metricsPort() const;  // the metrics listener's bound port; 0 without one
     ServerStats stats() const;
 
     struct Impl;

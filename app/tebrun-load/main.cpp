@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "Attacks.hpp"
+#include "app/cli/Cli.hpp"
 #include "protocol/Codec.hpp"
 
 namespace net = boost::asio;
@@ -556,66 +557,33 @@ void report(const std::string& name, std::vector<std::uint32_t> v) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each phase's line as it ends, also into a file
     Options opt;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "tebrun-load: %s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        try {
-            if (a == "--port")
-                opt.port = static_cast<std::uint16_t>(std::stoi(next()));
-            else if (a == "--ports") {
-                std::stringstream list(next());
-                for (std::string port; std::getline(list, port, ',');)
-                    opt.ports.push_back(static_cast<std::uint16_t>(std::stoi(port)));
-            } else if (a == "--duels")
-                opt.duels = std::clamp(std::stoi(next()), 1, 1000);
-            else if (a == "--clients")
-                opt.clients = std::clamp(std::stoi(next()), 1, 20000);
-            else if (a == "--seconds")
-                opt.seconds = std::clamp(std::stod(next()), 0.1, 600.0);
-            else if (a == "--max-events")
-                opt.maxEvents = std::stoll(next());
-            else if (a == "--idle")
-                opt.idle = std::clamp(std::stoi(next()), 0, 60000);
-            else if (a == "--threads")
-                opt.threads = std::clamp(std::stoi(next()), 1, 64);
-            else if (a == "--depth")
-                opt.depth = std::clamp(std::stoi(next()), 1, 32);
-            else if (a == "--server-pid")
-                opt.serverPid = std::stoi(next());
-            else if (a == "--attack")
-                opt.attack = next();
-            else if (a == "--duel-bench")
-                opt.duelBench = std::clamp<I>(std::stoll(next()), 0, 10'000'000);
-            else if (a == "--server-cores")
-                opt.serverCores = std::max(1, std::stoi(next()));
-            else if (a == "--workload") {
-                opt.workload = next();
-                if (opt.workload != "events" && opt.workload != "boards") throw std::invalid_argument("workload");
-            } else {
-                std::fprintf(
-                    stderr,
-                    "usage: tebrun-load [--port N | --ports N,N,...] [--clients N] [--seconds S] [--max-events N]\n"
-                    "                   [--idle N] [--duels N]\n"
-                    "                   [--threads N] [--depth N] [--server-pid PID] [--server-cores N]\n"
-                    "                   [--workload events|boards]\n"
-                    "       tebrun-load --port N --clients N --duel-bench N [--threads N] [--server-pid PID]\n"
-                    "       tebrun-load --port N --attack challenges|noread|guesses|signups|invitations|"
-                    "connections\n"
-                    "                   [--seconds S] [--server-pid PID]\n"
-                    "Connects to 127.0.0.1 only.\n");
-                return 2;
-            }
-        } catch (const std::exception&) {
-            std::fprintf(stderr, "tebrun-load: bad value for %s\n", a.c_str());
-            return 2;
-        }
-    }
+    CLI::App app("Load, duel and attack runs against a tebrun-server on 127.0.0.1 (never another address).",
+                 "tebrun-load");
+    cli::prepare(app);
+    app.add_option("--port", opt.port, "The server's port");
+    app.add_option("--ports", opt.ports, "Several nodes: player i connects to the i-th port, round")
+        ->delimiter(',')
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("N,N,...");
+    app.add_option("--clients", opt.clients, "Players")->check(CLI::Range(1, 20000));
+    app.add_option("--seconds", opt.seconds, "How long the event mix (or an attack) runs")
+        ->check(CLI::Range(0.1, 600.0));
+    app.add_option("--max-events", opt.maxEvents, "Events over all players at most")->check(CLI::NonNegativeNumber);
+    app.add_option("--idle", opt.idle, "Idle connections instead of players (memory per connection)")
+        ->check(CLI::Range(0, 60000));
+    app.add_option("--duels", opt.duels, "Duels each pair plays one after the other")->check(CLI::Range(1, 1000));
+    app.add_option("--threads", opt.threads, "Threads of the load")->check(CLI::Range(1, 64));
+    app.add_option("--depth", opt.depth, "Events each player keeps in flight")->check(CLI::Range(1, 32));
+    app.add_option("--server-pid", opt.serverPid, "The server's process, for its CPU and memory")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--server-cores", opt.serverCores, "Cores the server has, for the per-core figures")
+        ->check(CLI::Range(1, 4096));
+    app.add_option("--workload", opt.workload, "What the players do")->check(CLI::IsMember({"events", "boards"}));
+    app.add_option("--duel-bench", opt.duelBench, "Only duels, in pairs: this many in all")
+        ->check(CLI::Range(static_cast<I>(0), static_cast<I>(10'000'000)));
+    app.add_option("--attack", opt.attack, "One attack against a server with its defaults")
+        ->check(CLI::IsMember({"challenges", "noread", "guesses", "signups", "invitations", "connections"}));
+    if (auto exit = cli::parse(app, argc, argv)) return *exit;
     rlimit lim{};
     if (getrlimit(RLIMIT_NOFILE, &lim) == 0) {
         lim.rlim_cur = lim.rlim_max;

@@ -1,5 +1,6 @@
 // tebrun-puzzles: the puzzle solver on the command line, statistics over seeded draws, and the
 // generator of the shipped puzzle files and level table.
+#include "app/cli/Cli.hpp"
 #include "app/tebrun-puzzles/Generate.hpp"
 #include "app/tebrun-puzzles/Stats.hpp"
 #include "solver/Solver.hpp"
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -15,65 +18,14 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage:\n"
-    "  tebrun-puzzles solve N1 [N2 ... N6] TARGET [--rules board|classic] [--solutions K]\n"
-    "      one to six numbers and a target: exact or not, the closest value, one shortest\n"
-    "      solution as board moves, the number of reachable values; with --solutions, the\n"
-    "      number of distinct solutions and the first K of them\n"
-    "  tebrun-puzzles stats --count N --seed S [--rules board|classic] [--threads T]\n"
-    "      N seeded draws of the five-puzzle series: fraction exact, distance histogram\n"
-    "  tebrun-puzzles generate [--out DIR] [--threads T]\n"
-    "      writes DIR/text/1.json ... 9.json, 11.json ... 60.json and DIR/levels.json\n"
-    "      (DIR defaults to assets)\n";
-
-int usage(const std::string& problem) {
-    std::cerr << "tebrun-puzzles: " << problem << "\n" << kUsage;
-    return 2;
-}
-
-template <typename T>
-bool parseNumber(std::string_view s, T& out) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc{} && p == s.data() + s.size();
-}
-
-bool parseRules(std::string_view s, solver::Rules& out) {
-    if (s == "board")
-        out = solver::Rules::board;
-    else if (s == "classic")
-        out = solver::Rules::classic;
-    else
-        return false;
-    return true;
-}
+const std::map<std::string, solver::Rules> kRules{{"board", solver::Rules::board}, {"classic", solver::Rules::classic}};
 
 const char* rulesName(solver::Rules r) { return r == solver::Rules::board ? "board" : "classic"; }
 
-int solveCommand(const std::vector<std::string_view>& args) {
-    std::vector<std::int32_t> values;
-    solver::Rules rules = solver::Rules::board;
-    bool wantSolutions = false;
-    std::size_t listed = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const auto a = args[i];
-        if (a == "--rules") {
-            if (i + 1 >= args.size() || !parseRules(args[++i], rules)) return usage("--rules takes board or classic");
-        } else if (a == "--solutions") {
-            if (i + 1 >= args.size() || !parseNumber(args[++i], listed)) return usage("--solutions takes a count");
-            wantSolutions = true;
-        } else {
-            std::int32_t v = 0;
-            if (!parseNumber(a, v)) return usage("not a whole number: " + std::string(a));
-            values.push_back(v);
-        }
-    }
-    if (values.size() < 2 || values.size() > solver::kMaxNumbers + 1)
-        return usage("solve takes one to six numbers and a target");
+int solveCommand(std::vector<std::int32_t> values, solver::Rules rules, std::optional<std::size_t> listed) {
+    const bool wantSolutions = listed.has_value();
     const std::int32_t target = values.back();
     values.pop_back();
-
     solver::Solver s;
     const auto r = s.solve(values, target, {rules, true, true});
     std::cout << "numbers:";
@@ -86,39 +38,14 @@ int solveCommand(const std::vector<std::string_view>& args) {
     std::cout << "calculation: " << solver::expressionText(r->tree) << "\n";
     std::cout << "reachable values: " << r->reachable.size() << "\n";
     if (wantSolutions) {
-        const auto sols = solver::distinctSolutions(values, target, rules, listed);
+        const auto sols = solver::distinctSolutions(values, target, rules, *listed);
         std::cout << "distinct solutions: " << sols.count << "\n";
         for (const auto& e : sols.list) std::cout << "  " << e << "\n";
     }
     return 0;
 }
 
-int statsCommand(const std::vector<std::string_view>& args) {
-    std::uint64_t count = 0, seed = 0;
-    bool haveCount = false, haveSeed = false;
-    unsigned threads = 1;
-    solver::Rules rules = solver::Rules::board;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const auto a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--count") {
-            if (!hasValue || !parseNumber(args[++i], count) || count == 0)
-                return usage("--count takes a positive whole number");
-            haveCount = true;
-        } else if (a == "--seed") {
-            if (!hasValue || !parseNumber(args[++i], seed)) return usage("--seed takes a whole number");
-            haveSeed = true;
-        } else if (a == "--rules") {
-            if (!hasValue || !parseRules(args[++i], rules)) return usage("--rules takes board or classic");
-        } else if (a == "--threads") {
-            if (!hasValue || !parseNumber(args[++i], threads) || threads == 0 || threads > 256)
-                return usage("--threads takes a number from 1 to 256");
-        } else {
-            return usage("unknown option for stats: " + std::string(a));
-        }
-    }
-    if (!haveCount || !haveSeed) return usage("stats needs --count and --seed");
-
+int statsCommand(std::uint64_t count, std::uint64_t seed, solver::Rules rules, unsigned threads) {
     const auto start = std::chrono::steady_clock::now();
     const bool bar = count >= 20000;
     int lastShown = -1;
@@ -151,36 +78,53 @@ int statsCommand(const std::vector<std::string_view>& args) {
     return 0;
 }
 
-int generateCommand(const std::vector<std::string_view>& args) {
-    std::string out = "assets";
-    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    if (threads > 4) threads = 4;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--out" && i + 1 < args.size()) {
-            out = std::string(args[++i]);
-            if (out.empty()) return usage("--out takes a folder");
-        } else if (args[i] == "--threads" && i + 1 < args.size()) {
-            if (!parseNumber(args[++i], threads) || threads == 0 || threads > 256)
-                return usage("--threads takes a number from 1 to 256");
-        } else {
-            return usage("unknown option for generate: " + std::string(args[i]));
-        }
-    }
-    return puzzles::generate(out, threads, std::cout) ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage("no command");
-    const std::string_view cmd = argv[1];
-    std::vector<std::string_view> args(argv + 2, argv + argc);
-    if (cmd == "solve") return solveCommand(args);
-    if (cmd == "stats") return statsCommand(args);
-    if (cmd == "generate") return generateCommand(args);
-    if (cmd == "--help" || cmd == "-h" || cmd == "help") {
-        std::cout << kUsage;
-        return 0;
-    }
-    return usage("unknown command: " + std::string(cmd));
+    CLI::App app("Solve a puzzle, count statistics over seeded draws, or generate the shipped puzzle files.",
+                 "tebrun-puzzles");
+    cli::prepare(app);
+    app.require_subcommand(0, 1);
+
+    std::vector<std::int32_t> values;
+    solver::Rules rules = solver::Rules::board;
+    std::optional<std::size_t> listed;
+    CLI::App* solve = app.add_subcommand(
+        "solve",
+        "One to six numbers and a target: exact or not, the closest value, one shortest solution as board moves, "
+        "the number of reachable values");
+    solve->add_option("NUMBERS", values, "The numbers, then the target")
+        ->required()
+        ->expected(2, 7)
+        ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    solve->add_option("--rules", rules, "Move rules")->transform(CLI::CheckedTransformer(kRules))->default_str("board");
+    solve
+        ->add_option_function<std::size_t>(
+            "--solutions", [&listed](const std::size_t& k) { listed = k; },
+            "Also count the distinct solutions and list the first K")
+        ->type_name("K");
+
+    std::uint64_t count = 0, seed = 0;
+    unsigned threads = 1;
+    CLI::App* stats =
+        app.add_subcommand("stats", "Seeded draws of the five-puzzle series: fraction exact, distance histogram");
+    stats->add_option("--count", count, "Puzzles to draw")->required()->check(CLI::PositiveNumber);
+    stats->add_option("--seed", seed, "Seed of the draws")->required();
+    stats->add_option("--rules", rules, "Move rules")->transform(CLI::CheckedTransformer(kRules))->default_str("board");
+    stats->add_option("--threads", threads, "Threads (the figures do not depend on them)")->check(CLI::Range(1, 256));
+
+    std::string out = "assets";
+    unsigned generateThreads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    CLI::App* generate =
+        app.add_subcommand("generate", "Write DIR/text/1.json ... 9.json, 11.json ... 60.json and DIR/levels.json");
+    generate->add_option("--out", out, "The folder written")->check([](const std::string& v) {
+        return v.empty() ? std::string("takes a folder") : std::string();
+    });
+    generate->add_option("--threads", generateThreads, "Threads")->check(CLI::Range(1, 256));
+
+    if (auto exit = cli::parse(app, argc, argv)) return *exit;
+    if (app.get_subcommands().empty()) return cli::refuse(app, "name a command: solve, stats or generate");
+    if (solve->parsed()) return solveCommand(std::move(values), rules, listed);
+    if (stats->parsed()) return statsCommand(count, seed, rules, threads);
+    return puzzles::generate(out, generateThreads, std::cout) ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/cli/Cli.hpp"
 #include "game/profile/SaveRecords.hpp"
 #include "platform/save/Files.hpp"
 #include "platform/save/KeyStore.hpp"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kExitNotARecord = 1;
-constexpr int kExitUsage = 2;
 
 nlohmann::ordered_json number(double value, bool isFloat) {
     if (std::isnan(value)) return "NaN";
@@ -49,17 +49,18 @@ nlohmann::ordered_json valueJson(const save::Record& record, const save::Member&
         m.value);
 }
 
-int usage() {
-    std::cerr << "usage: tebrun-save show FILE\n"
-                 "  prints the record a save file holds (type and members) as JSON\n";
-    return kExitUsage;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::string(argv[1]) != "show") return usage();
-    const std::string path = argv[2];
+    CLI::App app("Shows what a save file of the game holds.", "tebrun-save");
+    cli::prepare(app);
+    app.require_subcommand(0, 1);
+    std::string path;
+    CLI::App* show = app.add_subcommand(
+        "show", "Print the record FILE holds (type, library, every member) as JSON; exit 1 if it is not a save record");
+    show->add_option("FILE", path, "A save file")->required();
+    if (auto exit = cli::parse(app, argc, argv)) return *exit;
+    if (app.get_subcommands().empty()) return cli::refuse(app, "name a command: show");
     auto file = save::readFile(path, save::kMaxRecordBytes);
     if (!file.ok()) {
         std::cerr << "tebrun-save: cannot read " << path << ": " << file.error() << "\n";

@@ -1,11 +1,12 @@
 #include "app/tebrun/Options.hpp"
 
-#include "platform/backend/WebSocketClient.hpp"
-
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+
+#include "platform/backend/WebSocketClient.hpp"
 
 namespace tebrun {
 namespace {
@@ -50,135 +51,112 @@ bool toSeconds(const std::string& s, double& out) {
     return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
-}  // namespace
-
-std::string usage() {
-    return "usage: tebrun [--lang tr|en|es] [--data-dir DIR] [--assets DIR] [--puzzles DIR] [--server "
-           "ws(s)://HOST:PORT]\n"
-           "              [--ca-file FILE] [--puzzle-url http(s)://HOST/FILE] [--headless] [--script FILE] [--seed N]\n"
-           "              [--date YYYY-MM-DD] [--screenshot FILE] [--frames N] [--size WxH] [--stats] [--realtime]\n"
-           "              [--adverts on|off] [--advert-load-seconds S] [--interstitial-every N]\n";
+// A check for CLI11: "" when `ok`, else what the option takes.
+CLI::Validator takes(std::function<bool(const std::string&)> ok, std::string what) {
+    return CLI::Validator(
+        [ok = std::move(ok), what = std::move(what)](std::string& value) {
+            return ok(value) ? std::string() : "takes " + what + ", not \"" + value + "\"";
+        },
+        "");
 }
+
+bool wholeNumber(const std::string& s) {
+    long long n = 0;
+    return toInt(s, n) && n >= 0;
+}
+
+}  // namespace
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                r.error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--lang") {
-            if (!value(v)) return r;
-            if (v != "tr" && v != "en" && v != "es") {
-                r.error = "--lang takes tr, en or es, not \"" + v + "\"";
-                return r;
-            }
-            o.lang = v;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return r;
-        } else if (a == "--assets") {
-            if (!value(o.assetsDir)) return r;
-        } else if (a == "--puzzles") {
-            if (!value(o.puzzlesDir)) return r;
-        } else if (a == "--stats") {
-            o.stats = true;
-        } else if (a == "--realtime") {
-            o.realtime = true;
-        } else if (a == "--server") {
-            if (!value(o.server)) return r;
-            if (!backend::WebSocketSettings::fromUrl(o.server)) {
-                r.error = "--server takes ws://HOST:PORT or wss://HOST[:PORT], not \"" + o.server + "\"";
-                return r;
-            }
-        } else if (a == "--ca-file") {
-            if (!value(o.caFile)) return r;
-        } else if (a == "--puzzle-url") {
-            if (!value(o.puzzleUrl)) return r;
-            if (!webAddress(o.puzzleUrl)) {
-                r.error = "--puzzle-url takes http://HOST/FILE or https://HOST/FILE, not \"" + o.puzzleUrl + "\"";
-                return r;
-            }
-            if (hasUserInfo(o.puzzleUrl)) {  // the address is logged: it must not carry a password
-                r.error = "--puzzle-url takes an address without a user name or password";
-                return r;
-            }
-        } else if (a == "--script") {
-            if (!value(o.script)) return r;
-        } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return r;
-        } else if (a == "--seed") {
-            if (!value(v)) return r;
-            long long n = 0;
-            if (!toInt(v, n) || n < 0) {
-                r.error = "--seed takes a whole number >= 0, not \"" + v + "\"";
-                return r;
-            }
-            o.seed = static_cast<std::uint64_t>(n);
-        } else if (a == "--date") {
-            if (!value(v)) return r;
-            o.day = dayOf(v);
-            if (!o.day) {
-                r.error = "--date takes a day as YYYY-MM-DD, not \"" + v + "\"";
-                return r;
-            }
-        } else if (a == "--frames") {
-            if (!value(v)) return r;
-            long long n = 0;
-            if (!toInt(v, n) || n < 1 || n > 1000000) {
-                r.error = "--frames takes a whole number from 1, not \"" + v + "\"";
-                return r;
-            }
-            o.frames = static_cast<int>(n);
-        } else if (a == "--adverts") {
-            if (!value(v)) return r;
-            if (v != "on" && v != "off") {
-                r.error = "--adverts takes on or off, not \"" + v + "\"";
-                return r;
-            }
-            o.adverts = v == "on";
-        } else if (a == "--advert-load-seconds") {
-            if (!value(v)) return r;
-            double s = 0;
-            if (!toSeconds(v, s) || s < 0 || s > 60) {
-                r.error = "--advert-load-seconds takes seconds from 0 to 60, not \"" + v + "\"";
-                return r;
-            }
-            o.advertLoadSeconds = s;
-        } else if (a == "--interstitial-every") {
-            if (!value(v)) return r;
-            long long n = 0;
-            if (!toInt(v, n) || n < 0 || n > 1000) {
-                r.error = "--interstitial-every takes a whole number from 0 to 1000, not \"" + v + "\"";
-                return r;
-            }
-            o.interstitialEvery = static_cast<int>(n);
-        } else if (a == "--size") {
-            if (!value(v)) return r;
-            auto x = v.find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !toInt(v.substr(0, x), w) || !toInt(v.substr(x + 1), h) || w < 90 ||
-                h < 160 || w > 8192 || h > 8192) {
-                r.error = "--size takes WIDTHxHEIGHT, not \"" + v + "\"";
-                return r;
-            }
-            o.width = static_cast<int>(w);
-            o.height = static_cast<int>(h);
-        } else {
-            r.error = "unknown flag \"" + a + "\"";
-            return r;
-        }
-    }
+    CLI::App app("Tebrun, the numbers-puzzle game with online duels.", "tebrun");
+    cli::prepare(app);
+
+    app.add_option("--lang", o.lang, "The system language the game sees (a stored language choice wins)")
+        ->check(takes([](const std::string& v) { return v == "tr" || v == "en" || v == "es"; }, "tr, en or es"))
+        ->type_name("tr|en|es");
+    app.add_option("--data-dir", o.dataDir, "Data folder (save files, embedded server database)")
+        ->type_name("DIR")
+        ->default_str("$XDG_DATA_HOME/tebrun");
+    app.add_option("--server", o.server, "Game backend to use; default: the server embedded in the game")
+        ->check(takes([](const std::string& v) { return backend::WebSocketSettings::fromUrl(v).has_value(); },
+                      "ws://HOST:PORT or wss://HOST[:PORT]"))
+        ->type_name("ws(s)://HOST:PORT");
+    app.add_option("--ca-file", o.caFile, "Trust only this CA file (PEM) for wss:// instead of the system's store")
+        ->type_name("FILE");
+    app.add_option("--assets", o.assetsDir, "The assets folder")
+        ->type_name("DIR")
+        ->envname("TEBRUN_ASSETS")
+        ->default_str("the one installed beside the game");
+    app.add_option("--puzzles", o.puzzlesDir, "Puzzle data (DIR/text/N.json, DIR/levels.json) instead of the assets'")
+        ->type_name("DIR");
+    app.add_option("--puzzle-url", o.puzzleUrl, "Read every puzzle file from this web address")
+        ->check(takes(webAddress, "http://HOST/FILE or https://HOST/FILE"))
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                // The address is logged: it must not carry a password.
+                return hasUserInfo(v) ? std::string("takes an address without a user name or password") : "";
+            },
+            ""))
+        ->type_name("http(s)://HOST/FILE");
+    app.add_flag("--headless", o.headless, "No window: software frames of 0.02 s into a 720 x 1280 surface");
+    app.add_option("--script", o.script, "Run this test script frame by frame (exit 0 when every line held)")
+        ->type_name("FILE");
+    app.add_option_function<std::string>(
+           "--seed", [&o](const std::string& v) { o.seed = std::stoull(v); },
+           "Every random draw of the run is reproducible")
+        ->check(takes(wholeNumber, "a whole number >= 0"))
+        ->type_name("N");
+    app.add_option_function<std::string>(
+           "--date", [&o](const std::string& v) { o.day = dayOf(v); },
+           "The game's and the embedded server's UTC clock stand at noon of that day")
+        ->check(takes([](const std::string& v) { return dayOf(v).has_value(); }, "a day as YYYY-MM-DD"))
+        ->type_name("YYYY-MM-DD");
+    app.add_option("--screenshot", o.screenshot, "PNG of the last frame at exit")->type_name("FILE");
+    app.add_option("--frames", o.frames, "Headless without a script: frames to run")
+        ->check(CLI::Range(1, 1000000))
+        ->type_name("N")
+        ->default_str("1");
+    app.add_option_function<std::string>(
+           "--size",
+           [&o](const std::string& v) {
+               const auto x = v.find('x');
+               o.width = std::stoi(v.substr(0, x));
+               o.height = std::stoi(v.substr(x + 1));
+           },
+           "Window size")
+        ->check(takes(
+            [](const std::string& v) {
+                const auto x = v.find('x');
+                long long w = 0, h = 0;
+                return x != std::string::npos && toInt(v.substr(0, x), w) && toInt(v.substr(x + 1), h) && w >= 90 &&
+                       h >= 160 && w <= 8192 && h <= 8192;
+            },
+            "WIDTHxHEIGHT"))
+        ->type_name("WxH")
+        ->default_str("450x800");
+    app.add_flag("--stats", o.stats, "Print start-to-first-frame, CPU per frame and peak memory at exit");
+    app.add_flag("--realtime", o.realtime, "Headless frames keep to the wall clock");
+    app.add_option_function<std::string>(
+           "--adverts", [&o](const std::string& v) { o.adverts = v == "on"; },
+           "off: play without adverts (none offered, none between levels)")
+        ->check(takes([](const std::string& v) { return v == "on" || v == "off"; }, "on or off"))
+        ->type_name("on|off")
+        ->default_str("on");
+    app.add_option("--advert-load-seconds", o.advertLoadSeconds, "Real seconds a house advert takes to load")
+        ->check(takes(
+            [](const std::string& v) {
+                double s = 0;
+                return toSeconds(v, s) && s >= 0 && s <= 60;
+            },
+            "seconds from 0 to 60"))
+        ->type_name("S");
+    app.add_option("--interstitial-every", o.interstitialEvery,
+                   "An interstitial after every N-th finished level of the level path; 0: never")
+        ->check(CLI::Range(0, 1000))
+        ->type_name("N");
+    r.outcome = cli::parse(app, args);
     return r;
 }
 

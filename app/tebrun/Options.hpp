@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/Cli.hpp"
+
 namespace tebrun {
 
 struct Options {
@@ -30,15 +32,13 @@ struct Options {
     int interstitialEvery{3};       // an interstitial after every N-th finished level; 0: never
     int width{450};                 // window size (the canvas is always 720 x 1280)
     int height{800};
-    bool help{false};
 };
 
 struct ParseResult {
     Options options;
-    std::string error;  // empty when the flags were understood
+    cli::Outcome outcome;  // an exit code when there is nothing to run (help, version, a mistake)
 };
 
 ParseResult parseOptions(const std::vector<std::string>& args);
-std::string usage();
 
 }  // namespace tebrun

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -56,6 +57,31 @@ std::string readFile(const std::string& path, bool& ok) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The assets beside the executable: installed, PREFIX/bin/tebrun finds PREFIX/share/tebrun/assets;
+// in a build tree, BUILD/app/tebrun/tebrun finds BUILD/share/tebrun/assets (a link to the
+// source tree's, made by the build). Empty when neither is there.
+std::string installedAssets() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    for (const char* up : {"..", "../.."}) {
+        const fs::path candidate = exe.parent_path() / up / "share/tebrun/assets";
+        if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
+    }
+    return {};
+}
+
+// "screenshots/tebrun-20270105-043929-123.png" in the data folder, UTC.
+std::string screenshotName(const std::string& dataDir, std::uint64_t frame) {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    return dataDir + "/screenshots/tebrun-" + stamp + "-" + std::to_string(frame) + ".png";
 }
 
 std::string defaultDataDir() {
@@ -144,6 +170,12 @@ bool Player::connectBackend(screens::Config& config) {
         }
         server_ = std::make_unique<server::Server>(sc);
         auto port = server_->start("127.0.0.1", 0);
+        if (!port.ok() && server::databaseHolder(sc.dbPath)) {
+            // Two games on one data folder would each run a server on its database and diverge.
+            dataFolderInUse_ = *server::databaseHolder(sc.dbPath);
+            server_.reset();
+            return false;
+        }
         if (!port.ok()) {
             // The game stays playable offline; requests are then dropped with a log line.
             rt.logWarning("embedded server did not start: " + port.error().message);
@@ -228,12 +260,11 @@ bool Player::setUp() {
     renderEveryFrame_ = !opt_.headless || opt_.stats;
 
     // Where things are.
-    if (!opt_.assetsDir.empty())
-        assets_ = opt_.assetsDir;
-    else if (const char* a = std::getenv("TEBRUN_ASSETS"); a && *a)
-        assets_ = a;
-    else
-        assets_ = std::string(TEBRUN_SOURCE_DIR) + "/assets";
+    assets_ = opt_.assetsDir.empty() ? installedAssets() : opt_.assetsDir;  // --assets or $TEBRUN_ASSETS
+    if (assets_.empty()) {
+        std::fprintf(stderr, "tebrun: no assets folder beside the game; name one with --assets DIR\n");
+        return false;
+    }
     dataDir_ = opt_.dataDir.empty() ? defaultDataDir() : opt_.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir_, ec);
@@ -241,6 +272,10 @@ bool Player::setUp() {
         std::fprintf(stderr, "tebrun: cannot create the data folder %s: %s\n", dataDir_.c_str(), ec.message().c_str());
         return false;
     }
+
+    // One game per data folder: the embedded server's database takes one writer.
+    if (opt_.server.empty())
+        if (auto holder = server::databaseHolder(dataDir_ + "/tebrun-server.sqlite")) return dataFolderInUse(*holder);
 
     rt_ = std::make_unique<engine::Runtime>();
     engine::Runtime& rt = *rt_;
@@ -304,6 +339,7 @@ bool Player::setUp() {
     config.adverts.shown = opt_.adverts;
     if (!opt_.adverts) rt.log("adverts off: nothing to show, none between levels");
     connectBackend(config);
+    if (dataFolderInUse_) return dataFolderInUse(*dataFolderInUse_);
     if (!opt_.puzzleUrl.empty()) {
         config.puzzleFileUrl = opt_.puzzleUrl;
         rt.log("puzzle files from " + opt_.puzzleUrl);
@@ -320,6 +356,15 @@ bool Player::setUp() {
     video_.present();
     figures_.startToFirstFrameMs = double(monoNs() - startNs_) / 1e6;
     return true;
+}
+
+bool Player::dataFolderInUse(long pid) {
+    const std::string message = "The data folder " + dataDir_ + " is in use by another Tebrun game (process " +
+                                (pid > 0 ? std::to_string(pid) : std::string("?")) +
+                                "). Close that one first, or start this one with --data-dir and another folder.";
+    std::fprintf(stderr, "tebrun: %s\n", message.c_str());
+    if (!opt_.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tebrun", message.c_str(), nullptr);
+    return false;
 }
 
 void Player::step(double dt) {
@@ -420,8 +465,13 @@ void Player::windowEvent(const SDL_Event& e, bool& quit) {
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F12) {
-                std::string name = "tebrun-" + std::to_string(rt_->frameCount()) + ".png";
-                if (screenshot(name)) rt_->log("screenshot " + name);
+                const std::string name = screenshotName(dataDir_, rt_->frameCount());
+                std::error_code ec;
+                std::filesystem::create_directories(std::filesystem::path(name).parent_path(), ec);
+                if (screenshot(name))
+                    rt_->log("screenshot " + name);
+                else
+                    rt_->logWarning("screenshot not written: " + name);
             } else if (const std::string key = playKeyName(e.key.keysym); !key.empty() && !e.key.repeat) {
                 keyboard::press(*rt_, key);
             }

@@ -5,6 +5,7 @@
 // script. Input (Input.hpp), sound (AudioSync.hpp) and scripts (ScriptRunner.hpp) are its parts.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/scene/AudioSync.hpp"
@@ -52,11 +53,14 @@ private:
     bool screenshot(const std::string& path);
 
     bool connectBackend(screens::Config& config);
+    // Says that another game holds the data folder (its embedded server's database); false.
+    bool dataFolderInUse(long pid);
 
     Options opt_;
     // The backend: an embedded server unless --server names one, and the client to it. Declared
     // before the runtime so they outlive it (the destructor tears down in the safe order).
     std::unique_ptr<server::Server> server_;
+    std::optional<long> dataFolderInUse_;  // the process holding the data folder, when it refused ours
     std::shared_ptr<backend::Client> client_;
     std::unique_ptr<backend::EngineBinding> binding_;
     std::string assets_;

@@ -12,14 +12,9 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     tebrun::ParseResult parsed = tebrun::parseOptions(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "tebrun: %s\n%s", parsed.error.c_str(), tebrun::usage().c_str());
-        return 2;
-    }
-    if (parsed.options.help) {
-        std::printf("%s", tebrun::usage().c_str());
-        return 0;
-    }
+    std::fputs(parsed.outcome.out.c_str(), stdout);
+    std::fputs(parsed.outcome.err.c_str(), stderr);
+    if (parsed.outcome.exitCode) return *parsed.outcome.exitCode;
     int rc = 0;
     {
         tebrun::Player player(parsed.options);

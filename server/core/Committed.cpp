@@ -50,7 +50,7 @@ void Committed::restore(const Locked& locked, LoadedState& state, std::int64_t n
         else
             boards_.setVersion(e.board, a->member, e.version);
     }
-    if (skipped) logLine("error", {{"what", "stored board entries skipped"}, {"count", std::to_string(skipped)}});
+    if (skipped) logLine("error", {{"what", "stored board entries skipped"}, {"count", skipped}});
     // Challenges: the open ones and running duels go on (upkeep decides those past their time),
     // settled ones are kept as long as a late result could come; oldest first.
     std::vector<ChallengeRecord>& stored = state.challenges;
@@ -61,9 +61,9 @@ void Committed::restore(const Locked& locked, LoadedState& state, std::int64_t n
               [](const ChallengeRecord& a, const ChallengeRecord& b) { return a.closedMs < b.closedMs; });
     for (const ChallengeRecord& c : stored) challenges_.restore(c);  // what it leaves aside goes at the first tick
     logLine("info", {{"what", "storage loaded"},
-                     {"accounts", std::to_string(accounts_.size())},
-                     {"entries", std::to_string(state.entries.size() - skipped)},
-                     {"challenges", std::to_string(challenges_.size())}});
+                     {"accounts", accounts_.size()},
+                     {"entries", state.entries.size() - skipped},
+                     {"challenges", challenges_.size()}});
 }
 
 void Committed::joinOwn(const Locked& locked, RankIndex::Member member, const std::vector<WriteRecord>& records,

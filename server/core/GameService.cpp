@@ -434,7 +434,7 @@ void GameService::applyRemote(std::vector<OutboxRow>& rows) {
         sink = sink_;
         if (!pushes.empty()) turn = order_.take();
     }
-    if (unreadable) logLine("error", {{"what", "outbox rows not understood"}, {"count", std::to_string(unreadable)}});
+    if (unreadable) logLine("error", {{"what", "outbox rows not understood"}, {"count", unreadable}});
     turn.wait();
     if (sink)
         for (const Delivery& p : pushes) sink->push(p);

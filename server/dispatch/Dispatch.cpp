@@ -142,9 +142,7 @@ void Dispatcher::handleFrame(const std::shared_ptr<Peer>& peer, const std::strin
     if (!peer->budget.take(rateNow()))
         return refuseOverBudget(*peer, decoded.ok() ? decoded.value().id : decoded.error().id);
     if (peer->limited > 0) {
-        logLine("info", {{"what", "rate limit lifted"},
-                         {"conn", std::to_string(peer->id)},
-                         {"refused", std::to_string(peer->limited)}});
+        logLine("info", {{"what", "rate limit lifted"}, {"conn", peer->id}, {"refused", peer->limited}});
         peer->limited = 0;
     }
     if (!decoded.ok() && decoded.error().id == 0) {
@@ -175,8 +173,7 @@ std::int64_t Dispatcher::rateNow() const { return limits_.rateClock ? limits_.ra
 // Over its budget the connection stays open and every request is answered; the log gets one
 // line when refusing starts and one when it ends, not one per request.
 void Dispatcher::refuseOverBudget(Peer& peer, std::int64_t id) {
-    if (peer.limited++ == 0)
-        logLine("info", {{"what", "rate limited"}, {"conn", std::to_string(peer.id)}, {"userId", peer.userId}});
+    if (peer.limited++ == 0) logLine("info", {{"what", "rate limited"}, {"conn", peer.id}, {"userId", peer.userId}});
     metrics_.errors[static_cast<std::size_t>(protocol::ErrorCode::kRateLimited)].fetch_add(1,
                                                                                            std::memory_order_relaxed);
     timeAnswer();
@@ -185,8 +182,8 @@ void Dispatcher::refuseOverBudget(Peer& peer, std::int64_t id) {
 
 void Dispatcher::refuse(Peer& peer, std::int64_t id, protocol::ErrorCode code, const std::string& message) {
     logLine("error", {{"what", "request refused"},
-                      {"conn", std::to_string(peer.id)},
-                      {"id", std::to_string(id)},
+                      {"conn", peer.id},
+                      {"id", id},
                       {"code", std::string(protocol::toString(code))},
                       {"message", logged(message)}});
     metrics_.errors[static_cast<std::size_t>(code)].fetch_add(1, std::memory_order_relaxed);
@@ -252,7 +249,7 @@ void Dispatcher::signIn(const std::shared_ptr<Peer>& peer, std::int64_t id, Resu
     peer->signedInUs = systemClockUs();
     bind(s.userId, peer);
     service_.userBack(s.userId);
-    logLine("info", {{"what", "signed in"}, {"conn", std::to_string(peer->id)}, {"userId", s.userId}});
+    logLine("info", {{"what", "signed in"}, {"conn", peer->id}, {"userId", s.userId}});
     answer(*peer, id, std::move(result));
 }
 
@@ -320,23 +317,23 @@ void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, proto
 // Answered once the session is stored as ended; the connection then is no longer signed in.
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::SignOut&) {
     beginWaiting(*peer);
-    service_.signOut(
-        peer->userId, peer->session, [this, peer, id, session = peer->session, asked = tAskedUs](auto result) {
-            peer->post([this, peer, id, session, asked, result = std::move(result)]() mutable {
-                tAskedUs = asked;
-                // Unless the connection signed in anew meanwhile.
-                if (result.ok() && !peer->userId.empty() && peer->session == session) {
-                    const std::string userId = std::exchange(peer->userId, {});
-                    peer->session.clear();
-                    if (unbind(userId, peer.get())) service_.userLeft(userId);
-                    peer->signedOut();
-                    logLine("info", {{"what", "signed out"}, {"conn", std::to_string(peer->id)}, {"userId", userId}});
-                }
-                answer(*peer, id, std::move(result));
-                tAskedUs = 0;
-                endWaiting(*peer);
-            });
-        });
+    service_.signOut(peer->userId, peer->session,
+                     [this, peer, id, session = peer->session, asked = tAskedUs](auto result) {
+                         peer->post([this, peer, id, session, asked, result = std::move(result)]() mutable {
+                             tAskedUs = asked;
+                             // Unless the connection signed in anew meanwhile.
+                             if (result.ok() && !peer->userId.empty() && peer->session == session) {
+                                 const std::string userId = std::exchange(peer->userId, {});
+                                 peer->session.clear();
+                                 if (unbind(userId, peer.get())) service_.userLeft(userId);
+                                 peer->signedOut();
+                                 logLine("info", {{"what", "signed out"}, {"conn", peer->id}, {"userId", userId}});
+                             }
+                             answer(*peer, id, std::move(result));
+                             tAskedUs = 0;
+                             endWaiting(*peer);
+                         });
+                     });
 }
 
 // [SECTION] Signed-in users and pushes

@@ -1,8 +1,14 @@
 #include "server/log/Metrics.hpp"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace server {
 namespace {
@@ -66,6 +72,59 @@ std::string labelValue(std::string_view text) {
             out.push_back(c);
     }
     return out;
+}
+
+namespace {
+
+// When the process started, as Unix time: its start in clock ticks after boot (/proc/self/stat,
+// field 22) plus the boot time (/proc/stat "btime").
+double processStartSeconds() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');  // the command name may hold spaces and parentheses
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    const double ticks = std::strtod(field.c_str(), nullptr);
+    std::ifstream proc("/proc/stat");
+    std::string line;
+    while (std::getline(proc, line))
+        if (line.rfind("btime ", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) + ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return 0;
+}
+
+}  // namespace
+
+void writeProcessMetrics(std::string& out) {
+    long pages = 0, residentPages = 0;
+    if (std::ifstream statm("/proc/self/statm"); statm) statm >> pages >> residentPages;
+    const double page = static_cast<double>(sysconf(_SC_PAGESIZE));
+    writeSample(out, "process_resident_memory_bytes", "gauge", "Resident memory size in bytes.",
+                static_cast<double>(residentPages) * page);
+    writeSample(out, "process_virtual_memory_bytes", "gauge", "Virtual memory size in bytes.",
+                static_cast<double>(pages) * page);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    writeSample(out, "process_cpu_seconds_total", "counter", "User and system CPU time spent in seconds.",
+                seconds(usage.ru_utime) + seconds(usage.ru_stime));
+    std::error_code ec;
+    std::size_t fds = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        ++fds;
+    writeSample(out, "process_open_fds", "gauge", "Number of open file descriptors.",
+                static_cast<double>(fds > 0 ? fds - 1 : 0));  // less the one that reads the folder
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        writeSample(out, "process_max_fds", "gauge", "Maximum number of open file descriptors.",
+                    static_cast<double>(files.rlim_cur));
+    static const double started = processStartSeconds();
+    writeSample(out, "process_start_time_seconds", "gauge", "Start time of the process since unix epoch in seconds.",
+                started);
 }
 
 }  // namespace server

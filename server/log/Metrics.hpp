@@ -43,3 +43,12 @@ void writeSample(std::string& out, std::string_view name, std::string_view type,
 std::string labelValue(std::string_view text);
 
 }  // namespace server
+
+namespace server {
+
+// The process's own figures under their usual names: process_resident_memory_bytes,
+// process_virtual_memory_bytes, process_cpu_seconds_total, process_open_fds, process_max_fds and
+// process_start_time_seconds (Unix time), read from /proc.
+void writeProcessMetrics(std::string& out);
+
+}  // namespace server

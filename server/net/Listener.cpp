@@ -24,9 +24,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 public:
     // `viaProxy`: the peer is a trusted proxy, whose slot counts in the total only until the
     // client it stands in for is known.
-    HttpSession(SessionHost& host, tcp::socket socket, std::shared_ptr<ssl::context> tls, std::size_t home,
+    HttpSession(SessionHost& host, Listener::Serves serves, tcp::socket socket, std::shared_ptr<ssl::context> tls, std::size_t home,
                 const asio::ip::address& peer, bool viaProxy, ConnectionSlot slot)
         : host_(host),
+          serves_(serves),
           tls_(std::move(tls)),
           stream_(makeStream(std::move(socket), tls_)),
           home_(home),
@@ -133,10 +134,15 @@ private:
         }
         const std::string_view target = req.target();
         const std::string_view path = target.substr(0, target.find('?'));
+        if (serves_ == Listener::Serves::metricsOnly) {
+            if ((req.method() == http::verb::get || req.method() == http::verb::head) && path == "/metrics")
+                return respond(req, http::status::ok, host_.metricsText(), "text/plain; version=0.0.4; charset=utf-8");
+            return respond(req, http::status::not_found, "not found\n");
+        }
         if (websocket::is_upgrade(req)) {
             if (path != "/ws") return respond(req, http::status::not_found, "not found\n");
             const std::uint64_t id = host_.nextConnectionId();
-            logLine("info", {{"what", "connection opened"}, {"conn", std::to_string(id)}, {"address", address_}});
+            logLine("info", {{"what", "connection opened"}, {"conn", id}, {"address", address_}});
             auto session = std::make_shared<WsSession<Stream>>(host_, std::move(stream_), home_, address_, key_, id,
                                                                std::move(slot_));
             host_.opened(session);
@@ -153,6 +159,9 @@ private:
             if (why.empty()) return respond(req, http::status::ok, "ready");
             return respond(req, http::status::service_unavailable, why + "\n");
         }
+        // With a metrics listener of its own, the players' port keeps the figures to itself.
+        if (path == "/metrics" && serves_ == Listener::Serves::allButMetrics)
+            return respond(req, http::status::not_found, "not found\n");
         if (path == "/metrics")
             return respond(req, http::status::ok, host_.metricsText(), "text/plain; version=0.0.4; charset=utf-8");
         if (path == "/ws") return respond(req, http::status::upgrade_required, "WebSocket only\n");
@@ -172,9 +181,9 @@ private:
             case Kind::kBusy:
                 return respond(req, http::status::service_unavailable, "busy, try again\n");
             case Kind::kTooLarge:
-                logLine("error", {{"what", "web file too large to serve"},
-                                  {"file", found.file.string()},
-                                  {"bytes", std::to_string(found.size)}});
+                logLine(
+                    "error",
+                    {{"what", "web file too large to serve"}, {"file", found.file.string()}, {"bytes", found.size}});
                 return respond(req, http::status::internal_server_error, "file too large\n");
             case Kind::kNotModified:
             case Kind::kFile:
@@ -241,6 +250,7 @@ private:
     }
 
     SessionHost& host_;
+    Listener::Serves serves_;
     std::shared_ptr<ssl::context> tls_;  // held while the stream uses it, across a reload
     Stream stream_;
     std::size_t home_;
@@ -268,8 +278,9 @@ std::string addressKey(const asio::ip::address& address) {
     return address.to_string();
 }
 
-Listener::Listener(SessionHost& host, std::vector<asio::io_context*> loops)
+Listener::Listener(SessionHost& host, std::vector<asio::io_context*> loops, Serves serves)
     : host_(host),
+      serves_(serves),
       counter_(
           std::make_shared<ConnectionCounter>(host.limits().maxConnections, host.limits().maxConnectionsPerAddress)),
       loops_(std::move(loops)),
@@ -277,9 +288,18 @@ Listener::Listener(SessionHost& host, std::vector<asio::io_context*> loops)
 
 Result<std::uint16_t> Listener::listen(const std::string& address, std::uint16_t port) {
     beast::error_code ec;
-    auto ip = asio::ip::make_address(address, ec);
-    if (ec) return makeError(protocol::ErrorCode::kBadRequest, "bad listen address " + address);
-    tcp::endpoint endpoint{ip, port};
+    tcp::endpoint endpoint;
+    if (auto ip = asio::ip::make_address(address, ec); !ec) {
+        endpoint = tcp::endpoint{ip, port};
+    } else {
+        // A host name ("localhost"): its first address.
+        tcp::resolver resolver(*loops_.front());
+        auto found = resolver.resolve(address, std::to_string(port), tcp::resolver::passive, ec);
+        if (ec || found.empty())
+            return makeError(protocol::ErrorCode::kBadRequest,
+                             "bad listen address " + address + (ec ? ": " + ec.message() : ""));
+        endpoint = found.begin()->endpoint();
+    }
     acceptor_.open(endpoint.protocol(), ec);
     if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) acceptor_.bind(endpoint, ec);
@@ -300,8 +320,7 @@ void Listener::accept() {
             ++acceptErrors_;
             const auto now = std::chrono::steady_clock::now();
             if (now - lastAcceptLog_ >= std::chrono::seconds(1)) {
-                logLine("error",
-                        {{"what", "accept failed"}, {"error", ec.message()}, {"count", std::to_string(acceptErrors_)}});
+                logLine("error", {{"what", "accept failed"}, {"error", ec.message()}, {"count", acceptErrors_}});
                 lastAcceptLog_ = now;
                 acceptErrors_ = 0;
             }
@@ -320,8 +339,8 @@ void Listener::accept() {
             if (now - lastRefusedLog_ >= std::chrono::seconds(1)) {
                 logLine("info", {{"what", "connections refused"},
                                  {"address", got ? std::string("unknown") : peer.address().to_string()},
-                                 {"count", std::to_string(refused_)},
-                                 {"open", std::to_string(counter_->open())}});
+                                 {"count", refused_},
+                                 {"open", counter_->open()}});
                 lastRefusedLog_ = now;
                 refused_ = 0;
             }
@@ -334,11 +353,11 @@ void Listener::accept() {
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
         if (const TlsContext* tls = host_.tls())
-            std::make_shared<HttpSession<TlsStream>>(host_, std::move(socket), tls->current(), home, peer.address(),
+            std::make_shared<HttpSession<TlsStream>>(host_, serves_, std::move(socket), tls->current(), home, peer.address(),
                                                      viaProxy, std::move(slot))
                 ->run();
         else
-            std::make_shared<HttpSession<PlainStream>>(host_, std::move(socket), nullptr, home, peer.address(),
+            std::make_shared<HttpSession<PlainStream>>(host_, serves_, std::move(socket), nullptr, home, peer.address(),
                                                        viaProxy, std::move(slot))
                 ->run();
         accept();

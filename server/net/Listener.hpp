@@ -1,8 +1,8 @@
 #pragma once
 // The listening socket and the plain HTTP in front of every connection: `GET /healthz`,
-// `/metrics`, the web player's files, or the upgrade of `/ws` to a WebSocket session. Accepted connections are spread
-// over the event loops in turn; each stays on its loop for its whole life. A connection over the caps (in total, or
-// from one address) is closed as soon as it is accepted.
+// `GET /metrics`, the web player's files, or the upgrade of `/ws` to a WebSocket session. Accepted
+// connections are spread over the event loops in turn; each stays on its loop for its whole life.
+// A connection over the caps (in total, or from one address) is closed as soon as it is accepted.
 
 #include <boost/asio.hpp>
 
@@ -19,7 +19,10 @@ namespace server {
 
 class Listener {
 public:
-    Listener(SessionHost& host, std::vector<boost::asio::io_context*> loops);
+    // What its HTTP answers: all of it, all but /metrics (served by a listener of its own), or
+    // /metrics alone.
+    enum class Serves { everything, allButMetrics, metricsOnly };
+    Listener(SessionHost& host, std::vector<boost::asio::io_context*> loops, Serves serves = Serves::everything);
 
     // Binds and listens; the bound port (useful with port 0) or why not.
     Result<std::uint16_t> listen(const std::string& address, std::uint16_t port);
@@ -32,6 +35,7 @@ private:
     void acceptLater();
 
     SessionHost& host_;
+    Serves serves_;
     std::shared_ptr<ConnectionCounter> counter_;
     std::vector<boost::asio::io_context*> loops_;
     boost::asio::ip::tcp::acceptor acceptor_;

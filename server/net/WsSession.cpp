@@ -231,11 +231,11 @@ void WsSession<Stream>::finish(const std::string& reason) {
     auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
     logLine("info", {{"what", "connection closed"},
-                     {"conn", std::to_string(id)},
+                     {"conn", id},
                      {"address", address},
                      {"userId", userId},
-                     {"requests", std::to_string(requests)},
-                     {"ms", std::to_string(ms)},
+                     {"requests", requests},
+                     {"ms", ms},
                      {"reason", closeReason_}});
     host_.closed(this);
 }

@@ -95,4 +95,10 @@ base::Result<std::unique_ptr<EngineStorage>> openDatabase(const std::string& db,
     return engine(SqliteStorage::open(db, nowMs));
 }
 
+base::Result<void> backupDatabase(const std::string& db, const std::string& out) {
+    if (isPostgresAddress(db))
+        return base::Error{"a PostgreSQL database is backed up with pg_dump (see the README), not with this command"};
+    return SqliteStorage::backup(db, out);
+}
+
 }  // namespace server

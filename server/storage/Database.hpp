@@ -27,4 +27,8 @@ std::string hideDbSecrets(std::string message, std::string_view db);
 // expired before `nowMs` are dropped. The error never holds a password.
 base::Result<std::unique_ptr<EngineStorage>> openDatabase(const std::string& db, std::int64_t nowMs);
 
+// A consistent copy of the SQLite file `db` at `out`, safe while a server runs on it (SQLite's
+// online backup). A PostgreSQL database is refused: pg_dump is its backup.
+base::Result<void> backupDatabase(const std::string& db, const std::string& out);
+
 }  // namespace server

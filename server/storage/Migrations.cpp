@@ -140,8 +140,7 @@ base::Result<SchemaVersions> applyPending(Transaction& t, const EngineSql& sql, 
     if (!t.commit()) return fail("cannot commit the schema migrations");
     out.after = latest;
     if (out.after != out.before)
-        logLine("info",
-                {{"what", "schema migrated"}, {"from", std::to_string(out.before)}, {"to", std::to_string(out.after)}});
+        logLine("info", {{"what", "schema migrated"}, {"from", out.before}, {"to", out.after}});
     return out;
 }
 

@@ -703,7 +703,7 @@ private:
         std::vector<OutboxRow> rows;
         for (const Commit& c : commits)
             if (!unframe(c.body, rows)) ++broken;
-        if (broken) logLine("error", {{"what", "outbox rows not understood"}, {"count", std::to_string(broken)}});
+        if (broken) logLine("error", {{"what", "outbox rows not understood"}, {"count", broken}});
         if (!rows.empty()) handler_(rows);
         return ok;
     }

@@ -2,11 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "server/log/Log.hpp"
 #include "server/storage/CommitQueue.hpp"
+#include "server/storage/FileLock.hpp"
 #include "server/storage/Migrations.hpp"
 
 namespace server {
@@ -98,6 +104,7 @@ private:
 }  // namespace
 
 struct SqliteStorage::Impl {
+    FileLock lock;  // first: let go after the connection is closed
     sqlite3* db = nullptr;
     Statement begin, commit, rollback;
     Statement insertAccount, updateWallet, updateStamps, updateRewardDay, upsertEntry, upsertSession;
@@ -234,6 +241,9 @@ SqliteStorage::~SqliteStorage() { close(); }
 base::Result<std::unique_ptr<SqliteStorage>> SqliteStorage::open(const std::string& path, std::int64_t nowMs) {
     std::string error;
     auto impl = std::make_unique<Impl>();
+    auto locked = FileLock::acquire(path);
+    if (!locked) return base::Error{locked.error()};
+    impl->lock = std::move(locked).value();
     if (sqlite3_open_v2(path.c_str(), &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         return base::Error{"cannot open database " + path + ": " +
@@ -342,6 +352,55 @@ void SqliteStorage::dropQueued(const std::string& owner) { queue_->dropQueued(ow
 
 void SqliteStorage::close() {
     if (queue_->close()) sqlite3_exec(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    impl_->lock.release();  // nothing is written from here on
+}
+
+base::Result<void> SqliteStorage::backup(const std::string& path, const std::string& out) {
+    if (access(path.c_str(), F_OK) != 0) return base::Error{"no database file " + path};
+    const std::string part = out + ".part";
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    auto fail = [&](const std::string& why) -> base::Result<void> {
+        sqlite3_close(from);
+        sqlite3_close(to);
+        std::remove(part.c_str());
+        return base::Error{why};
+    };
+    // Read-write without create: a reader of a WAL database may need to make its -shm file.
+    if (sqlite3_open_v2(path.c_str(), &from, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return fail("cannot open " + path + ": " + (from ? sqlite3_errmsg(from) : "out of memory"));
+    sqlite3_busy_timeout(from, 5000);
+    std::remove(part.c_str());
+    if (sqlite3_open_v2(part.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return fail("cannot create " + part + ": " + (to ? sqlite3_errmsg(to) : "out of memory"));
+    // Every page in one step: one read transaction, so the copy is the database as of one commit,
+    // whatever a running server writes meanwhile (a WAL reader does not hold the writer up).
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+    if (!copy) return fail(std::string("cannot start the backup: ") + sqlite3_errmsg(to));
+    int rc = SQLITE_OK;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        rc = sqlite3_backup_step(copy, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE) return fail(std::string("backup of ") + path + " failed: " + sqlite3_errstr(rc));
+    sqlite3_stmt* check = nullptr;
+    std::string verdict;
+    if (sqlite3_prepare_v2(to, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW)
+        verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    sqlite3_finalize(check);
+    if (verdict != "ok") return fail("the copy of " + path + " does not check: " + verdict);
+    // The copy's WAL folded into its file, so that OUT is one file.
+    sqlite3_exec(to, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(from);
+    from = nullptr;
+    if (sqlite3_close(to) != SQLITE_OK) return fail("cannot close " + part);
+    to = nullptr;
+    if (std::rename(part.c_str(), out.c_str()) != 0)
+        return fail("cannot move the copy to " + out + ": " + std::strerror(errno));
+    return {};
 }
 
 void SqliteStorage::setCallbackScope(std::function<void()> enter, std::function<void()> leave) {

@@ -21,6 +21,9 @@ public:
     // that expired before `nowMs` are dropped.
     static base::Result<std::unique_ptr<SqliteStorage>> open(const std::string& path, std::int64_t nowMs);
     ~SqliteStorage() override;
+    // Copies database `path` to `out` as of one commit, with SQLite's online backup: safe while
+    // a server writes to it. Written to "OUT.part", checked, then renamed to `out`.
+    static base::Result<void> backup(const std::string& path, const std::string& out);
 
     base::Result<LoadedState> load() override;
     bool submit(std::string owner, std::vector<WriteRecord> records, WriteDone done) override;

@@ -55,7 +55,7 @@ TEST(PuzzlesCli, BadArgumentsGiveUsage) {
     for (const auto& args : bad) {
         const CliRun r = run(args);
         EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
-        EXPECT_NE(r.out.find("usage:"), std::string::npos) << args << "\n" << r.out;
+        EXPECT_NE(r.out.find("Usage:"), std::string::npos) << args << "\n" << r.out;
     }
 }
 

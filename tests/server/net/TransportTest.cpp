@@ -6,12 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "server/log/Log.hpp"
 #include "tests/server/ServerFixture.hpp"
 
 namespace servertest {
@@ -199,6 +201,72 @@ double sample(const std::string& text, const std::string& series) {
         at += series.size();
     }
     return -1;
+}
+
+TEST_F(Transport, MetricsShowTheProcessAndTheBuild) {
+    auto [status, text] = httpGet(port_, "/metrics");
+    ASSERT_EQ(status, 200u);
+    const double now = static_cast<double>(std::time(nullptr));
+    EXPECT_GT(sample(text, "process_resident_memory_bytes"), 1024.0 * 1024) << text;
+    EXPECT_GT(sample(text, "process_virtual_memory_bytes"), sample(text, "process_resident_memory_bytes"));
+    EXPECT_GE(sample(text, "process_open_fds"), 3.0);  // at least the listener and the database
+    EXPECT_GT(sample(text, "process_max_fds"), sample(text, "process_open_fds"));
+    EXPECT_GT(sample(text, "process_cpu_seconds_total"), 0.0);
+    // This test's own process started within the last hour, and not in the future.
+    EXPECT_GT(sample(text, "process_start_time_seconds"), now - 3600);
+    EXPECT_LT(sample(text, "process_start_time_seconds"), now + 5);
+    EXPECT_NE(text.find("tebrun_build_info{version=\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\",commit=\""), std::string::npos);
+}
+
+TEST_F(Transport, LogLinesHaveIsoTimesNumbersAndALevel) {
+    ASSERT_TRUE(logs_.waitFor({"\"what\":\"listening\""}));
+    bool seen = false;
+    for (const std::string& line : logs_.lines()) {
+        const auto o = nlohmann::json::parse(line);
+        const std::string ts = o.at("ts");
+        ASSERT_EQ(ts.size(), 24u) << ts;  // 2027-01-05T04:48:29.435Z
+        EXPECT_TRUE(ts[4] == '-' && ts[7] == '-' && ts[10] == 'T' && ts[13] == ':' && ts[19] == '.' && ts[23] == 'Z')
+            << ts;
+        if (o.at("what") == "listening") {
+            seen = true;
+            EXPECT_TRUE(o.at("port").is_number_integer()) << line;
+            EXPECT_EQ(o.at("port").get<int>(), port_);
+        }
+    }
+    EXPECT_TRUE(seen);
+    // Below the level nothing is written; back at info the same line is.
+    ASSERT_TRUE(server::setLogLevel("warn"));
+    server::logLine("info", {{"what", "quiet line"}});
+    server::logLine("warn", {{"what", "loud line"}});
+    ASSERT_TRUE(server::setLogLevel("info"));
+    server::logLine("info", {{"what", "heard line"}});
+    EXPECT_FALSE(server::setLogLevel("loud"));
+    const auto lines = logs_.lines();
+    auto has = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_FALSE(has("quiet line"));
+    EXPECT_TRUE(has("loud line"));
+    EXPECT_TRUE(has("heard line"));
+}
+
+class MetricsApart : public ServerFixture {
+    void configure(server::ServerConfig& config) override { config.metricsListen.emplace("127.0.0.1", 0); }
+};
+
+TEST_F(MetricsApart, MetricsOnTheirOwnPortOnly) {
+    const std::uint16_t metrics = server_->metricsPort();
+    ASSERT_NE(metrics, 0);
+    ASSERT_NE(metrics, port_);
+    auto [apart, text] = httpGet(metrics, "/metrics");
+    EXPECT_EQ(apart, 200u);
+    EXPECT_GE(sample(text, "tebrun_connections"), 0.0) << text;
+    EXPECT_EQ(httpGet(port_, "/metrics").first, 404u) << "the players' port keeps the figures to itself";
+    EXPECT_EQ(httpGet(port_, "/healthz").first, 200u);
+    EXPECT_EQ(httpGet(metrics, "/healthz").first, 404u);
+    EXPECT_EQ(httpGet(metrics, "/ws").first, 404u);
 }
 
 TEST_F(Transport, MetricsCountWhatTheServerDoes) {

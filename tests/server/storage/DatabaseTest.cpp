@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <thread>
 
@@ -181,7 +183,12 @@ TEST(Schema, ServersStartingTogetherMigrateOnce) {
     std::vector<std::thread> nodes;
     for (std::string& error : errors) nodes.emplace_back([&] { error = startError(db.address()); });
     for (auto& t : nodes) t.join();
-    for (const std::string& error : errors) EXPECT_EQ(error, "");
+    // A SQLite file takes one server at a time: those started while another holds it are refused.
+    const auto refused = [&](const std::string& error) {
+        return !db.postgres() && error.find("is in use by process " + std::to_string(getpid())) != std::string::npos;
+    };
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& e) { return e.empty(); }));
+    for (const std::string& error : errors) EXPECT_TRUE(error.empty() || refused(error)) << error;
     EXPECT_EQ(db.query("SELECT COUNT(*) FROM schema_migrations"), std::to_string(server::latestSchemaVersion()));
 }
 
