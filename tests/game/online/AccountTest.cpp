@@ -129,7 +129,7 @@ TEST(PlayButton, AFailedAutomaticSignInBringsTheStartPanelBackWithTheWarning) {
         EXPECT_TRUE(o.shown("anaPanel"));
         EXPECT_EQ(o.s.clip("anaPanel"), "Sağİç");
         EXPECT_TRUE(o.shown("uyarı"));
-        EXPECT_EQ(o.s.text("uyarıText"), online::warningText(Warning::kLoginFailed, scene));
+        EXPECT_EQ(o.s.text("uyarıText"), online::warningText(o.s.rt, Warning::kLoginFailed, scene));
         EXPECT_TRUE(gsmanager::signedIn().empty());
     }
 }
@@ -185,7 +185,7 @@ TEST(SignUp, TheChecksComeInOrderAndCountUtf16Units) {
             if (c.warning) {
                 EXPECT_TRUE(sent.empty());
                 EXPECT_TRUE(o.shown("uyarı"));
-                EXPECT_EQ(o.s.text("uyarıText"), online::warningText(*c.warning, scene));
+                EXPECT_EQ(o.s.text("uyarıText"), online::warningText(o.s.rt, *c.warning, scene));
             } else {
                 ASSERT_EQ(sent.size(), 1u);
                 const auto* r = sent[0]->as<backend::RegistrationRequest>();
@@ -207,7 +207,7 @@ TEST(SignUp, AFailedRegistrationWarnsAndKeepsTheFormOpen) {
     o.s.drive.frames(1);
     EXPECT_FALSE(o.shown("baglanPanel"));
     EXPECT_TRUE(o.shown("kayıt"));
-    EXPECT_EQ(o.s.text("uyarıText"), online::warningText(Warning::kRegistrationFailed, 1));
+    EXPECT_EQ(o.s.text("uyarıText"), online::warningText(o.s.rt, Warning::kRegistrationFailed, 1));
 }
 
 TEST(SignUp, ASuccessfulRegistrationSignsInStoresTheAccountAndOpensTheGamePanel) {
@@ -268,7 +268,7 @@ TEST(SignIn, AnEmptyEntrySendsNothingAndWarns) {
         o.p.passwordInput2->text = password;
         o.s.press("İlkGiriş");
         EXPECT_TRUE(o.open(RequestKind::kAuthenticate).empty());
-        EXPECT_EQ(o.s.text("uyarıText"), online::warningText(Warning::kLoginFailed, 2));
+        EXPECT_EQ(o.s.text("uyarıText"), online::warningText(o.s.rt, Warning::kLoginFailed, 2));
         EXPECT_FALSE(o.shown("baglanPanel"));
     }
 }
@@ -285,7 +285,7 @@ TEST(SignIn, AWrongPasswordWarnsAndTheStartPanelStaysHidden) {
     EXPECT_FALSE(o.shown("baglanPanel"));
     EXPECT_FALSE(o.shown("anaPanel"));
     EXPECT_TRUE(o.shown("giriş"));
-    EXPECT_EQ(o.s.text("uyarıText"), online::warningText(Warning::kLoginFailed, 0));
+    EXPECT_EQ(o.s.text("uyarıText"), online::warningText(o.s.rt, Warning::kLoginFailed, 0));
     EXPECT_FALSE(o.fileExists(saves::kCredentialsFile));
 }
 
