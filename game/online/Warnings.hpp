@@ -9,12 +9,12 @@
 
 namespace online {
 
-enum class Warning { kTooLong, kMissingField, kRegistrationFailed, kLoginFailed };
+enum class Warning { kTooLong, kMissingField, kRegistrationFailed, kLoginFailed, kPasswordTooShort };
 
 // The warning's catalog key; its text is in the screen's language (game/Texts.hpp).
 inline constexpr std::string_view warningKey(Warning w) {
     constexpr std::string_view kKeys[] = {"warning.tooLong", "warning.missingField", "warning.registrationFailed",
-                                          "warning.loginFailed"};
+                                          "warning.loginFailed", "warning.passwordTooShort"};
     return kKeys[static_cast<int>(w)];
 }
 
@@ -22,6 +22,9 @@ inline constexpr std::string_view warningKey(Warning w) {
 inline std::string warningText(engine::Runtime& rt, Warning w, int sceneNo) {
     return texts::text(rt, sceneNo, warningKey(w));
 }
+
+// A new account's password needs at least this many bytes (the server's default minimum too).
+inline constexpr std::size_t kMinPasswordBytes = 8;
 
 // A user name may have at most this many characters, counted in UTF-16 code units.
 inline constexpr std::size_t kMaxUserNameUnits = 10;

@@ -60,7 +60,8 @@ struct Captions {
     Caption dailyPlayed;                                             // today's set is played
     Caption dailySent, dailyAlreadyIn, dailyNotSent, dailyNoPoints;  // the end panel's status
     Caption dailyEndArchive;                                         // the end panel's title for an archive day
-    Caption copy;                                                    // the share text to the clipboard
+    Caption dailyBoard, dailyBoardEmpty, dailyNoRank;  // the day's daily board: heading, none yet, no own result
+    Caption copy;                                      // the share text to the clipboard
     Caption copied;
     // Statistics
     Caption stats, statsPlayed, duels, statsExact, statsAverage, statsBest, statsStreak, statsHistogram;
@@ -218,6 +219,9 @@ inline constexpr std::pair<std::string_view, Caption Captions::*> kCaptionsKeys[
     {"caption.dailyNotSent", &Captions::dailyNotSent},
     {"caption.dailyNoPoints", &Captions::dailyNoPoints},
     {"caption.dailyEndArchive", &Captions::dailyEndArchive},
+    {"caption.dailyBoard", &Captions::dailyBoard},
+    {"caption.dailyBoardEmpty", &Captions::dailyBoardEmpty},
+    {"caption.dailyNoRank", &Captions::dailyNoRank},
     {"caption.copy", &Captions::copy},
     {"caption.copied", &Captions::copied},
     {"caption.stats", &Captions::stats},
