@@ -892,6 +892,21 @@ void Runtime::setPaused(bool paused) {
 
 void Runtime::log(LogLevel level, std::string_view line) { logSink_->write(level, line); }
 
+const Catalog& Runtime::catalog(std::string_view code) {
+    if (const auto it = catalogs_.find(code); it != catalogs_.end()) return *it->second;
+    auto cat = std::make_unique<Catalog>();
+    std::string error;
+    if (const std::optional<std::string> po = text_->load(code, &error); !po) {
+        logError("texts of \"" + std::string(code) + "\" not read: " + error + "; every text shows as its key");
+    } else if (base::Result<Catalog> parsed = Catalog::parse(*po); !parsed) {
+        logError("texts of \"" + std::string(code) + "\" not read: " + parsed.error() +
+                 "; every text shows as its key");
+    } else {
+        *cat = std::move(parsed).value();
+    }
+    return *catalogs_.emplace(std::string(code), std::move(cat)).first->second;
+}
+
 void Runtime::openLink(const std::string& url) {
     log("open link " + url);
     links_->open(url);

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -27,6 +28,7 @@
 
 #include "engine/Animation.hpp"
 #include "engine/Audio.hpp"
+#include "engine/Catalog.hpp"
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
@@ -163,6 +165,10 @@ public:
     // ---- services (each replaceable; the setters return the installed service) --------------
     LogSink& logSink() { return *logSink_; }
     TextResources& textResources() { return *text_; }
+    // The translation catalog of a language code ("tr" is the text resource tr.po), read once
+    // and kept for the runtime's life, so views into its texts stay valid. One that cannot be
+    // read or parsed is logged and reads as empty (every text shows as its key).
+    const Catalog& catalog(std::string_view code);
     DataFolder& dataFolder() { return *dataFolder_; }
     SystemLanguage& systemLanguage() { return *language_; }
     LinkOpener& linkOpener() { return *links_; }
@@ -345,6 +351,7 @@ private:
 
     // services and state
     std::unique_ptr<LogSink> logSink_;
+    std::map<std::string, std::unique_ptr<Catalog>, std::less<>> catalogs_;
     std::unique_ptr<TextResources> text_;
     std::unique_ptr<DataFolder> dataFolder_;
     std::unique_ptr<SystemLanguage> language_;

@@ -57,7 +57,7 @@ std::optional<std::string> FileTextResources::load(std::string_view name, std::s
         if (error) *error = "text resource name refused: \"" + std::string(name) + "\"";
         return std::nullopt;
     }
-    for (const char* ext : {".json", ".txt"}) {
+    for (const char* ext : {".json", ".txt", ".po"}) {
         const std::filesystem::path file = root_ / "text" / (std::string(name) + ext);
         std::ifstream in(file, std::ios::binary);
         if (!in) continue;

@@ -15,7 +15,8 @@ namespace engine {
 
 class LogSink;
 
-// Text resources by name: NAME is the file text/NAME.json, else text/NAME.txt, under a root.
+// Text resources by name: NAME is the file text/NAME.json, else text/NAME.txt, else text/NAME.po
+// (a translation catalog), under a root.
 class TextResources {
 public:
     virtual ~TextResources() = default;

@@ -92,6 +92,20 @@ std::string defaultDataDir() {
 
 // SDL's clipboard; headless (no video, no clipboard) the text goes to the log, where a script's
 // expect-log finds it.
+// --puzzles DIR: the puzzle files from DIR, every other text (the translation catalogs) from the
+// assets.
+class PuzzlesFirst : public engine::TextResources {
+public:
+    PuzzlesFirst(const std::string& puzzles, const std::string& assets) : puzzles_(puzzles), assets_(assets) {}
+    std::optional<std::string> load(std::string_view name, std::string* error) override {
+        if (auto t = puzzles_.load(name, error)) return t;
+        return assets_.load(name, error);
+    }
+
+private:
+    engine::FileTextResources puzzles_, assets_;
+};
+
 class DesktopClipboard : public engine::Clipboard {
 public:
     DesktopClipboard(engine::Runtime& rt, bool headless) : rt_(rt), headless_(headless) {}
@@ -282,7 +296,10 @@ bool Player::setUp() {
     input_ = std::make_unique<Input>(rt, video_, *painter_, *drawer_);
     log_ = &rt.setLogSink(std::make_unique<engine::MemoryLogSink>(true));
     const std::string puzzles = opt_.puzzlesDir.empty() ? assets_ : opt_.puzzlesDir;
-    rt.setTextResources(std::make_unique<engine::FileTextResources>(puzzles));
+    if (opt_.puzzlesDir.empty())
+        rt.setTextResources(std::make_unique<engine::FileTextResources>(assets_));
+    else
+        rt.setTextResources(std::make_unique<PuzzlesFirst>(opt_.puzzlesDir, assets_));
     rt.setDataFolder(std::make_unique<engine::FixedDataFolder>(dataDir_));
     if (opt_.lang == "tr")
         rt.setSystemLanguage(std::make_unique<engine::FixedLanguage>(engine::Language::Turkish));

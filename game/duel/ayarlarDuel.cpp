@@ -1,35 +1,17 @@
 #include "game/duel/ayarlarDuel.hpp"
 
+#include "game/Texts.hpp"
 #include "game/profile/RegisterPlayer.hpp"
-
-namespace {
-
-struct Texts {
-    const char* open;    // duelText, invitations on
-    const char* closed;  // duelText, invitations off
-    const char* openButton;
-    const char* closeButton;
-};
-
-// By sceneNo: 0 Turkish, 1 English, 2 Spanish (which keeps the Turkish words before the state).
-constexpr Texts kTexts[] = {
-    {"Düello Davetleri: <color=lime>Açık</color>", "Düello Davetleri: <color=red>Kapalı</color>", "Aç", "Kapat"},
-    {"Duel Invitations: <color=lime>Open</color>", "Duel Invitations: <color=red>Closed</color>", "Open", "Close"},
-    {"Düello Davetleri: <color=lime>Abierto</color>", "Düello Davetleri: <color=red>Cerrado</color>", "Abra", "Cierra"},
-};
-
-}  // namespace
 
 void ayarlarDuel::awake() { gameController = findWithTag("GameController")->getComponent<RegisterPlayer>(); }
 
 void ayarlarDuel::update() {
     if (!gameController) return;
-    const int lang = gameController->sceneNo;
-    const Texts& t = kTexts[lang == 1 || lang == 2 ? lang : 0];
+    const engine::Catalog& t = texts::catalog(runtime(), gameController->sceneNo);
     const bool on = gameController->duelOnOff;
-    if (duelText) duelText->text = on ? t.open : t.closed;
-    if (bAçText) bAçText->text = t.openButton;
-    if (bKapatText) bKapatText->text = t.closeButton;
+    if (duelText) duelText->text = t.text(on ? "duel.invitationsOpen" : "duel.invitationsClosed");
+    if (bAçText) bAçText->text = t.text("duel.openInvitations");
+    if (bKapatText) bKapatText->text = t.text("duel.closeInvitations");
     if (bAç) bAç->setActive(!on);
     if (bKapat) bKapat->setActive(on);
 }

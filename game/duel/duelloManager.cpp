@@ -392,6 +392,10 @@ bool düelloManager::endRound() {
     return true;
 }
 
+std::string düelloManager::text(std::string_view key, texts::Values values) const {
+    return texts::text(runtime(), gameController3 ? gameController3->sceneNo : 0, key, values);
+}
+
 void düelloManager::wonMsgHandler(const backend::ChallengeWonMessage&) {
     RegisterPlayer* player = gameController3.get();
     const gameManager* board = gameController.get();
@@ -401,10 +405,9 @@ void düelloManager::wonMsgHandler(const backend::ChallengeWonMessage&) {
     player->düelloPuanıGönder();
     if (!shown) return;
     if (board->rMain == board->upÇıkanSonuç)
-        setText(düelloSonuçTexts[0], std::to_string(player->kaçSaniye) + " saniyede tam sonuca ulaştın!");
+        setText(düelloSonuçTexts[0], text("duel.wonExact", {{"seconds", std::to_string(player->kaçSaniye)}}));
     else
-        setText(düelloSonuçTexts[0],
-                "<color=orange>" + std::to_string(player->kaçYaklaşık) + "</color> yaklaşık sonuç bularak kazandın!");
+        setText(düelloSonuçTexts[0], text("duel.wonClose", {{"distance", std::to_string(player->kaçYaklaşık)}}));
     setText(ekpuanlar[1], "+" + std::to_string(ekPuan) + " dp");
     show(düelloKazan, true);
 }
@@ -418,17 +421,17 @@ void düelloManager::lostMsgHandler(const backend::ChallengeLostMessage& message
     player->düelloPuanıGönder();  // a negative total becomes 0 there
     if (!shown) return;
     setText(ekpuanlar[0], "-" + std::to_string(ekPuan) + " dp");
-    setText(board->açılT3,
-            player->kaçYaklaşık != 0 ? std::to_string(player->kaçYaklaşık) + " yaklaşık!" : std::string("Sonuç yok!"));
+    setText(board->açılT3, player->kaçYaklaşık != 0
+                               ? text("duel.ownClose", {{"distance", std::to_string(player->kaçYaklaşık)}})
+                               : text("duel.noResult"));
     show(düelloKaybet, true);
     // A value the server left out counts as 0.
     const std::int64_t kacY = message.scriptData.getLong("kacY").value_or(0);
     const std::int64_t kacS = message.scriptData.getLong("kacS").value_or(0);
     if (kacY != 0)
-        setText(düelloSonuçTexts[1],
-                "Rakibin <color=orange>" + std::to_string(kacY) + "</color> yaklaşık sonuç buldu!");
+        setText(düelloSonuçTexts[1], text("duel.opponentClose", {{"distance", std::to_string(kacY)}}));
     else
-        setText(düelloSonuçTexts[1], "Rakibin " + std::to_string(kacS) + " saniyede tam sonuca ulaştı!");
+        setText(düelloSonuçTexts[1], text("duel.opponentExact", {{"seconds", std::to_string(kacS)}}));
 }
 
 void düelloManager::drawnMsgHandler(const backend::ChallengeDrawnMessage&) {

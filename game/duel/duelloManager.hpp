@@ -18,6 +18,7 @@
 #include "engine/Component.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Widgets.hpp"
+#include "game/Texts.hpp"
 #include "game/ui/OthersText.hpp"
 #include "platform/backend/Messages.hpp"
 
@@ -98,6 +99,8 @@ private:
     // A result ends the duel on this client: true when it is still on its board (the result panel
     // shows), false when the player had left it (only the points change).
     bool endRound();
+    // A result text of a catalog key in the player's language.
+    [[nodiscard]] std::string text(std::string_view key, texts::Values values = {}) const;
 
     // One entry per expiry check still to come, oldest first (every check waits as long as the
     // one before it, so they fall due in this order): the challenge it is for, empty when the

@@ -1,4 +1,5 @@
 #include "game/leaderboards/Achievements.hpp"
+#include "game/Texts.hpp"
 
 #include <algorithm>
 
@@ -30,18 +31,12 @@ std::array<bool, kDailyRewards> dailyEarned(const RegisterPlayer& p) {
             known && p.sonGünBir == p.tarih};
 }
 
-std::string levelsText(int sceneNo, int levels) {
-    const std::string n = std::to_string(levels);
-    if (sceneNo == 1) return n + (levels == 1 ? " level finished" : " levels finished");
-    if (sceneNo == 2) return n + (levels == 1 ? " nivel superado" : " niveles superados");
-    return n + " bölüm tamamlandı";
+std::string levelsText(engine::Runtime& rt, int sceneNo, int levels) {
+    return texts::plural(rt, sceneNo, "achievement.levels", levels);
 }
 
-std::string pointsText(int sceneNo, int points) {
-    const std::string n = std::to_string(points);
-    if (sceneNo == 1) return n + " points reached";
-    if (sceneNo == 2) return n + " puntos alcanzados";
-    return n + " puana ulaşıldı";
+std::string pointsText(engine::Runtime& rt, int sceneNo, int points) {
+    return texts::plural(rt, sceneNo, "achievement.points", points);
 }
 
 }  // namespace achievements
@@ -103,10 +98,10 @@ void AchievementWatch::update() {
     if (panelRoot && panelRoot->activeSelf()) return;  // one announcement at a time
     std::string text;
     if (levels > levels_) {
-        text = levelsText(p.sceneNo, kLevelsFinished[static_cast<std::size_t>(levels - 1)]);
+        text = levelsText(runtime(), p.sceneNo, kLevelsFinished[static_cast<std::size_t>(levels - 1)]);
         levels_ = levels;
     } else if (points > points_) {
-        text = pointsText(p.sceneNo, kPoints[static_cast<std::size_t>(points - 1)]);
+        text = pointsText(runtime(), p.sceneNo, kPoints[static_cast<std::size_t>(points - 1)]);
         points_ = points;
     } else {
         levels_ = levels;  // a value that went down (another download) is the new start

@@ -37,8 +37,8 @@ std::array<bool, kDailyRewards> dailyEarned(const RegisterPlayer& p);
 
 // The text of a level or points achievement, in the player's language (the ticker shows it to
 // every player as it was posted).
-std::string levelsText(int sceneNo, int levels);
-std::string pointsText(int sceneNo, int points);
+std::string levelsText(engine::Runtime& rt, int sceneNo, int levels);
+std::string pointsText(engine::Runtime& rt, int sceneNo, int points);
 
 }  // namespace achievements
 

@@ -41,8 +41,4 @@ std::string valueText(const protocol::Values& values, std::string_view name) {
 
 std::string rowName(std::string_view displayName) { return others::othersText(displayName, kRowName); }
 
-std::string_view byLanguage(int sceneNo, std::string_view tr, std::string_view en, std::string_view es) {
-    return sceneNo == 1 ? en : sceneNo == 2 ? es : tr;
-}
-
 }  // namespace boards

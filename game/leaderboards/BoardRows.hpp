@@ -13,8 +13,8 @@ class Soal;
 
 namespace boards {
 
-inline constexpr int kRows = 10;  // ranks 1 to 10
-inline constexpr std::string_view kNoRank = "Henüz sıralamaya giremediniz.";
+inline constexpr int kRows = 10;                              // ranks 1 to 10
+inline constexpr std::string_view kNoRank = "boards.noRank";  // the own line's catalog key without an entry
 inline constexpr std::string_view kFound = "Found Leaderboard Data...";
 inline constexpr std::string_view kError = "Error Retrieving Leaderboard Data...";
 
@@ -29,8 +29,5 @@ std::string valueText(const protocol::Values& values, std::string_view name);
 
 // Another player's name as a row shows it (tags clamped, at most a row's width).
 std::string rowName(std::string_view displayName);
-
-// The language's text of a three-language title: 1 English, 2 Spanish, otherwise Turkish.
-std::string_view byLanguage(int sceneNo, std::string_view tr, std::string_view en, std::string_view es);
 
 }  // namespace boards

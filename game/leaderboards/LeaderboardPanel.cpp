@@ -1,6 +1,7 @@
 #include "game/leaderboards/LeaderboardPanel.hpp"
 
 #include "engine/Runtime.hpp"
+#include "game/Texts.hpp"
 #include "game/backend/gsmanager.hpp"
 #include "game/leaderboards/BoardRows.hpp"
 #include "game/play/Soal.hpp"
@@ -13,29 +14,14 @@ constexpr std::string_view kDayPrefix = "day.day.";
 // The settings of the eight panels.
 using S = LeaderboardPanel::Settings;
 const S kAllTime{.shortCode = "en"};
-const S k300Sn{.shortCode = "300sn",
-               .titles = {"100 Saniyede En İyiler", "Bests of 100 Seconds Ch.", "Los mejores de 100 seg."},
-               .tab = &Soal::buton300,
-               .ownEntry = true};
-const S k5s{.shortCode = "5soru",
-            .titles = {"5 Soruda En İyiler", "Bests of 5 Question Ch.", "Los mejores de 5 preguntas"},
-            .tab = &Soal::buton5s,
-            .ownEntry = true};
-const S kBp{.shortCode = "bp",
-            .titles = {"En Başarılı Oyuncular", "Best Players of The Game", "Los mejores jugadores"},
-            .tab = &Soal::başarıButon,
-            .ownEntry = true};
-const S kDp{.shortCode = "dp",
-            .titles = {"Düelloda En İyiler", "Best Players of The Duels", "Los mejores de los duelos"},
-            .tab = &Soal::düelloButon,
-            .ownEntry = true};
-const S kLevel{.shortCode = "levelLed",
-               .titles = {"En Yüksek Leveller", "Highest Level Players", "Jugadores de alto nivel"},
-               .tab = &Soal::levelButon,
-               .valueName = "lvl",
-               .ownEntry = true};
+const S k300Sn{.shortCode = "300sn", .title = "boards.timed", .tab = &Soal::buton300, .ownEntry = true};
+const S k5s{.shortCode = "5soru", .title = "boards.five", .tab = &Soal::buton5s, .ownEntry = true};
+const S kBp{.shortCode = "bp", .title = "boards.best", .tab = &Soal::başarıButon, .ownEntry = true};
+const S kDp{.shortCode = "dp", .title = "boards.duels", .tab = &Soal::düelloButon, .ownEntry = true};
+const S kLevel{
+    .shortCode = "levelLed", .title = "boards.levels", .tab = &Soal::levelButon, .valueName = "lvl", .ownEntry = true};
 const S kDaily{};
-const S kDailySet{.titles = {"Günün Bulmacaları", "Daily Puzzles", "Retos del Día"}, .ownEntry = true};
+const S kDailySet{.title = "boards.daily", .ownEntry = true};
 
 }  // namespace
 
@@ -51,9 +37,7 @@ std::string LeaderboardPanel::shortCode() const { return std::string(settings_.s
 void LeaderboardPanel::Click() {
     Soal& s = *gameController;
     const RegisterPlayer& player = *gameController2;
-    if (!settings_.titles[0].empty())
-        s.başlık->text = std::string(
-            boards::byLanguage(player.sceneNo, settings_.titles[0], settings_.titles[1], settings_.titles[2]));
+    if (!settings_.title.empty()) s.başlık->text = texts::text(runtime(), player.sceneNo, settings_.title);
     s.titleTemizle();
     if (settings_.tab != nullptr) {
         for (auto tab : {&Soal::levelButon, &Soal::başarıButon, &Soal::düelloButon, &Soal::buton300, &Soal::buton5s})
@@ -106,7 +90,7 @@ void LeaderboardPanel::ownEntry(int opened, const backend::LeaderboardEntriesRes
     const backend::Data* own = reply.entry(shortCode());
     const auto rank = own ? own->getLong("rank") : std::nullopt;
     if (!rank) {
-        s.Text21->text = std::string(boards::kNoRank);
+        s.Text21->text = texts::text(runtime(), gameController2->sceneNo, boards::kNoRank);
         s.Text22->text.clear();
         return;
     }

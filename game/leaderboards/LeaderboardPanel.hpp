@@ -32,7 +32,7 @@ public:
 
     struct Settings {
         std::string_view shortCode;                // "" for the daily panels: "day.day." + dd
-        std::array<std::string_view, 3> titles{};  // Turkish, English, Spanish; empty: title unchanged
+        std::string_view title{};                  // the title's catalog key; empty: title unchanged
         engine::Ref<engine::Button> Soal::*tab{};  // the board's own tab; null: tabs unchanged
         std::string_view valueName{"p"};           // the entry's value shown on the right
         bool ownEntry{false};                      // asks the player's own entry (tab boards)

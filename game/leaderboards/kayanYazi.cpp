@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/Runtime.hpp"
+#include "game/Texts.hpp"
 #include "game/backend/gsmanager.hpp"
 #include "game/leaderboards/BoardRows.hpp"
 #include "game/leaderboards/OyunPanelManager.hpp"
@@ -17,23 +18,7 @@ namespace {
 constexpr others::Limits kName{.maxSize = 27, .maxChars = 16};
 constexpr others::Limits kMessage{.maxSize = 26, .maxChars = 60};
 
-constexpr const char* kTurkishTips[] = {
-    "Oyunumuzun daha iyi yerlere gelmesi için Google Play'de puanlamayı unutmayın!",
-    "Oyunumuzu arkadaşlarınızla ve çevrenizle paylaşarak bize katkı sağlayabilirsiniz.",
-    nullptr,  // the contact address, below
-    "En yeni gelişmelerden anında haberdar olmak için Youtube kanalımıza abone olun.",
-    "Qarvo'in birbirinden keyifli ve de ücretsiz diğer oyunlarını da mutlaka deneyin!",
-    "Yeni sezonda da oyunumuz yepyeni sorular ve süprizlerle gelişmeye devam edecek.",
-    "Oyunda yüksek puan elde edebilmek için seviyenizi olabildiğince artırın.",
-    "Oyunumuzda yüksek puanlara ulaşabilmek için jokerleri kullanmayı unutmayın.",
-};
-constexpr const char* kEnglishTips[] = {
-    "Do not forget to rate our Velmora game in Google Play.",
-    "Share our game with your friends in order to support us.",
-    nullptr,  // the contact address, below
-    "To get instant news about our game, subscribe to our Youtube channel.",
-    "Try other funny and free Qarvo games from Play Store.",
-};
+constexpr int kTips = 8;  // "ticker.tip1" ... "ticker.tip8", in every language
 
 }  // namespace
 
@@ -44,7 +29,9 @@ void kayanYazı::start() {
     kayanYazıBaşla();
 }
 
-bool kayanYazı::turkish() const { return gameController->sceneNo == 0; }
+std::string kayanYazı::text(std::string_view key, texts::Values values) const {
+    return texts::text(runtime(), gameController->sceneNo, key, values);
+}
 
 void kayanYazı::kayanYazıBaşla() {
     std::int32_t& c = gameController2->kayanYSayaç;
@@ -53,20 +40,14 @@ void kayanYazı::kayanYazıBaşla() {
     if (c == 1 && gameController2->dünKayİs.empty()) c = 2;  // nobody won yesterday: no empty name
     if (c == 0) {
         c = 1;
-        kayanYazıMain->text =
-            turkish() ? "Aramıza hoşgeldin <color=lime>" + p.userNameKayıt +
-                            "</color>! Bugüne kadar hazırlanmış en kapsamlı ve en kaliteli <color=red>Tebrun</color> "
-                            "oyunundasın, iyi eğlenceler..."
-                      : "Welcome to the best Velmora game!";
+        kayanYazıMain->text = text("ticker.welcome", {{"name", p.userNameKayıt}});
         invoke(&kayanYazı::kayanYazıYoket, kWelcomeSeconds);
     } else if (c == 1) {
         c = 2;
         kayanYazıİsim =
             "<color=lime><size=27>" + others::othersText(gameController2->dünKayİs, kName) + "</size> </color>";
         kayanYazıBaşarı.clear();
-        kayanYazıMain->text =
-            kayanYazıİsim + (turkish() ? " Tebrun bilgi yarışmamızda dünün birincisi oldu. Tebrik ederiz... "
-                                       : " has been yesterday's leader of Velmora game. Congratulations!");
+        kayanYazıMain->text = kayanYazıİsim + text("ticker.yesterday");
         invoke(&kayanYazı::kayanYazıYoket, kYesterdaySeconds);
     } else if (c == 2) {
         c = 3;
@@ -92,12 +73,9 @@ void kayanYazı::bestPlayer(const backend::LeaderboardDataResponse& reply) {
     }
     for (const backend::LeaderboardEntry& e : reply.data) {
         kayanYazıİsim.clear();
-        kayanYazıBaşarı = others::othersText(e.displayName, kName) + " (" + boards::valueText(e.values, "p") + " Puan)";
-        kayanYazıMain->text =
-            turkish() ? " Tebrun bilgi yarışmamızın bugüne kadarki en iyi oyuncusu: <color=lime><size=26>" +
-                            kayanYazıBaşarı + "</size> </color>"
-                      : "                  The best player of our Velmora quiz game is: <color=lime><size=26>" +
-                            kayanYazıBaşarı + "</size> </color>";
+        kayanYazıBaşarı = others::othersText(e.displayName, kName) + " (" + boards::valueText(e.values, "p") +
+                          text("ticker.bestPoints");
+        kayanYazıMain->text = text("ticker.best", {{"best", kayanYazıBaşarı}});
         invoke(&kayanYazı::kayanYazıYoket, kQuerySeconds);
     }
 }
@@ -118,10 +96,7 @@ void kayanYazı::latestMessage(const backend::LeaderboardDataResponse& reply) {
                         "</size> </color>";
         kayanYazıBaşarı = "<color=lime><size=26>" +
                           others::othersText(e.values.getString("bas").value_or(""), kMessage) + "</size> </color>";
-        kayanYazıMain->text = kayanYazıİsim +
-                              (turkish() ? " az önce Tebrun bilgi yarışmamızda yeni bir başarı elde etti: "
-                                         : " has just been able to reach a new lvl in our Velmora game: ") +
-                              kayanYazıBaşarı;
+        kayanYazıMain->text = kayanYazıİsim + text("ticker.message") + kayanYazıBaşarı;
         if (kayanYazıİsim == p.sonAd && kayanYazıBaşarı == p.sonBaşarı) {
             sabitYazı();  // shown before: a tip instead
             continue;
@@ -137,16 +112,8 @@ void kayanYazı::sabitYazı() {
     gameController2->kayanYSayaç += 1;
     kayanYazıİsim.clear();
     kayanYazıBaşarı.clear();
-    auto& random = runtime().random();
-    if (turkish()) {
-        const int n = std::clamp(random.range(1, 9), 1, 8);
-        kayanYazıMain->text = n == 3 ? contactEmail + " adresinden bize soru, görüş ve önerilerinizi iletebilirsiniz."
-                                     : kTurkishTips[n - 1];
-    } else {
-        const int n = std::clamp(random.range(1, 6), 1, 5);
-        kayanYazıMain->text =
-            n == 3 ? "You can send us all your opinions and suggestions to " + contactEmail : kEnglishTips[n - 1];
-    }
+    const int n = std::clamp(runtime().random().range(1, kTips + 1), 1, kTips);
+    kayanYazıMain->text = text("ticker.tip" + std::to_string(n), {{"email", contactEmail}});
     invoke(&kayanYazı::kayanYazıYoket, kQuerySeconds);
 }
 

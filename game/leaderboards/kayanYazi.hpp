@@ -12,13 +12,15 @@
 //            or, when it was shown here before, a tip (the counter goes up by one)
 //   above 6  starts again at 1; negative: nothing
 //
-// Turkish texts for sceneNo 0, English ones for every other language. Names and messages of
-// other players are put in with their size tags clamped (others::othersText).
+// Every text in the screen's language, from its catalog; a tip (one of eight) speaks of the game
+// itself, not of a store. Names and messages of other players are put in with their size tags
+// clamped (others::othersText).
 #include <string>
 
 #include "engine/Component.hpp"
 #include "engine/Ref.hpp"
 #include "engine/Widgets.hpp"
+#include "game/Texts.hpp"
 #include "platform/backend/Messages.hpp"
 
 class OyunPanelManager;
@@ -43,7 +45,8 @@ public:
     void kayanYazıYoket();  // places the next copy and removes this one
 
 private:
-    [[nodiscard]] bool turkish() const;
+    // The text of a catalog key in the screen's language.
+    [[nodiscard]] std::string text(std::string_view key, texts::Values values = {}) const;
     void bestPlayer(const backend::LeaderboardDataResponse& reply);
     void latestMessage(const backend::LeaderboardDataResponse& reply);
 };

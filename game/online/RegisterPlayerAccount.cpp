@@ -42,7 +42,7 @@ namespace {
 // Showing a warning: its text in the screen's language, the panel shown. The panel's opening
 // clip also brings it back from the end of its closing one.
 void showWarning(RegisterPlayer& p, Warning w) {
-    if (p.uyarıText) p.uyarıText->text = std::string(online::warningText(w, p.sceneNo));
+    if (p.uyarıText) p.uyarıText->text = online::warningText(p.runtime(), w, p.sceneNo);
     show(p.uyarı, true);
     if (p.uyarı) p.uyarı->play("AçılButon");
 }

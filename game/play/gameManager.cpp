@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "game/Texts.hpp"
 #include "game/Widgets.hpp"
 #include "game/backend/gsmanager.hpp"
 #include "game/play/DailySet.hpp"
@@ -50,13 +51,6 @@ using widgets::play;
 engine::ObjectRef rowObject(const engine::ObjectRef& cell0) {
     if (!cell0) return {};
     return cell0->parent();
-}
-
-// Label of the next puzzle of the level path (n) or of the five-puzzle series (k).
-std::string nextPuzzleLabel(int language, int n, const char* turkishSuffix) {
-    if (language == 1) return "Question " + std::to_string(n);
-    if (language == 2) return "Pregunta " + std::to_string(n);
-    return std::to_string(n) + turkishSuffix;
 }
 
 // The player's rank on a board as shown: "12." or "0" without an entry.
@@ -370,7 +364,8 @@ void gameManager::levelAçılText() {
     if (!player) return;
     show(Açıl1, true);
     show(Açıl2, false);
-    setText(açılT1, (player->sceneNo == 2 ? "Nivel " : "Level ") + std::to_string(player->currentLevel));
+    setText(açılT1,
+            texts::text(runtime(), player->sceneNo, "level.title", {{"level", std::to_string(player->currentLevel)}}));
     setText(levelText, "");  // the five-puzzle series' puzzle number is not the level's
     play(Açıl1, "LevelAçılKapan");
 }
@@ -465,7 +460,8 @@ void gameManager::hit() {
                 if (leveller)
                     if (auto lm = leveller->getComponent<levelManager>()) lm->leveliAçDevam();
                 setText(tebrikDevamText,
-                        nextPuzzleLabel(player->sceneNo, player->soruSayıIndM - player->soruSayıInd + 1, ". soru"));
+                        texts::text(runtime(), player->sceneNo, "board.nextPuzzle",
+                                    {{"n", std::to_string(player->soruSayıIndM - player->soruSayıInd + 1)}}));
                 show(tebrikDevamPanel, true);
                 later(&gameManager::tebrikDevam, kNextPanelSeconds);
             }
@@ -566,7 +562,8 @@ void gameManager::fiveSeriesHit() {
     }
     setText(beşSoruTexts[0], std::to_string(points));
     setText(beşSoruTexts[1], std::to_string(beşSoruPuan));
-    setText(beşSoruTexts[2], nextPuzzleLabel(player->sceneNo, player->kaçıncıSoru, ". Soru"));
+    setText(beşSoruTexts[2], texts::text(runtime(), player->sceneNo, "board.nextSeriesPuzzle",
+                                         {{"n", std::to_string(player->kaçıncıSoru)}}));
     for (auto& g : beşSoruGos) show(g, false);
     show(beşSoruGos[0], true);
     showDistanceRow(false);
@@ -597,7 +594,8 @@ void gameManager::fiveSeriesTimeUp() {
     if (player->kaçıncıSoru == 6) {
         beşSoruSonn();
     } else {
-        setText(beşSoruTexts[2], nextPuzzleLabel(player->sceneNo, player->kaçıncıSoru, ". Soru"));
+        setText(beşSoruTexts[2], texts::text(runtime(), player->sceneNo, "board.nextSeriesPuzzle",
+                                             {{"n", std::to_string(player->kaçıncıSoru)}}));
         show(beşSoruDevam, true);
         temizle();
         later(&gameManager::beşSoruDevamm, kNextPanelSeconds);

@@ -1,6 +1,8 @@
 #include "game/play/ilkYarisManager.hpp"
 
 #include "base/FloatText.hpp"
+#include "engine/Runtime.hpp"
+#include "game/Texts.hpp"
 #include "game/play/Soal.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 
@@ -15,10 +17,11 @@ void ilkYarışManager::update() {
     Soal* s = gameController.get();
     RegisterPlayer* p = gameController2.get();
     if (s == nullptr || p == nullptr) return;
-    const bool turkish = p->sceneNo != 1 && p->sceneNo != 2;
     const std::string seconds = shortest(s->bölümZamanı);
-    if (t2) t2->text = turkish ? std::to_string(s->levelNo) + ". soru" : "Question " + std::to_string(s->levelNo);
-    if (tz) tz->text = seconds + (turkish ? " Saniye." : " Second.");
+    if (t2) t2->text = texts::text(runtime(), p->sceneNo, "answer.questionNo", {{"n", std::to_string(s->levelNo)}});
+    if (tz)
+        tz->text = texts::plural(runtime(), p->sceneNo, "answer.seconds", s->bölümZamanı == 1.0F ? 1 : 2,
+                                 {{"seconds", seconds}});
     if (tp) tp->text = std::to_string(s->score);
     if (topPuan) topPuan->text = std::to_string(p->puan);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The round's information card, every frame: the question number, the answer time, the prize of
-// the question and the series' points. Turkish screens write "3. soru" and "30 Saniye."; the
-// others "Question 3" and "30 Second.".
+// the question and the series' points, in the screen's language ("3. soru" and "30 Saniye.",
+// "Question 3" and "30 seconds.").
 #include <string>
 
 #include "engine/Component.hpp"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Runtime.hpp"
+#include "game/Texts.hpp"
 #include "game/play/GameType.hpp"
 #include "game/play/LevelData.hpp"
 #include "game/play/Soal.hpp"
@@ -61,26 +62,15 @@ void levelManager::leveliAç() {
     player.lvlTime = static_cast<float>(süreInd);
     player.soruSayıIndM = soruSayısıInd;
 
-    const std::string c = soruSayısıInd >= 2 ? std::to_string(soruSayısıInd) : std::string{};
+    // The count is always written: one puzzle reads "1 question in 90 seconds." (and Turkish has no
+    // double space where it stood empty).
     const std::string s = std::to_string(süreInd);
-    const std::string L = std::to_string(LevelIndex);
-    switch (player.sceneNo) {
-        case 1:
-            levelText1->text = "Level " + L;
-            levelText11->text = "Level " + L;
-            levelText2->text = c + " question in " + s + " seconds.";
-            break;
-        case 2:
-            levelText1->text = "Nivel " + L;
-            levelText11->text = "Nivel " + L;
-            levelText2->text = c + " pregunta en " + s + " segundos.";
-            break;
-        default:
-            levelText1->text = "Level " + L;
-            levelText11->text = "Level " + L;
-            levelText2->text = s + " saniye içerisinde " + c + " sorunun";
-            break;
-    }
+    const std::string title =
+        texts::text(runtime(), player.sceneNo, "level.title", {{"level", std::to_string(LevelIndex)}});
+    levelText1->text = title;
+    levelText11->text = title;
+    levelText2->text = texts::plural(runtime(), player.sceneNo, "level.questions", soruSayısıInd,
+                                     {{"count", std::to_string(soruSayısıInd)}, {"seconds", s}});
 
     levelPanel->setActive(true);
     leveliAçAnim();

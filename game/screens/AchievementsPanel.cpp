@@ -53,10 +53,10 @@ AchievementsPanel buildAchievements(PanelContext& ctx) {
     for (int i = 0; i < achievements::kDailyRewards; ++i) daily.push_back(item(rt, *p.views[0], i, dailyCaptions[i]));
     for (std::size_t i = 0; i < achievements::kLevelsFinished.size(); ++i)
         levels.push_back(item(rt, *p.views[1], static_cast<int>(i),
-                              achievements::levelsText(lang, achievements::kLevelsFinished[i])));
+                              achievements::levelsText(rt, lang, achievements::kLevelsFinished[i])));
     for (std::size_t i = 0; i < achievements::kPoints.size(); ++i)
         points.push_back(
-            item(rt, *p.views[2], static_cast<int>(i), achievements::pointsText(lang, achievements::kPoints[i])));
+            item(rt, *p.views[2], static_cast<int>(i), achievements::pointsText(rt, lang, achievements::kPoints[i])));
     std::vector<engine::Ref<engine::Text>> rankCaptions;
     for (int rank = 1; rank <= achievements::kStarRanks; ++rank) {
         std::string caption;

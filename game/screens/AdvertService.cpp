@@ -20,7 +20,7 @@ AdvertService buildAdvertService(PanelContext& ctx) {
     rule.everyLevels = ctx.config.adverts.interstitialEveryLevels;
     a.rule = &rule;
     a.watch = &adverts.addComponent<RewardedVideoWatch>();
-    const AdvertCaptions& ac = advertCaptions(ctx.lang);
+    const AdvertCaptions& ac = advertCaptions(ctx.rt, ctx.lang);
     a.noAdvert = ctx.config.adverts.shown ? ac.notReady : ac.advertsOff;
     return a;
 }

@@ -46,7 +46,7 @@ void AnswerJoker::use() {
 AnswerAdverts buildAnswerAdverts(PanelContext& ctx, const LadderPanel& ladder, const QuestionPanel& question,
                                  AnswerDialogs& dialogs) {
     auto& rt = ctx.rt;
-    const AdvertCaptions& ac = advertCaptions(ctx.lang);
+    const AdvertCaptions& ac = advertCaptions(ctx.rt, ctx.lang);
     AnswerAdverts a;
     a.service = buildAdvertService(ctx);
 

@@ -1,7 +1,7 @@
 #pragma once
-// Layout texts of the answer-choice round's screen ("dörtlü") and of "üçlü", one table per
-// language keyed by field, as Captions.hpp does for the main screens (a missing text does not
-// build). The texts the round's components write at run time come from the components.
+// Layout texts of the answer-choice round's screen ("dörtlü") and of "üçlü", read from the
+// catalogs as Captions.hpp says for the main screens. The texts the round's components write at run time come from the
+// components.
 #include "game/screens/Captions.hpp"
 
 namespace screens {
@@ -40,114 +40,43 @@ struct AnswerCaptions {
     Caption moreGames;
 };
 
-inline constexpr AnswerCaptions kAnswerTurkish{
-    .ladderTitle = "Ödül basamakları",
-    .play = "▶ Oyna",
-    .menu = "Menü",
-    .points = "Puan",
-    .prize = "Ödül",
-    .target = "HEDEF",
-    .correct = "✔ Doğru!",
-    .wrong = "✖ Yanlış!",
-    .wrongTitle = "Yanlış cevap",
-    .secondChanceLine = "Kısa bir reklam izle, bir kez ikinci şans kazan.",
-    .useSecondChance = "▶ İzle: ikinci şans",
-    .finish = "Oyunu bitir",
-    .secondChanceTitle = "İkinci şans",
-    .secondChanceUsed = "Kullanılan hak:",
-    .secondChanceNext = "Aynı basamakta yeni bir soru.",
-    .carryOn = "Devam",
-    .gameOver = "Oyun bitti",
-    .wrongAnswer = "Yanlış cevap",
-    .timeOver = "Süre doldu",
-    .playAgain = "Yeniden oyna",
-    .finalTitle = "Tebrikler!",
-    .finalLine = "16 sorunun hepsini bildin.",
-    .rate = "★ Puan ver",
-    .paused = "Durduruldu",
-    .resume = "Devam",
-    .effects = "Efekt",
-    .music = "Müzik",
-    .threeTitle = "Üçlü",
-    .threeLine = "Üç şıklı cevap turunun ekranı. Bu sürümde sorusu yok: dört şıklı tur Dörtlü'de.",
-    .toFour = "Dörtlü",
-    .moreGames = "Diğer oyunlarımız",
-};
+// Every field and the catalog key it is read from ("answer." + the field's name).
+inline constexpr std::pair<std::string_view, Caption AnswerCaptions::*> kAnswerCaptionsKeys[] = {
+    {"answer.ladderTitle", &AnswerCaptions::ladderTitle},
+    {"answer.play", &AnswerCaptions::play},
+    {"answer.menu", &AnswerCaptions::menu},
+    {"answer.points", &AnswerCaptions::points},
+    {"answer.prize", &AnswerCaptions::prize},
+    {"answer.target", &AnswerCaptions::target},
+    {"answer.correct", &AnswerCaptions::correct},
+    {"answer.wrong", &AnswerCaptions::wrong},
+    {"answer.wrongTitle", &AnswerCaptions::wrongTitle},
+    {"answer.secondChanceLine", &AnswerCaptions::secondChanceLine},
+    {"answer.useSecondChance", &AnswerCaptions::useSecondChance},
+    {"answer.finish", &AnswerCaptions::finish},
+    {"answer.secondChanceTitle", &AnswerCaptions::secondChanceTitle},
+    {"answer.secondChanceUsed", &AnswerCaptions::secondChanceUsed},
+    {"answer.secondChanceNext", &AnswerCaptions::secondChanceNext},
+    {"answer.carryOn", &AnswerCaptions::carryOn},
+    {"answer.gameOver", &AnswerCaptions::gameOver},
+    {"answer.wrongAnswer", &AnswerCaptions::wrongAnswer},
+    {"answer.timeOver", &AnswerCaptions::timeOver},
+    {"answer.playAgain", &AnswerCaptions::playAgain},
+    {"answer.finalTitle", &AnswerCaptions::finalTitle},
+    {"answer.finalLine", &AnswerCaptions::finalLine},
+    {"answer.rate", &AnswerCaptions::rate},
+    {"answer.paused", &AnswerCaptions::paused},
+    {"answer.resume", &AnswerCaptions::resume},
+    {"answer.effects", &AnswerCaptions::effects},
+    {"answer.music", &AnswerCaptions::music},
+    {"answer.threeTitle", &AnswerCaptions::threeTitle},
+    {"answer.threeLine", &AnswerCaptions::threeLine},
+    {"answer.toFour", &AnswerCaptions::toFour},
+    {"answer.moreGames", &AnswerCaptions::moreGames}};
+static_assert(sizeof(kAnswerCaptionsKeys) / sizeof(kAnswerCaptionsKeys[0]) * sizeof(Caption) == sizeof(AnswerCaptions),
+              "every field of AnswerCaptions has its catalog key");
 
-inline constexpr AnswerCaptions kAnswerEnglish{
-    .ladderTitle = "Prize ladder",
-    .play = "▶ Play",
-    .menu = "Menu",
-    .points = "Points",
-    .prize = "Prize",
-    .target = "TARGET",
-    .correct = "✔ Correct!",
-    .wrong = "✖ Wrong!",
-    .wrongTitle = "Wrong answer",
-    .secondChanceLine = "Watch a short advert for your one second chance.",
-    .useSecondChance = "▶ Watch and retry",
-    .finish = "End the game",
-    .secondChanceTitle = "Second chance",
-    .secondChanceUsed = "Chances used:",
-    .secondChanceNext = "A new question on the same step.",
-    .carryOn = "Continue",
-    .gameOver = "Game over",
-    .wrongAnswer = "Wrong answer",
-    .timeOver = "Time is up",
-    .playAgain = "Play again",
-    .finalTitle = "Congratulations!",
-    .finalLine = "You answered all 16 questions.",
-    .rate = "★ Rate the game",
-    .paused = "Paused",
-    .resume = "Resume",
-    .effects = "Effects",
-    .music = "Music",
-    .threeTitle = "Üçlü",
-    .threeLine =
-        "The screen of the three-choice round. It has no questions in this version: the four-choice "
-        "round is Dörtlü.",
-    .toFour = "Dörtlü",
-    .moreGames = "More of our games",
-};
-
-inline constexpr AnswerCaptions kAnswerSpanish{
-    .ladderTitle = "Escalera de premios",
-    .play = "▶ Jugar",
-    .menu = "Menú",
-    .points = "Puntos",
-    .prize = "Premio",
-    .target = "OBJETIVO",
-    .correct = "✔ ¡Correcto!",
-    .wrong = "✖ ¡Incorrecto!",
-    .wrongTitle = "Respuesta incorrecta",
-    .secondChanceLine = "Mira un anuncio corto para tu única segunda oportunidad.",
-    .useSecondChance = "▶ Ver y reintentar",
-    .finish = "Terminar",
-    .secondChanceTitle = "Segunda oportunidad",
-    .secondChanceUsed = "Usadas:",
-    .secondChanceNext = "Una pregunta nueva en el mismo escalón.",
-    .carryOn = "Seguir",
-    .gameOver = "Fin del juego",
-    .wrongAnswer = "Respuesta incorrecta",
-    .timeOver = "Se acabó el tiempo",
-    .playAgain = "Jugar otra vez",
-    .finalTitle = "¡Enhorabuena!",
-    .finalLine = "Acertaste las 16 preguntas.",
-    .rate = "★ Valora el juego",
-    .paused = "En pausa",
-    .resume = "Seguir",
-    .effects = "Efectos",
-    .music = "Música",
-    .threeTitle = "Üçlü",
-    .threeLine =
-        "La pantalla de la ronda de tres opciones. En esta versión no tiene preguntas: la ronda de cuatro "
-        "opciones es Dörtlü.",
-    .toFour = "Dörtlü",
-    .moreGames = "Más juegos nuestros",
-};
-
-inline constexpr const AnswerCaptions& answerCaptions(Lang lang) {
-    return lang == Lang::En ? kAnswerEnglish : lang == Lang::Es ? kAnswerSpanish : kAnswerTurkish;
-}
+// The texts in the screen's language, read from its catalog (views into the runtime's catalog).
+AnswerCaptions answerCaptions(engine::Runtime& rt, Lang lang);
 
 }  // namespace screens

@@ -109,7 +109,7 @@ AnswerDialogs buildAnswerDialogs(PanelContext& ctx, const AnswerCaptions& ac) {
     engine::Slider* effects = slider("sliderSes", ac.effects, 110);
     engine::Slider* music = slider("sliderMus", ac.music, 220);
     // The start offer's switch: on while the offer comes at the start of a series.
-    label(rt, pause.card, "startOfferCaption", Rect{50, 336, 400, 70}, advertCaptions(ctx.lang).startOffer, 30,
+    label(rt, pause.card, "startOfferCaption", Rect{50, 336, 400, 70}, advertCaptions(ctx.rt, ctx.lang).startOffer, 30,
           kInkSoft, true, TextAlign::Left);
     d.offerSwitch =
         button(ctx.rt, pause.card, "GirişReklam", Rect{440, 336, 130, 70}, "", kSoft, kInk, 30, "pill").gameObject();

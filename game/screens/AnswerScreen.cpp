@@ -99,8 +99,9 @@ int questionFile(int step) {
 AnswerScreenPanels buildAnswerPanels(engine::Runtime& rt, Lang lang, const Config& config) {
     AnswerScreenPanels p;
     p.partners = buildPartners(rt, lang, config);
-    PanelContext ctx{rt, lang, captions(lang), config, p.partners};
-    const AnswerCaptions& ac = answerCaptions(lang);
+    const Captions cap = captions(rt, lang);
+    PanelContext ctx{rt, lang, cap, config, p.partners};
+    const AnswerCaptions& ac = answerCaptions(rt, lang);
     p.audio = buildAudioSources(ctx);
     p.ladder = buildLadder(ctx, ac);
     p.question = buildQuestion(ctx, ac);
@@ -259,7 +260,7 @@ void composeAnswerScreen(engine::Runtime& rt, AnswerScreenPanels& p, Lang lang) 
     engine::Ref<ikinciŞansAl> chanceDay = p.adverts.chanceDay;
     engine::Ref<ikincişansPanelManager> closeOffer = p.adverts.chanceClose;
     engine::Ref<engine::Text> chanceStatus = d.offerStatus;
-    const std::string notReady(p.adverts.service.noAdvert), skipped(advertCaptions(lang).skipped);
+    const std::string notReady(p.adverts.service.noAdvert), skipped(advertCaptions(rt, lang).skipped);
     onClick(d.offerUse, [=] {
         chanceStatus->text.clear();
         RewardedVideoWatch::Outcome outcome;

@@ -99,7 +99,7 @@ void HouseAdvertStage::end(bool watchedToEnd) {
 HouseAdvertPanel buildHouseAdvert(PanelContext& ctx) {
     auto& rt = ctx.rt;
     const Captions& cap = ctx.cap;
-    const AdvertCaptions& ac = advertCaptions(ctx.lang);
+    const AdvertCaptions& ac = advertCaptions(ctx.rt, ctx.lang);
     HouseAdvertPanel p;
 
     GameObject& root = image(rt, nullptr, "houseAdvert", Rect{0, 0, 720, 1280}, kCurtain, "");

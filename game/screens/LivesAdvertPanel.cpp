@@ -55,7 +55,7 @@ LivesAdvertPanel buildLivesAdverts(PanelContext& ctx, const AdvertService& adver
                                    const MenuPanel& menu) {
     auto& rt = ctx.rt;
     const Captions& cap = ctx.cap;
-    const AdvertCaptions& ac = advertCaptions(ctx.lang);
+    const AdvertCaptions& ac = advertCaptions(ctx.rt, ctx.lang);
     LivesAdvertPanel p;
 
     // The menu's two advert controls: "+" at the lives, the daily gift beside the settings.

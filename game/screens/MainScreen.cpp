@@ -50,7 +50,8 @@ using engine::ObjectRef;
 MainPanels buildMainPanels(engine::Runtime& rt, Lang lang, const Config& config) {
     MainPanels p;
     p.partners = buildPartners(rt, lang, config);
-    PanelContext ctx{rt, lang, captions(lang), config, p.partners};
+    const Captions cap = captions(rt, lang);
+    PanelContext ctx{rt, lang, cap, config, p.partners};
     p.adverts = buildAdvertService(ctx);
     p.audio = buildAudioSources(ctx);
     p.board = buildBoard(ctx, p.audio);

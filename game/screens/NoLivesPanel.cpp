@@ -13,7 +13,7 @@ using namespace style;
 NoLivesPanel buildNoLives(PanelContext& ctx) {
     auto& rt = ctx.rt;
     const Captions& cap = ctx.cap;
-    const AdvertCaptions& ac = advertCaptions(ctx.lang);
+    const AdvertCaptions& ac = advertCaptions(ctx.rt, ctx.lang);
     NoLivesPanel p;
     Dialog d = screenDialog(ctx, "hakYokPanel", 330, 620);
     p.root = d.layer;

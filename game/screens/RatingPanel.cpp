@@ -30,7 +30,7 @@ void countWhenShown(PanelContext& ctx, const std::vector<engine::ObjectRef>& pan
 RatingPanel buildRating(PanelContext& ctx) {
     auto& rt = ctx.rt;
     const Captions& cap = ctx.cap;
-    const AdvertCaptions& ac = advertCaptions(ctx.lang);
+    const AdvertCaptions& ac = advertCaptions(ctx.rt, ctx.lang);
     RatingPanel p;
 
     Dialog prompt = screenDialog(ctx, "puanla", 380, 500);

@@ -14,7 +14,7 @@ using namespace style;
 
 void buildThreeScreen(engine::Runtime& rt, Lang lang, const Config& config) {
     engine::Runtime::BuildScope scope(rt);
-    const AnswerCaptions& ac = answerCaptions(lang);
+    const AnswerCaptions& ac = answerCaptions(rt, lang);
     GameObject& root = page(rt, "üçlü");
     label(rt, &root, "title", Rect{0, 300, 720, 130}, ac.threeTitle, 110, kGold, true);
     GameObject& card = image(rt, &root, "card", Rect{60, 470, 600, 260}, kGlass, "round:36");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Texts.hpp"
 #include "game/play/Soal.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 
@@ -11,7 +12,9 @@ void sonPuan::start() {
 }
 
 void sonPuan::update() {
-    if (sonP && player_) sonP->text = "Puanın: <color=cyan>" + std::to_string(player_->puan) + "</color>";
+    if (sonP && player_)
+        sonP->text =
+            texts::text(runtime(), player_->sceneNo, "answer.yourPoints", {{"points", std::to_string(player_->puan)}});
 }
 
 void sonPuan::slide() {

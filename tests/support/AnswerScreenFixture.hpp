@@ -25,6 +25,7 @@
 #include "platform/ads/HouseAdvertClient.hpp"
 #include "platform/backend/Client.hpp"
 #include "platform/backend/FakeTransport.hpp"
+#include "tests/support/Catalogs.hpp"
 #include "tests/support/ScreenFixture.hpp"
 #include "tests/support/ScriptedRandom.hpp"
 #include "tests/support/TempDir.hpp"
@@ -47,6 +48,7 @@ public:
     explicit AnswerScreen(screens::Lang lang = screens::Lang::Tr, bool answerBackend = true) {
         logs = &rt.setLogSink(std::make_unique<engine::MemoryLogSink>());
         texts = &rt.setTextResources(std::make_unique<engine::MemoryTextResources>());
+        test::putShippedCatalogs(*texts);
         rt.setDataFolder(std::make_unique<engine::FixedDataFolder>(dataFolder.path()));
         random = &rt.setRandom(std::make_unique<ScriptedRandom>());
         backend::ClientSettings settings;

@@ -59,6 +59,7 @@
 #include "platform/ads/HouseAdvertClient.hpp"
 #include "platform/backend/Client.hpp"
 #include "platform/backend/FakeTransport.hpp"
+#include "tests/support/Catalogs.hpp"
 #include "tests/support/ScriptedRandom.hpp"
 #include "tests/support/TempDir.hpp"
 
@@ -146,6 +147,7 @@ public:
     explicit Screen(ScreenOptions options = {}) {
         logs = &rt.setLogSink(std::make_unique<engine::MemoryLogSink>());
         texts = &rt.setTextResources(std::make_unique<engine::MemoryTextResources>());
+        test::putShippedCatalogs(*texts);
         rt.setDataFolder(std::make_unique<engine::FixedDataFolder>(options.dataFolder.empty() ? dataFolder.path()
                                                                                               : options.dataFolder));
         web = &rt.setWebTransfer(std::make_unique<engine::FakeWebTransfer>());

@@ -146,7 +146,7 @@ TEST(NoLivesAdvert, ALoadThatFailedLeavesThePlayerOnThePanelWithAClearTextAndAsk
     s.press("hakYokPanel/card/watch");
     s.drive.frames(2);
     EXPECT_TRUE(s.visible("hakYokPanel"));
-    EXPECT_EQ(s.text("hakYokPanel/card/status"), std::string(screens::kAdvertTurkish.notReady));
+    EXPECT_EQ(s.text("hakYokPanel/card/status"), std::string(test::shipped("tr", "advert.notReady")));
     EXPECT_EQ(s.player->hak, 0);
     EXPECT_TRUE(addPre(s).empty());
     EXPECT_TRUE(s.adverts->shown().empty());
@@ -177,7 +177,7 @@ TEST(NoLivesAdvert, APlayerWithoutAdvertsIsToldSoAndPointedToPractice) {
     s.press("hakYokPanel/card/watch");
     s.drive.frames(2);
     EXPECT_TRUE(s.visible("hakYokPanel"));
-    EXPECT_EQ(s.text("hakYokPanel/card/status"), std::string(screens::kAdvertEnglish.advertsOff));
+    EXPECT_EQ(s.text("hakYokPanel/card/status"), std::string(test::shipped("en", "advert.advertsOff")));
     EXPECT_EQ(s.player->hak, 0);
     EXPECT_TRUE(s.adverts->shown().empty());
 }
@@ -198,21 +198,21 @@ TEST(NoLivesAdvert, TheCardPlaysInRealTimeAndASkippedVideoPaysNothing) {
     EXPECT_TRUE(s.visible("houseAdvert"));
     s.drive.advance(0.2);
     ASSERT_TRUE(s.visible("houseAdvert/skip"));
-    EXPECT_EQ(s.text("houseAdvert/skip/caption"), std::string(screens::kAdvertTurkish.skip));
+    EXPECT_EQ(s.text("houseAdvert/skip/caption"), std::string(test::shipped("tr", "advert.skip")));
     s.press("houseAdvert/skip");
     s.drive.frames(1);
     EXPECT_FALSE(s.visible("houseAdvert"));
     EXPECT_EQ(s.player->hak, 0);
     EXPECT_TRUE(addPre(s).empty());
     EXPECT_TRUE(s.visible("hakYokPanel"));
-    EXPECT_EQ(s.text("hakYokPanel/card/status"), std::string(screens::kAdvertTurkish.skipped));
+    EXPECT_EQ(s.text("hakYokPanel/card/status"), std::string(test::shipped("tr", "advert.skipped")));
 
     // The next video, watched to its end: the close control, then the lives.
     s.drive.frames(1);
     s.press("hakYokPanel/card/watch");
     s.drive.advance(screens::HouseAdvertStage::kSeconds + 0.05);
-    EXPECT_EQ(s.text("houseAdvert/skip/caption"), std::string(screens::kAdvertTurkish.close));
-    EXPECT_EQ(s.text("houseAdvert/note"), std::string(screens::kAdvertTurkish.rewardEarned));
+    EXPECT_EQ(s.text("houseAdvert/skip/caption"), std::string(test::shipped("tr", "advert.close")));
+    EXPECT_EQ(s.text("houseAdvert/note"), std::string(test::shipped("tr", "advert.rewardEarned")));
     s.press("houseAdvert/skip");
     s.drive.frames(1);
     EXPECT_EQ(s.player->hak, 10);
@@ -262,7 +262,7 @@ TEST(DailyGift, OncePerServerDayTheVideosLivesAndAHundredStars) {
 
     // Taken today: the button says so and gives nothing more.
     EXPECT_FALSE(s.pressable("videoReklamÖdülü"));
-    EXPECT_EQ(s.text("menu/videoReklamÖdülü/caption"), std::string(screens::kAdvertTurkish.dailyGiftTaken));
+    EXPECT_EQ(s.text("menu/videoReklamÖdülü/caption"), std::string(test::shipped("tr", "advert.dailyGiftTaken")));
     s.press("videoReklamÖdülü");
     s.drive.frames(2);
     EXPECT_EQ(s.adverts->shown().size(), 1u);
@@ -281,7 +281,7 @@ TEST(DailyGift, WaitsForTheServerDay) {
     s.drive.frames(1);
     EXPECT_EQ(s.player->tarih, 0);
     EXPECT_FALSE(s.pressable("videoReklamÖdülü"));
-    EXPECT_EQ(s.text("menu/videoReklamÖdülü/caption"), std::string(screens::kAdvertTurkish.dailyGift));
+    EXPECT_EQ(s.text("menu/videoReklamÖdülü/caption"), std::string(test::shipped("tr", "advert.dailyGift")));
 }
 
 // ---- interstitials between levels -------------------------------------------------------------------

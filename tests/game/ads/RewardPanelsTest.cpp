@@ -185,10 +185,10 @@ TEST(StartOffer, AnAdvertThatCannotBeShownLeavesTheOfferWithItsReason) {
     s.press("houseAdvert/skip");
     s.drive.frames(2);
     EXPECT_TRUE(s.visible("giriş2xpanel"));
-    EXPECT_EQ(s.text("giriş2xpanel/card/status"), std::string(screens::kAdvertTurkish.skipped));
+    EXPECT_EQ(s.text("giriş2xpanel/card/status"), std::string(test::shipped("tr", "advert.skipped")));
     s.press("giriş2xpanel/card/watch");  // the next load found nothing
     EXPECT_FALSE(s.visible("houseAdvert"));
-    EXPECT_EQ(s.text("giriş2xpanel/card/status"), std::string(screens::kAdvertTurkish.notReady));
+    EXPECT_EQ(s.text("giriş2xpanel/card/status"), std::string(test::shipped("tr", "advert.notReady")));
     EXPECT_FALSE(s.visible("doubledStars"));
 }
 
@@ -227,7 +227,7 @@ TEST(SecondChance, WithoutAnAdvertTheOfferStaysAndSaysWhy) {
     s.drive.advance(1);
     EXPECT_TRUE(s.visible("ikinciŞansPanel"));
     EXPECT_FALSE(s.visible("ikinciŞansPanel1"));
-    EXPECT_EQ(s.text("ikinciŞansPanel/card/status"), std::string(screens::kAdvertTurkish.notReady));
+    EXPECT_EQ(s.text("ikinciŞansPanel/card/status"), std::string(test::shipped("tr", "advert.notReady")));
     EXPECT_TRUE(s.events("dene2").empty()) << "asked only with the advert";
     s.press("ikinciŞansPanel/card/finish");
     EXPECT_TRUE(s.visible("oyunBittiPanel"));

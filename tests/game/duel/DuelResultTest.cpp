@@ -31,9 +31,14 @@ struct Played : Duel {
     }
 };
 
-// The result texts are the same in every language; the panels' titles are the screen's language.
+// The panels' titles and the result sentences are in the screen's language.
 class Results : public ::testing::TestWithParam<int> {
 protected:
+    // The sentence of the screen's language: Turkish, English, Spanish.
+    static std::string inLanguage(const char* tr, const char* en, const char* es) {
+        const char* byLanguage[] = {tr, en, es};
+        return byLanguage[GetParam()];
+    }
     struct Titles {
         const char *won, *lost, *drawn;
     };
@@ -53,7 +58,9 @@ TEST_P(Results, WonByAnExactHit) {
     t.push(backend::ChallengeWonMessage{"ch_1"});
     EXPECT_TRUE(t.shown(t.d.düelloKazan));
     EXPECT_EQ(t.s.text("HesapPanel/düelloKazan/card/title"), titles().won);
-    EXPECT_EQ(Screen::text(t.d.düelloSonuçTexts[0]), "12 saniyede tam sonuca ulaştın!");
+    EXPECT_EQ(Screen::text(t.d.düelloSonuçTexts[0]),
+              inLanguage("12 saniyede tam sonuca ulaştın!", "You hit the target exactly in 12 seconds!",
+                         "¡Llegaste justo al objetivo en 12 segundos!"));
     EXPECT_EQ(Screen::text(t.d.ekpuanlar[1]), "+50 dp");
     EXPECT_EQ(t.p.düelloPuanı, 350);
     EXPECT_EQ(t.s.events("dp").size(), 1u);
@@ -66,23 +73,32 @@ TEST_P(Results, WonByACloseResult) {
     t.s.puzzle({9, 3, 1, 1, 1, 98}, 110);
     ASSERT_TRUE(t.s.playMove(98, 0, 9));  // 107: 3 away
     t.push(backend::ChallengeWonMessage{"ch_1"});
-    EXPECT_EQ(Screen::text(t.d.düelloSonuçTexts[0]), "<color=orange>3</color> yaklaşık sonuç bularak kazandın!");
+    EXPECT_EQ(Screen::text(t.d.düelloSonuçTexts[0]),
+              inLanguage("<color=orange>3</color> yaklaşık sonuç bularak kazandın!",
+                         "You won by coming within <color=orange>3</color> of the target!",
+                         "¡Ganaste quedándote a <color=orange>3</color> del objetivo!"));
 }
 
 TEST_P(Results, LostToAnExactHitAndToACloseResult) {
     struct Case {
         std::int64_t kacY, kacS;
-        const char* sentence;
+        std::string sentence;
     };
-    for (const Case c : {Case{0, 7, "Rakibin 7 saniyede tam sonuca ulaştı!"},
-                         Case{2, 0, "Rakibin <color=orange>2</color> yaklaşık sonuç buldu!"}}) {
+    for (const Case& c :
+         {Case{0, 7,
+               inLanguage("Rakibin 7 saniyede tam sonuca ulaştı!", "Your opponent hit the target exactly in 7 seconds!",
+                          "¡Tu rival llegó justo al objetivo en 7 segundos!")},
+          Case{2, 0,
+               inLanguage("Rakibin <color=orange>2</color> yaklaşık sonuç buldu!",
+                          "Your opponent came within <color=orange>2</color> of the target!",
+                          "¡Tu rival quedó a <color=orange>2</color> del objetivo!")}}) {
         Played t(GetParam(), 300, 450);
         t.push(backend::ChallengeLostMessage{"ch_1", {{"kacY", c.kacY}, {"kacS", c.kacS}}});
         EXPECT_TRUE(t.shown(t.d.düelloKaybet));
         EXPECT_EQ(t.s.text("HesapPanel/düelloKaybet/card/title"), titles().lost);
         EXPECT_EQ(Screen::text(t.d.düelloSonuçTexts[1]), c.sentence);
         EXPECT_EQ(Screen::text(t.d.ekpuanlar[0]), "-60 dp");
-        EXPECT_EQ(Screen::text(t.board.açılT3), "Sonuç yok!");
+        EXPECT_EQ(Screen::text(t.board.açılT3), inLanguage("Sonuç yok!", "No result!", "¡Sin resultado!"));
         EXPECT_EQ(t.p.düelloPuanı, 240);
     }
 }
@@ -92,7 +108,7 @@ TEST_P(Results, LostWithAnOwnCloseResult) {
     t.s.puzzle({9, 3, 1, 1, 1, 98}, 111);
     ASSERT_TRUE(t.s.playMove(98, 0, 9));  // 4 away
     t.push(backend::ChallengeLostMessage{"ch_1", {{"kacY", std::int64_t{1}}, {"kacS", std::int64_t{0}}}});
-    EXPECT_EQ(Screen::text(t.board.açılT3), "4 yaklaşık!");
+    EXPECT_EQ(Screen::text(t.board.açılT3), inLanguage("4 yaklaşık!", "4 off!", "¡A 4!"));
 }
 
 TEST_P(Results, APlayedDrawShowsTheDrawPanelOnly) {

@@ -117,8 +117,9 @@ TEST(InvitationSetting, TextsAndTheOneButtonByLanguageAndSetting) {
         {0, false, "Düello Davetleri: <color=red>Kapalı</color>", "Aç", "Kapat"},
         {1, true, "Duel Invitations: <color=lime>Open</color>", "Open", "Close"},
         {1, false, "Duel Invitations: <color=red>Closed</color>", "Open", "Close"},
-        {2, true, "Düello Davetleri: <color=lime>Abierto</color>", "Abra", "Cierra"},
-        {2, false, "Düello Davetleri: <color=red>Cerrado</color>", "Abra", "Cierra"},
+        // Spanish in Spanish: no Turkish words before the state, buttons in the infinitive.
+        {2, true, "Invitaciones a duelos: <color=lime>Abiertas</color>", "Abrir", "Cerrar"},
+        {2, false, "Invitaciones a duelos: <color=red>Cerradas</color>", "Abrir", "Cerrar"},
     };
     for (const Case& c : cases) {
         Duel t(c.lang);

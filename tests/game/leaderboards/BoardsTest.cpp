@@ -27,14 +27,14 @@ const PanelCase kPanels[] = {
      "p",
      true,
      "buton300",
-     {"100 Saniyede En İyiler", "Bests of 100 Seconds Ch.", "Los mejores de 100 seg."}},
+     {"100 Saniyede En İyiler", "Best of 100 Seconds", "Los mejores de 100 seg."}},
     {"panelAç5s",
      "buton5s",
      "5soru",
      "p",
      true,
      "buton5s",
-     {"5 Soruda En İyiler", "Bests of 5 Question Ch.", "Los mejores de 5 preguntas"}},
+     {"5 Soruda En İyiler", "Best of 5 Puzzles", "Los mejores de 5 preguntas"}},
     {"panelAçBp",
      "başarıButon",
      "bp",
@@ -120,6 +120,8 @@ TEST(BoardPanels, RowsOfAShortBoard) {
 
 // ---- the player's own line ------------------------------------------------------------------------
 
+constexpr const char* kNotRanked = "(not ranked)";
+
 TEST(BoardPanels, OwnLine) {
     struct Case {
         const char* name;
@@ -127,7 +129,7 @@ TEST(BoardPanels, OwnLine) {
         const char* board;
         std::optional<backend::Data> own;
         bool fails;
-        const char* line;   // Text21 afterwards
+        const char* line;   // Text21 afterwards; kNotRanked: the not-ranked line of the language
         const char* value;  // Text22 afterwards
     };
     const Case cases[] = {
@@ -136,9 +138,8 @@ TEST(BoardPanels, OwnLine) {
          backend::Data{{"rank", I{7}}, {"lvl", I{12}}, {"levelPuan", I{140}}}, false, "7. oyuncu", "12"},
         {"ranked without the value", "düelloButon", "dp", backend::Data{{"rank", I{2}}}, false, "2. oyuncu", ""},
         // Without an entry no value stands beside the line (not the one of the board before).
-        {"no entry", "buton5s", "5soru", std::nullopt, false, "Henüz sıralamaya giremediniz.", ""},
-        {"an entry without rank", "buton300", "300sn", backend::Data{{"p", I{5}}}, false,
-         "Henüz sıralamaya giremediniz.", ""},
+        {"no entry", "buton5s", "5soru", std::nullopt, false, kNotRanked, ""},
+        {"an entry without rank", "buton300", "300sn", backend::Data{{"p", I{5}}}, false, kNotRanked, ""},
         {"an error changes nothing", "başarıButon", "bp", std::nullopt, true, "before", "before"},
     };
     for (const auto& c : cases) {
@@ -154,7 +155,11 @@ TEST(BoardPanels, OwnLine) {
             } else {
                 ASSERT_TRUE(b.answerOwn(c.board, c.own));
             }
-            EXPECT_EQ(b.row(21), c.line) << "the name is the player's, not the reply's";
+            // The Turkish line stays as it was; the other screens get theirs in their language.
+            const char* notRanked[] = {"Henüz sıralamaya giremediniz.", "You are not on this board yet.",
+                                       "Aún no estás en esta tabla."};
+            EXPECT_EQ(b.row(21), c.line == kNotRanked ? notRanked[lang] : c.line)
+                << "the name is the player's, not the reply's";
             EXPECT_EQ(b.row(22), c.value);
         }
     }

@@ -49,7 +49,9 @@ struct Ticker : Boards {
 const std::string kYesterdayTr =
     "<color=lime><size=27>dünkü</size> </color> Tebrun bilgi yarışmamızda dünün birincisi oldu. Tebrik ederiz... ";
 const std::string kYesterdayEn =
-    "<color=lime><size=27>dünkü</size> </color> has been yesterday's leader of Velmora game. Congratulations!";
+    "<color=lime><size=27>dünkü</size> </color> was yesterday's leader in Tebrun. Congratulations!";
+const std::string kYesterdayEs =
+    "<color=lime><size=27>dünkü</size> </color> fue el líder de ayer en Tebrun. ¡Enhorabuena!";
 
 TEST(TickerStages, WelcomeAndYesterdaysWinner) {
     struct Case {
@@ -64,11 +66,11 @@ TEST(TickerStages, WelcomeAndYesterdaysWinner) {
          "Aramıza hoşgeldin <color=lime>oyuncu</color>! Bugüne kadar hazırlanmış en kapsamlı ve en kaliteli "
          "<color=red>Tebrun</color> oyunundasın, iyi eğlenceler...",
          22, 1},
-        {1, 0, "Welcome to the best Velmora game!", 22, 1},
-        {2, 0, "Welcome to the best Velmora game!", 22, 1},
+        {1, 0, "Welcome to the best Tebrun game!", 22, 1},
+        {2, 0, "¡Bienvenido al mejor juego de Tebrun!", 22, 1},
         {0, 1, kYesterdayTr, 16, 2},
         {1, 1, kYesterdayEn, 16, 2},
-        {2, 7, kYesterdayEn, 16, 2},  // past 6: from stage 1 again
+        {2, 7, kYesterdayEs, 16, 2},  // past 6: from stage 1 again
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("language " + std::to_string(c.lang) + ", counter " + std::to_string(c.counter));
@@ -82,17 +84,20 @@ TEST(TickerStages, WelcomeAndYesterdaysWinner) {
 }
 
 TEST(TickerStages, TheAllTimeBestPlayer) {
-    for (int lang = 0; lang < 2; ++lang) {
+    const char* const best[] = {
+        " Tebrun bilgi yarışmamızın bugüne kadarki en iyi oyuncusu: <color=lime><size=26>Ali (4500 Puan)</size> "
+        "</color>",
+        "                  The best player of our Tebrun game is: <color=lime><size=26>Ali (4500 Points)</size> "
+        "</color>",
+        "                  El mejor jugador de Tebrun es: <color=lime><size=26>Ali (4500 Puntos)</size> </color>"};
+    for (int lang = 0; lang < 3; ++lang) {
         Ticker t(lang);
         t.place(2);
         EXPECT_EQ(t.m.kayanYSayaç, 3);
         ASSERT_EQ(t.dataQueries("en").size(), 1u);
         EXPECT_EQ(t.dataQueries("en")[0]->as<backend::LeaderboardDataRequest>()->entryCount, 1);
         ASSERT_TRUE(t.answerTop("en", {entry(1, "Ali", {{"p", I{4500}}})}));
-        EXPECT_EQ(t.text(), lang == 0 ? " Tebrun bilgi yarışmamızın bugüne kadarki en iyi oyuncusu: "
-                                        "<color=lime><size=26>Ali (4500 Puan)</size> </color>"
-                                      : "                  The best player of our Velmora quiz game is: "
-                                        "<color=lime><size=26>Ali (4500 Puan)</size> </color>");
+        EXPECT_EQ(t.text(), best[lang]);
         EXPECT_NEAR(t.shownFor(), 20, 0.05);
     }
 }
@@ -129,8 +134,12 @@ TEST(TickerStages, AchievementMessagesNewAndSeenBefore) {
     EXPECT_EQ(t.m.kayanYSayaç, 4);
 }
 
-// The address is the game's setting (assets/links.json), here the fixture's.
-TEST(TickerStages, TipsInBothLanguagesAndTheContactAddress) {
+// The address is the game's setting (assets/links.json), here the fixture's. Every language has
+// the eight tips, in its own words.
+TEST(TickerStages, TipsInEachLanguageAndTheContactAddress) {
+    const char* const contact[] = {"yardim@oyun.example adresinden bize soru, görüş ve önerilerinizi iletebilirsiniz.",
+                                   "You can send us all your opinions and suggestions to yardim@oyun.example",
+                                   "Puedes enviarnos tus opiniones y sugerencias a yardim@oyun.example"};
     for (int lang = 0; lang < 3; ++lang) {
         Ticker t(lang);
         t.s.random->next = {3};
@@ -142,10 +151,37 @@ TEST(TickerStages, TipsInBothLanguagesAndTheContactAddress) {
         ASSERT_TRUE(t.answerTop("msgled",
                                 {entry(1, "x", {{"ad", std::string("x")}, {"bas", std::string("y")}, {"led", I{1}}})}));
         const auto range = t.s.random->asked.back();
-        EXPECT_EQ(range, lang == 0 ? std::make_pair(1, 9) : std::make_pair(1, 6)) << "8 Turkish tips, 5 English";
-        EXPECT_EQ(t.text(), lang == 0 ? "yardim@oyun.example adresinden bize soru, görüş ve önerilerinizi "
-                                        "iletebilirsiniz."
-                                      : "You can send us all your opinions and suggestions to yardim@oyun.example");
+        EXPECT_EQ(range, std::make_pair(1, 9)) << "eight tips in every language";
+        EXPECT_EQ(t.text(), contact[lang]);
+    }
+}
+
+// A tip speaks of this game where it runs: no phone store, no other game's name; and a Spanish
+// screen gets Spanish tips, not the English ones.
+TEST(TickerStages, TipsNameNoStoreAndNoOtherGame) {
+    std::string english[9];
+    for (int lang : {1, 0, 2}) {
+        for (int n = 1; n <= 8; ++n) {
+            SCOPED_TRACE("language " + std::to_string(lang) + ", tip " + std::to_string(n));
+            Ticker t(lang);
+            t.s.random->next = {n};
+            t.place(4);
+            t.msg("x", "y", 1);
+            t.p.sonAd = "<color=lime><size=27>x</size> </color>";
+            t.p.sonBaşarı = "<color=lime><size=26>y</size> </color>";
+            t.s.drive.advance(20.1);
+            ASSERT_TRUE(t.answerTop(
+                "msgled", {entry(1, "x", {{"ad", std::string("x")}, {"bas", std::string("y")}, {"led", I{1}}})}));
+            const std::string tip = t.text();
+            EXPECT_FALSE(tip.empty());
+            EXPECT_EQ(tip.find("ticker."), std::string::npos) << "a key instead of its text";
+            for (const char* word : {"Google Play", "Play Store", "Qarvo", "Velmora"})
+                EXPECT_EQ(tip.find(word), std::string::npos) << tip;
+            if (lang == 1) english[n] = tip;
+            if (lang == 2) {
+                EXPECT_NE(tip, english[n]);
+            }
+        }
     }
 }
 

@@ -129,7 +129,7 @@ TEST(PlayButton, AFailedAutomaticSignInBringsTheStartPanelBackWithTheWarning) {
         EXPECT_TRUE(o.shown("anaPanel"));
         EXPECT_EQ(o.s.clip("anaPanel"), "Sağİç");
         EXPECT_TRUE(o.shown("uyarı"));
-        EXPECT_EQ(o.s.text("uyarıText"), online::warningText(Warning::kLoginFailed, scene));
+        EXPECT_EQ(o.s.text("uyarıText"), online::warningText(o.s.rt, Warning::kLoginFailed, scene));
         EXPECT_TRUE(gsmanager::signedIn().empty());
     }
 }
@@ -189,7 +189,7 @@ TEST(SignUp, TheChecksComeInOrderAndCountUtf16Units) {
             if (c.warning) {
                 EXPECT_TRUE(sent.empty());
                 EXPECT_TRUE(o.shown("uyarı"));
-                EXPECT_EQ(o.s.text("uyarıText"), online::warningText(*c.warning, scene));
+                EXPECT_EQ(o.s.text("uyarıText"), online::warningText(o.s.rt, *c.warning, scene));
             } else {
                 ASSERT_EQ(sent.size(), 1u);
                 const auto* r = sent[0]->as<backend::RegistrationRequest>();
@@ -236,10 +236,12 @@ TEST(SignUp, TheWarningsTexts) {
          "Password is too short, please enter a password of at least 8 characters...",
          "La contraseña es demasiado corta, ingrese una contraseña de al menos 8 caracteres ..."},
     };
+    engine::Runtime rt;  // the shipped catalogs
+    test::putShippedCatalogs(rt.setTextResources(std::make_unique<engine::MemoryTextResources>()));
     for (const auto& c : cases) {
-        EXPECT_EQ(online::warningText(c.warning, 0), c.tr);
-        EXPECT_EQ(online::warningText(c.warning, 1), c.en);
-        EXPECT_EQ(online::warningText(c.warning, 2), c.es);
+        EXPECT_EQ(online::warningText(rt, c.warning, 0), c.tr);
+        EXPECT_EQ(online::warningText(rt, c.warning, 1), c.en);
+        EXPECT_EQ(online::warningText(rt, c.warning, 2), c.es);
     }
 }
 
@@ -253,7 +255,7 @@ TEST(SignUp, AFailedRegistrationWarnsAndKeepsTheFormOpen) {
     o.s.drive.frames(1);
     EXPECT_FALSE(o.shown("baglanPanel"));
     EXPECT_TRUE(o.shown("kayıt"));
-    EXPECT_EQ(o.s.text("uyarıText"), online::warningText(Warning::kRegistrationFailed, 1));
+    EXPECT_EQ(o.s.text("uyarıText"), online::warningText(o.s.rt, Warning::kRegistrationFailed, 1));
 }
 
 TEST(SignUp, ASuccessfulRegistrationSignsInStoresTheAccountAndOpensTheGamePanel) {
@@ -314,7 +316,7 @@ TEST(SignIn, AnEmptyEntrySendsNothingAndWarns) {
         o.p.passwordInput2->text = password;
         o.s.press("İlkGiriş");
         EXPECT_TRUE(o.open(RequestKind::kAuthenticate).empty());
-        EXPECT_EQ(o.s.text("uyarıText"), online::warningText(Warning::kLoginFailed, 2));
+        EXPECT_EQ(o.s.text("uyarıText"), online::warningText(o.s.rt, Warning::kLoginFailed, 2));
         EXPECT_FALSE(o.shown("baglanPanel"));
     }
 }
@@ -331,7 +333,7 @@ TEST(SignIn, AWrongPasswordWarnsAndTheStartPanelStaysHidden) {
     EXPECT_FALSE(o.shown("baglanPanel"));
     EXPECT_FALSE(o.shown("anaPanel"));
     EXPECT_TRUE(o.shown("giriş"));
-    EXPECT_EQ(o.s.text("uyarıText"), online::warningText(Warning::kLoginFailed, 0));
+    EXPECT_EQ(o.s.text("uyarıText"), online::warningText(o.s.rt, Warning::kLoginFailed, 0));
     EXPECT_FALSE(o.fileExists(saves::kCredentialsFile));
 }
 

@@ -222,8 +222,8 @@ TEST(AnswerRound, TheRoundsLabelsFollowTheScreensLanguage) {
         const char* question;
         const char* seconds;
     } cases[] = {{screens::Lang::Tr, "1. soru", "30 Saniye."},
-                 {screens::Lang::En, "Question 1", "30 Second."},
-                 {screens::Lang::Es, "Question 1", "30 Second."}};
+                 {screens::Lang::En, "Question 1", "30 seconds."},
+                 {screens::Lang::Es, "Pregunta 1", "30 segundos."}};
     for (const Case& c : cases) {
         AnswerScreen s(c.lang);
         s.drive.frames(1);

@@ -107,9 +107,9 @@ TEST(Levels, ALevelButtonStartsItsLevelWithTextsInTheScreensLanguage) {
         const char* banner;
     };
     const Case cases[] = {
-        {0, "Level 23", "90 saniye içerisinde 3 sorunun", "Level 23"},
-        {1, "Level 23", "3 question in 90 seconds.", "Level 23"},
-        {2, "Nivel 23", "3 pregunta en 90 segundos.", "Nivel 23"},
+        {0, "Level 23", "90 saniye içerisinde 3 soru", "Level 23"},
+        {1, "Level 23", "3 questions in 90 seconds.", "Level 23"},
+        {2, "Nivel 23", "3 preguntas en 90 segundos.", "Nivel 23"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sceneNo);
@@ -141,13 +141,20 @@ TEST(Levels, ALevelButtonStartsItsLevelWithTextsInTheScreensLanguage) {
     }
 }
 
-TEST(Levels, AOnePuzzleLevelLeavesTheCountOutOfTheTask) {
-    const std::pair<int, const char*> cases[] = {
-        {0, "45 saniye içerisinde  sorunun"}, {1, " question in 45 seconds."}, {2, " pregunta en 45 segundos."}};
-    for (auto [sceneNo, task] : cases) {
+// The count is written for one puzzle too (no " question in 45 seconds.", no Turkish double
+// space), and the noun agrees with it.
+TEST(Levels, TheTaskNamesItsCountInTheRightNumber) {
+    struct Case {
+        int sceneNo, puzzles;
+        const char* task;
+    };
+    const Case cases[] = {{0, 1, "45 saniye içerisinde 1 soru"}, {1, 1, "1 question in 45 seconds."},
+                          {2, 1, "1 pregunta en 45 segundos."},  {0, 2, "45 saniye içerisinde 2 soru"},
+                          {1, 2, "2 questions in 45 seconds."},  {2, 2, "2 preguntas en 45 segundos."}};
+    for (auto [sceneNo, puzzles, task] : cases) {
         support::ScreenOptions o;
         o.sceneNo = sceneNo;
-        o.puzzlesPerLevel = 1;
+        o.puzzlesPerLevel = puzzles;
         o.secondsPerLevel = 45;
         Screen s(o);
         putLevelFiles(s);
@@ -239,7 +246,7 @@ TEST(Levels, TheNextLevelTakesTheSettingsOfItsOwnButton) {
     EXPECT_EQ(s.player->soruSayıIndM, 2);
     EXPECT_FLOAT_EQ(s.player->lvlTime, 45.0f);
     EXPECT_EQ(s.soal->levelNo, 40);
-    EXPECT_EQ(Screen::text(s.levels->levelText2), "45 saniye içerisinde 2 sorunun");
+    EXPECT_EQ(Screen::text(s.levels->levelText2), "45 saniye içerisinde 2 soru");
     EXPECT_TRUE(Screen::shown(s.levels->levelPanel));
     EXPECT_TRUE(doneMark(s, 7));
     EXPECT_FALSE(locked(s, 8));

@@ -1,5 +1,6 @@
 // The main screen as the player gets it: built through the screen registry, its controls pressed.
 #include "game/screens/MainScreen.hpp"
+#include "tests/support/Catalogs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ struct FirstScreen {
     // A fresh data folder, or `folder` (a restart of the game on it), on a system in `system`.
     explicit FirstScreen(const std::string& folder = {}, engine::Language system = engine::Language::Turkish) {
         rt.setLogSink(std::make_unique<engine::MemoryLogSink>());
+        test::putShippedCatalogs(rt.setTextResources(std::make_unique<engine::MemoryTextResources>()));
         rt.setDataFolder(std::make_unique<engine::FixedDataFolder>(folder.empty() ? own.path() : folder));
         rt.setSystemLanguage(std::make_unique<engine::FixedLanguage>(system));
         config.levels = screens::builtInLevelTable();

@@ -34,6 +34,7 @@
 #include "game/ui/playAnimTek.hpp"
 #include "game/ui/puanText.hpp"
 #include "game/ui/sonPuan.hpp"
+#include "tests/support/Catalogs.hpp"
 
 namespace {
 
@@ -48,6 +49,7 @@ struct Bench {
 
     Bench() {
         rt.setLogSink(std::make_unique<engine::MemoryLogSink>());
+        test::putShippedCatalogs(rt.setTextResources(std::make_unique<engine::MemoryTextResources>()));
         rt.screens().add("next", [](engine::Runtime& r) { r.createObject("nextRoot"); });
         rt.screens().add("üçlü", [](engine::Runtime& r) { r.createObject("threeRoot"); });
         for (const char* clip : {"GirişGeriAnim", "SolDış", "Sağİç", "clip1", "clip2"})
