@@ -37,6 +37,7 @@ struct Server::Impl final : SessionHost {
     std::unique_ptr<GameService> service;
     std::unique_ptr<Dispatcher> dispatch;
     std::unique_ptr<Listener> listener;
+    std::unique_ptr<WebRoot> web;
 
     // Every live connection, for the stop.
     std::mutex liveMutex;
@@ -62,6 +63,7 @@ struct Server::Impl final : SessionHost {
 
     const ConnectionLimits& limits() const override { return limits_; }
     bool stopping() const override { return isStopping; }
+    const WebRoot* webRoot() const override { return web.get(); }
     Dispatcher& dispatcher() override { return *dispatch; }
     std::uint64_t nextConnectionId() override { return connectionIds.fetch_add(1); }
 
@@ -155,6 +157,7 @@ struct Server::Impl final : SessionHost {
 
     Result<std::uint16_t> abandon(Failure why) {
         listener.reset();
+        web.reset();
         dispatch.reset();
         service.reset();
         storage.reset();
@@ -175,6 +178,11 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     Impl& s = *impl_;
     if (s.started) return makeError(protocol::ErrorCode::kInternal, "server already started");
     const ServerConfig& config = s.config_;
+    if (!config.webRoot.empty()) {
+        auto web = WebRoot::open(config.webRoot, config.web);
+        if (!web) return makeError(protocol::ErrorCode::kInternal, web.error());
+        s.web = std::move(web).value();
+    }
     auto opened = openDatabase(config.dbPath, config.service.clock());
     if (!opened) return makeError(protocol::ErrorCode::kInternal, opened.error());
     s.storage = std::move(opened).value();
@@ -227,7 +235,8 @@ Result<std::uint16_t> Server::start(const std::string& address, std::uint16_t po
     logLine("info", {{"what", "listening"},
                      {"address", address},
                      {"port", std::to_string(s.boundPort)},
-                     {"db", printableDbAddress(config.dbPath)}});
+                     {"db", printableDbAddress(config.dbPath)},
+                     {"webRoot", s.web ? s.web->folder().string() : std::string("none")}});
     return s.boundPort;
 }
 

@@ -21,6 +21,7 @@
 #include "server/core/GameService.hpp"
 #include "server/core/Result.hpp"
 #include "server/dispatch/Dispatch.hpp"
+#include "server/net/WebRoot.hpp"
 
 namespace server {
 
@@ -46,6 +47,9 @@ struct ServerConfig {
     double maxRequestsPerSecond = 5000;
     double requestBurst = 10000;
     std::function<std::int64_t()> rateClock = steadyClockMs;  // ms, only differences count
+    // The web player's files, served at `/`; empty: none (any path but the service's own is 404).
+    std::string webRoot;
+    WebLimits web;
 };
 
 struct ServerStats {

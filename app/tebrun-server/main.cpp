@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +34,11 @@ void usage() {
         "                     [--sessions-per-account N] [--max-display-name N] [--max-message-text N]\n"
         "                     [--max-waiting-requests N] [--max-running-duels N] [--max-ended-challenges N]\n"
         "                     [--cluster] [--outbox-keep-ms N]\n"
+        "                     [--web-root DIR] [--web-max-file-bytes N] [--web-max-open-files N] "
+        "[--web-send-timeout-ms N]\n"
         "defaults: --listen 127.0.0.1:7350 --db tebrun-server.sqlite --threads 2\n"
+        "          --web-root: BINDIR/web or BINDIR/../share/tebrun/web when it holds index.html "
+        "(--web-root '': none)\n"
         "          --max-requests-per-second 5000 --request-burst 10000 (per connection; 0: no limit)\n");
 }
 
@@ -79,11 +85,26 @@ const Limit kLimits[] = {
     {"--max-ended-challenges", 0,
      [](server::ServerConfig& c, long long v) { c.service.challengeLimits.maxEnded = std::size_t(v); }},
     {"--outbox-keep-ms", 1000, [](server::ServerConfig& c, long long v) { c.service.outboxKeepMs = v; }},
+    // The network side: the web player's files.
+    {"--web-max-file-bytes", 1, [](server::ServerConfig& c, long long v) { c.web.maxFileBytes = std::uint64_t(v); }},
+    {"--web-max-open-files", 0, [](server::ServerConfig& c, long long v) { c.web.maxOpenFiles = std::size_t(v); }},
+    {"--web-send-timeout-ms", 1000,
+     [](server::ServerConfig& c, long long v) { c.web.sendWithin = std::chrono::milliseconds(v); }},
 };
 const Limit* limitNamed(std::string_view name) {
     for (const Limit& l : kLimits)
         if (name == l.name) return &l;
     return nullptr;
+}
+
+// The web build installed or copied next to the binary, when there is one.
+std::string defaultWebRoot() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    for (const std::filesystem::path& dir : {exe.parent_path() / "web", exe.parent_path() / "../share/tebrun/web"})
+        if (std::filesystem::is_regular_file(dir / "index.html", ec)) return dir.lexically_normal().string();
+    return {};
 }
 
 bool parseInt(const char* text, long long& out) {
@@ -98,6 +119,7 @@ bool parseInt(const char* text, long long& out) {
 int main(int argc, char** argv) {
     server::ServerConfig config;
     std::string listen = "127.0.0.1:7350";
+    std::optional<std::string> webRoot;  // --web-root, or the default found next to the binary
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&]() -> const char* {
@@ -161,6 +183,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "tebrun-server: --password-cost is interactive or min\n");
                 return 2;
             }
+        } else if (arg == "--web-root") {  // the network side: web files, TLS, proxies
+            webRoot = value();
         } else if (arg == "--cluster") {
             config.service.cluster = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -178,6 +202,7 @@ int main(int argc, char** argv) {
                      "messages must fit one 65,536-byte frame\n");
         return 2;
     }
+    config.webRoot = webRoot ? *webRoot : defaultWebRoot();
     auto colon = listen.rfind(':');
     long long port = 0;
     if (colon == std::string::npos || !parseInt(listen.c_str() + colon + 1, port) || port < 0 || port > 65535) {

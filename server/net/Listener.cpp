@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "server/core/Log.hpp"
+#include "server/net/WebRoot.hpp"
 
 namespace server {
 
@@ -11,7 +12,8 @@ using namespace netio;
 
 namespace {
 
-// [SECTION] HTTP connection: health check, metrics, or the upgrade to a WebSocket session.
+// [SECTION] HTTP connection: health check, metrics, the web player's files, or the upgrade to a
+// WebSocket session.
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
@@ -39,8 +41,10 @@ private:
     void onRead(beast::error_code ec, std::size_t) {
         if (ec) return;  // closed, timed out or not HTTP: nothing to answer
         auto req = parser_->release();
+        const std::string_view target = req.target();
+        const std::string_view path = target.substr(0, target.find('?'));
         if (websocket::is_upgrade(req)) {
-            if (req.target() != "/ws") return respond(req, http::status::not_found, "not found\n");
+            if (path != "/ws") return respond(req, http::status::not_found, "not found\n");
             const std::uint64_t id = host_.nextConnectionId();
             logLine("info", {{"what", "connection opened"}, {"conn", std::to_string(id)}, {"address", address_}});
             auto session =
@@ -49,20 +53,88 @@ private:
             session->run(std::move(req));
             return;
         }
-        if (req.method() == http::verb::get && req.target() == "/healthz") return respond(req, http::status::ok, "ok");
-        if (req.method() == http::verb::get && req.target() == "/metrics")
+        const bool getOrHead = req.method() == http::verb::get || req.method() == http::verb::head;
+        const WebRoot* web = host_.webRoot();
+        const bool known = path == "/healthz" || path == "/metrics" || path == "/ws";
+        if (!getOrHead && (known || web)) return respond(req, http::status::method_not_allowed, "GET or HEAD\n");
+        if (path == "/healthz") return respond(req, http::status::ok, "ok");
+        if (path == "/metrics")
             return respond(req, http::status::ok, host_.metricsText(), "text/plain; version=0.0.4; charset=utf-8");
+        if (path == "/ws") return respond(req, http::status::upgrade_required, "WebSocket only\n");
+        if (web) return serveFile(req, *web);
         respond(req, http::status::not_found, "not found\n");
+    }
+
+    void serveFile(const http::request<http::string_body>& req, const WebRoot& web) {
+        WebRoot::Answer found =
+            web.find(req.target(), req[http::field::accept_encoding], req[http::field::if_none_match]);
+        using Kind = WebRoot::Answer::Kind;
+        switch (found.kind) {
+            case Kind::kNotFound:
+                return respond(req, http::status::not_found, "not found\n");
+            case Kind::kBadRequest:
+                return respond(req, http::status::bad_request, "bad path\n");
+            case Kind::kBusy:
+                return respond(req, http::status::service_unavailable, "busy, try again\n");
+            case Kind::kTooLarge:
+                logLine("error", {{"what", "web file too large to serve"},
+                                  {"file", found.file.string()},
+                                  {"bytes", std::to_string(found.size)}});
+                return respond(req, http::status::internal_server_error, "file too large\n");
+            case Kind::kNotModified:
+            case Kind::kFile:
+                break;
+        }
+        auto headers = [&](auto& res) {
+            res.set(http::field::content_type, found.contentType);
+            res.set(http::field::cache_control, found.cacheControl);
+            res.set(http::field::etag, found.etag);
+            res.set(http::field::last_modified, found.lastModified);
+            if (!found.contentEncoding.empty()) res.set(http::field::content_encoding, found.contentEncoding);
+            if (found.varies) res.set(http::field::vary, "Accept-Encoding");
+            res.set("X-Content-Type-Options", "nosniff");
+            res.keep_alive(req.keep_alive());
+        };
+        if (found.kind == Kind::kNotModified || req.method() == http::verb::head) {
+            auto res = std::make_shared<http::response<http::empty_body>>(
+                found.kind == Kind::kNotModified ? http::status::not_modified : http::status::ok, req.version());
+            headers(*res);
+            if (found.kind != Kind::kNotModified) res->content_length(found.size);
+            return send(res, host_.limits().handshakeTimeout);
+        }
+        auto res = std::make_shared<http::response<http::file_body>>(http::status::ok, req.version());
+        beast::error_code opened;
+        res->body().open(found.file.c_str(), beast::file_mode::scan, opened);
+        if (opened) {
+            logLine("error",
+                    {{"what", "web file not readable"}, {"file", found.file.string()}, {"error", opened.message()}});
+            return respond(req, http::status::not_found, "not found\n");
+        }
+        headers(*res);
+        res->prepare_payload();
+        send(res, web.limits().sendWithin, std::shared_ptr<WebRoot::Lease>(std::move(found.lease)));
     }
 
     void respond(const http::request<http::string_body>& req, http::status status, std::string body,
                  const char* type = "text/plain") {
         auto res = std::make_shared<http::response<http::string_body>>(status, req.version());
         res->set(http::field::content_type, type);
+        if (status == http::status::method_not_allowed) res->set(http::field::allow, "GET, HEAD");
+        if (status == http::status::upgrade_required) res->set(http::field::upgrade, "websocket");
         res->keep_alive(req.keep_alive());
         res->body() = std::move(body);
         res->prepare_payload();
-        http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+        if (req.method() == http::verb::head) res->body().clear();  // the length stays that of a GET
+        send(res, host_.limits().handshakeTimeout);
+    }
+
+    // Writes `res`, then reads the next request on a kept-alive connection; `held` (an open
+    // file's place) goes when the write ends.
+    template <class Body>
+    void send(std::shared_ptr<http::response<Body>> res, std::chrono::milliseconds within,
+              std::shared_ptr<WebRoot::Lease> held = nullptr) {
+        stream_.expires_after(within);
+        http::async_write(stream_, *res, [self = shared_from_this(), res, held](beast::error_code ec, std::size_t) {
             if (ec || !res->keep_alive()) {
                 beast::error_code ignored;
                 self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);

@@ -18,6 +18,7 @@
 namespace server {
 
 class WsSession;
+class WebRoot;
 
 // How many connections there may be, how long one may take and how far it may fall behind.
 struct ConnectionLimits {
@@ -81,6 +82,8 @@ public:
     virtual void closed(WsSession* session) = 0;
     // The body of `GET /metrics` (Prometheus text format).
     virtual std::string metricsText() = 0;
+    // The web player's files, or null when none are served.
+    virtual const WebRoot* webRoot() const = 0;
 };
 
 class WsSession final : public Peer {
