@@ -2,7 +2,7 @@
 // b makes no move. Returns when both show their result panel, with the time from a's last press
 // to b's panel (read in b's page at its frame).
 export async function duel(a, b) {
-  await a.click('menu/duel');
+  if (!(await a.active('düelloPanel'))) await a.click('menu/duel');
   await a.waitActive('düelloPanel/düelloDavetMain/onlineListGO[0]', 10000);
   await a.click('düelloPanel/düelloDavetMain/onlineListGO[0]');
   await a.waitActive('düelloPanel/düelloDavetp1');

@@ -1,5 +1,20 @@
 // Steps several scenarios share, as a player takes them.
 
+// The panels that open by themselves over the game panel (the daily reward, yesterday's winner,
+// the rating prompt) cover what a press aims at: a player closes them.
+export async function closePopups(p, settle = 800) {
+  await p.page.waitForTimeout(settle);
+  for (const [panel, button] of [
+    ['ödülPanel', 'ödülPanel/card/ok'],
+    ['dünTebrik', 'dünTebrik/card/ok'],
+    ['puanla', 'puanla/card/later'],
+  ])
+    if (await p.active(panel)) {
+      await p.click(button);
+      await p.waitInactive(panel, 5000);
+    }
+}
+
 // A new account from the start panel; the game panel opens.
 export async function signUp(p, name, password = 'gizli-1', { countryClicks = 0 } = {}) {
   await p.click('oyunaGir');
@@ -11,4 +26,5 @@ export async function signUp(p, name, password = 'gizli-1', { countryClicks = 0 
   await p.click('kayıtButton');
   await p.waitActive('menu', 20000);
   await p.waitText('userName', name);
+  await closePopups(p);
 }

@@ -15,7 +15,9 @@ export class Player {
     this.errors = [];
     page.on('pageerror', (e) => this.errors.push(`page error: ${e.message}`));
     page.on('console', (m) => {
-      if (m.type() === 'error') this.errors.push(`console error: ${m.text()}`);
+      // The browser asks for /favicon.ico by itself; whether a build ships one is no fault.
+      if (m.type() === 'error' && !/\/favicon\.ico$/.test(m.location()?.url ?? ''))
+        this.errors.push(`console error: ${m.text()} (${m.location()?.url ?? ''})`);
       if (process.env.TEBRUN_BROWSER_VERBOSE) console.log(`[${name}] ${m.text()}`);
     });
     page.on('crash', () => this.errors.push('the page crashed'));

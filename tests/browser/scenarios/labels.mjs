@@ -1,6 +1,7 @@
 // Every panel a tour reaches, in one language: the page's label check (each label measured as the
 // page draws it: a text wider or taller than its rectangle, or meeting a label beside it) holds
 // at each stop, and the page is drawn there.
+import { closePopups } from '../lib/flows.mjs';
 import { expectDrawn } from '../lib/screen.mjs';
 
 export default async function (ctx) {
@@ -54,6 +55,9 @@ export default async function (ctx) {
   await stop('the sign-up form filled');
   await p.click('kayıtButton');
   await p.waitActive('menu', 20000);
+  await p.waitActive('ödülPanel', 5000);
+  await stop('the daily reward');
+  await closePopups(p);
   await stop('the game panel');
   await p.click('profil');
   await stop('the profile');

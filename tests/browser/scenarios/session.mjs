@@ -1,5 +1,6 @@
 // Sign up, win level 1 with pointer presses, reload the page: the automatic sign-in finds the
 // level open, the lives and the language kept.
+import { closePopups, signUp } from '../lib/flows.mjs';
 import { expectDrawn } from '../lib/screen.mjs';
 
 // The menu's first entry in each language, as the game writes it.
@@ -9,14 +10,7 @@ export default async function (ctx) {
   const lang = ctx.args[0] ?? 'tr';
   await ctx.startServer();
   const p = await ctx.newPlayer('player', { lang });
-  await p.click('oyunaGir');
-  await p.waitActive('kayıtPanel');
-  await p.click('kayıtButon');
-  await p.type('userNameInput', `web${lang}`);
-  await p.type('passwordInput', 'gizli-1');
-  await p.click('kayıtButton');
-  await p.waitActive('menu');
-  await p.waitText('userName', `web${lang}`);
+  await signUp(p, `web${lang}`);
   await p.waitText('hakPaneller[0]', '5');
   await p.expectText('menu/levels', levels[lang]);
   await expectDrawn(p, 'the game panel');
@@ -36,6 +30,7 @@ export default async function (ctx) {
   await p.click('oyunaGir');
   await p.waitActive('menu', 20000);
   await p.waitText('userName', `web${lang}`);
+  await closePopups(p);
   await p.waitText('hakPaneller[0]', '6');
   await p.expectText('menu/levels', levels[lang]);
   await p.click('menu/levels');
