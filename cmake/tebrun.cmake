@@ -24,7 +24,7 @@ endfunction()
 function(tebrun_warnings target)
   # -Wrestrict: GCC 12 reports false positives inside std::string's operator+ at -O2 (GCC bug 105329).
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers -Wno-restrict)
+    -Wno-missing-field-initializers $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # A GoogleTest executable: tebrun_test(NAME sources... LIBS libs...)

@@ -15,17 +15,17 @@ std::int64_t secondsToTicks(double s) {
 
 }  // namespace detail
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+base::co::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     if (p.continuation) {
         if (p.record != nullptr) p.record->leaf = p.continuation;
         return p.continuation;
     }
     if (p.record != nullptr) p.record->finished = true;
-    return std::noop_coroutine();
+    return base::co::noop_coroutine();
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+base::co::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     promise_type& child = h_.promise();
     child.record = parent.promise().record;
     child.continuation = parent;

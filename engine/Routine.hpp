@@ -16,12 +16,12 @@
 // destroyed, or by stopRoutine()/stopAllRoutines(); its frame is destroyed then, so locals'
 // destructors run. An exception leaving a routine is logged and ends that routine only.
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
 
+#include "base/Coroutine.hpp"
 #include "engine/WebTransfer.hpp"
 
 namespace engine {
@@ -36,8 +36,8 @@ enum class WaitKind : std::uint8_t { None, NextFrame, GameTime, RealTime, Fetch 
 // The runtime's bookkeeping for one started routine (stable address while it lives).
 struct RoutineRecord {
     Runtime* runtime{nullptr};
-    std::coroutine_handle<> root;  // owns the whole chain of nested routines
-    std::coroutine_handle<> leaf;  // the innermost suspended routine, resumed next
+    base::co::coroutine_handle<> root;  // owns the whole chain of nested routines
+    base::co::coroutine_handle<> leaf;  // the innermost suspended routine, resumed next
     Component* owner{nullptr};
     std::uint32_t ownerIndex{0};
     std::uint32_t ownerGen{0};
@@ -63,11 +63,11 @@ std::int64_t secondsToTicks(double s);  // clamps negative and NaN to 0
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = base::co::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        base::co::coroutine_handle<> await_suspend(Handle h) noexcept;
         void await_resume() noexcept {}
     };
 
@@ -76,13 +76,13 @@ public:
         // arguments (GCC 12 tries that otherwise).
         promise_type() noexcept {}
         Routine get_return_object() noexcept { return Routine{Handle::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        base::co::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { exception = std::current_exception(); }
 
         detail::RoutineRecord* record{nullptr};
-        std::coroutine_handle<> continuation;  // the routine that co_awaits this one
+        base::co::coroutine_handle<> continuation;  // the routine that co_awaits this one
         std::exception_ptr exception;
     };
 
@@ -107,7 +107,7 @@ public:
 
     // co_await child: runs the child inside the calling routine until the child ends.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    base::co::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume();  // rethrows what escaped the child
 
 private:

@@ -824,7 +824,7 @@ void Runtime::releaseRoutine(detail::RoutineRecord& r) {
         return;
     }
     if (r.wait == detail::WaitKind::Fetch && r.fetch != 0) web_->cancel(r.fetch);
-    std::coroutine_handle<> root = r.root;
+    base::co::coroutine_handle<> root = r.root;
     if (r.owner != nullptr && componentAlive(r.ownerIndex, r.ownerGen) && r.owner->routineCount_ > 0)
         --r.owner->routineCount_;
     r.inUse = false;

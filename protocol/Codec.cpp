@@ -464,7 +464,7 @@ namespace {
 template <std::size_t... I>
 RequestBody readRequestBody(std::size_t index, Reader& r, std::index_sequence<I...>) {
     RequestBody body;
-    ((index == I ? (body = readMessage<std::variant_alternative_t<I, RequestBody>>(r), true) : false) || ...);
+    (void)((index == I ? (body = readMessage<std::variant_alternative_t<I, RequestBody>>(r), true) : false) || ...);
     return body;
 }
 
@@ -510,15 +510,16 @@ namespace {
 template <std::size_t... I>
 ReplyBody readReplyBody(std::size_t index, Reader& r, std::index_sequence<I...>) {
     ReplyBody body;
-    ((index == I ? (body = readMessage<typename std::variant_alternative_t<I, RequestBody>::Reply>(r), true) : false) ||
-     ...);
+    (void)((index == I ? (body = readMessage<typename std::variant_alternative_t<I, RequestBody>::Reply>(r), true)
+                       : false) ||
+           ...);
     return body;
 }
 
 template <std::size_t... I>
 Push readPush(std::size_t index, Reader& r, std::index_sequence<I...>) {
     Push push;
-    ((index == I ? (push = readMessage<std::variant_alternative_t<I, Push>>(r), true) : false) || ...);
+    (void)((index == I ? (push = readMessage<std::variant_alternative_t<I, Push>>(r), true) : false) || ...);
     return push;
 }
 

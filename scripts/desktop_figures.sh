@@ -40,7 +40,8 @@ frames 2
 click oyunaGir
 click kayıtButon
 type userNameInput ayşe
-type passwordInput gizli-1
+type passwordInput gizli-100
+click nextCountry
 click kayıtButton
 frames 2
 expect-active menu true

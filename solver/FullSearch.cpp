@@ -36,9 +36,9 @@ inline int ones(std::uint64_t x) {
 }
 
 constexpr std::int32_t kAdd = 0, kSub = 1, kMul = 2, kDiv = 3, kLeaf = 4;
-constexpr std::uint32_t kDense = FullSearch::kDense;
-constexpr std::uint32_t kBytes = FullSearch::kBytes;
-constexpr std::uint32_t kOwned = FullSearch::kOwned;
+[[maybe_unused]] constexpr std::uint32_t kDense = FullSearch::kDense;
+[[maybe_unused]] constexpr std::uint32_t kBytes = FullSearch::kBytes;
+[[maybe_unused]] constexpr std::uint32_t kOwned = FullSearch::kOwned;
 
 // The moves of a (made by move ka) with each b[j] that can give something new, for positive
 // values: sum, larger minus smaller, product and quotient by a divisor above 1, in 32 bits,

@@ -55,7 +55,7 @@ struct Options {
     int depth = 1;  // custom events each player keeps in flight
     int serverPid = 0;
     int serverCores = 2;
-    std::string password = "load-pw";
+    std::string password = "load-pw-1";
     std::string attack;
     std::string workload = "events";  // events | boards
     I duelBench = 0;                  // --duel-bench: the players play this many duels in pairs, then the run ends

@@ -32,6 +32,7 @@ void usage() {
         "                     [--hash-queue N] [--hash-queue-per-connection N] [--hash-queue-per-address N]\n"
         "                     [--hash-threads N] [--max-signups-per-address N]\n"
         "                     [--sessions-per-account N] [--max-display-name N] [--max-message-text N]\n"
+        "                     [--min-password N]\n"
         "                     [--max-waiting-requests N] [--max-running-duels N] [--max-ended-challenges N]\n"
         "                     [--cluster] [--outbox-keep-ms N]\n"
         "                     [--web-root DIR] [--web-max-file-bytes N] [--web-max-open-files N] "
@@ -77,6 +78,7 @@ const Limit kLimits[] = {
      [](server::ServerConfig& c, long long v) { c.service.sessionsPerAccount = std::size_t(v); }},
     {"--max-display-name", 1,
      [](server::ServerConfig& c, long long v) { c.service.texts.maxDisplayName = std::size_t(v); }},
+    {"--min-password", 1, [](server::ServerConfig& c, long long v) { c.service.minPassword = std::size_t(v); }},
     {"--max-message-text", 1,
      [](server::ServerConfig& c, long long v) { c.service.texts.maxMessageText = std::size_t(v); }},
     {"--max-waiting-requests", 0, [](server::ServerConfig& c, long long v) { c.maxWaitingRequests = std::size_t(v); }},

@@ -54,4 +54,11 @@ void Audio::stop(int channel) {
 
 bool Audio::playing(int channel) const { return open_ && channel >= 0 && Mix_Playing(channel) != 0; }
 
+void Audio::pauseAll(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 }  // namespace tebrun

@@ -7,25 +7,28 @@
 #include <map>
 #include <string>
 
+#include "app/scene/SoundOutput.hpp"
+
 namespace tebrun {
 
-class Audio {
+class Audio : public SoundOutput {
 public:
     Audio() = default;
-    ~Audio();
+    ~Audio() override;
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
     // Opens the device and loads every WAV of `dir`; returns a text for the log.
     std::string open(const std::string& dir);
-    bool ready() const { return open_; }
+    bool ready() const override { return open_; }
     bool has(const std::string& clip) const { return chunks_.count(clip) != 0; }
 
     // Starts `clip`; returns the channel, or -1.
-    int play(const std::string& clip, bool loop, float volume);
-    void setVolume(int channel, float volume);
-    void stop(int channel);
-    bool playing(int channel) const;
+    int play(const std::string& clip, bool loop, float volume) override;
+    void setVolume(int channel, float volume) override;
+    void stop(int channel) override;
+    bool playing(int channel) const override;
+    void pauseAll(bool paused) override;
 
 private:
     bool open_{false};

@@ -4,18 +4,6 @@
 #include <string>
 
 namespace tebrun {
-namespace {
-
-// The widget that takes a press on `hit`: the object itself or its nearest ancestor with one.
-engine::GameObject* handlerFor(engine::GameObject* hit) {
-    for (engine::GameObject* o = hit; o; o = o->parent())
-        if (o->getComponent<engine::Button>() || o->getComponent<engine::Slider>() ||
-            o->getComponent<engine::Toggle>() || o->getComponent<engine::InputField>())
-            return o;
-    return nullptr;
-}
-
-}  // namespace
 
 std::string playKeyName(const SDL_Keysym& key) {
     const bool shift = (key.mod & KMOD_SHIFT) != 0;
@@ -69,29 +57,29 @@ bool Input::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                pointerDown(px(e.button.x), py(e.button.y));
+                pointer_.pointerDown(px(e.button.x), py(e.button.y));
             return true;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMove(px(e.motion.x), py(e.motion.y));
+            if (e.motion.which != SDL_TOUCH_MOUSEID) pointer_.pointerMove(px(e.motion.x), py(e.motion.y));
             return true;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                pointerUp(px(e.button.x), py(e.button.y));
+                pointer_.pointerUp(px(e.button.x), py(e.button.y));
             return true;
         case SDL_FINGERDOWN:
-            pointerDown(int(e.tfinger.x * w), int(e.tfinger.y * h));
+            pointer_.pointerDown(int(e.tfinger.x * w), int(e.tfinger.y * h));
             return true;
         case SDL_FINGERMOTION:
-            pointerMove(int(e.tfinger.x * w), int(e.tfinger.y * h));
+            pointer_.pointerMove(int(e.tfinger.x * w), int(e.tfinger.y * h));
             return true;
         case SDL_FINGERUP:
-            pointerUp(int(e.tfinger.x * w), int(e.tfinger.y * h));
+            pointer_.pointerUp(int(e.tfinger.x * w), int(e.tfinger.y * h));
             return true;
         case SDL_TEXTINPUT:
-            if (pointer_.focused) pointer_.editText += e.text.text;
+            pointer_.typed(e.text.text);
             return true;
         case SDL_KEYDOWN:
-            if (!pointer_.focused) return false;
+            if (!pointer_.editing()) return false;
             editKey(e.key);
             return true;
         default:
@@ -100,93 +88,17 @@ bool Input::handle(const SDL_Event& e) {
 }
 
 void Input::editKey(const SDL_KeyboardEvent& key) {
-    if (key.keysym.sym == SDLK_BACKSPACE && !pointer_.editText.empty()) {
-        std::string& s = pointer_.editText;
-        std::size_t i = s.size() - 1;
-        while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-        s.erase(i);
+    if (key.keysym.sym == SDLK_BACKSPACE) {
+        pointer_.backspace();
     } else if (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER || key.keysym.sym == SDLK_ESCAPE ||
                key.keysym.sym == SDLK_TAB) {
-        commitEdit();
+        pointer_.commitEdit();
     } else if (key.keysym.sym == SDLK_v && (key.keysym.mod & KMOD_CTRL)) {
         if (char* clip = SDL_GetClipboardText()) {
-            pointer_.editText += clip;
+            pointer_.typed(clip);
             SDL_free(clip);
         }
     }
-}
-
-void Input::pointerDown(int px, int py) {
-    float x = 0, y = 0;
-    painter_.toCanvas(px, py, x, y);
-    engine::GameObject* target = handlerFor(drawer_.hitTest(x, y).get());
-    if (pointer_.focused && target != pointer_.focused.get()) commitEdit();
-    if (!target) return;
-    if (auto s = target->getComponent<engine::Slider>()) {
-        dragging_ = target;
-        sliderTo(*s, x);
-    } else if (target->getComponent<engine::InputField>()) {
-        focus(target);
-    } else {
-        pointer_.pressed = target;
-        pointer_.pressedInside = true;
-    }
-}
-
-void Input::pointerMove(int px, int py) {
-    float x = 0, y = 0;
-    painter_.toCanvas(px, py, x, y);
-    if (engine::GameObject* d = dragging_.get()) {
-        if (auto s = d->getComponent<engine::Slider>()) sliderTo(*s, x);
-        return;
-    }
-    engine::GameObject* under = handlerFor(drawer_.hitTest(x, y).get());
-    pointer_.hovered = under && under->getComponent<engine::Button>() ? under : nullptr;
-    if (pointer_.pressed) pointer_.pressedInside = under == pointer_.pressed.get();
-}
-
-void Input::pointerUp(int px, int py) {
-    float x = 0, y = 0;
-    painter_.toCanvas(px, py, x, y);
-    dragging_.reset();
-    engine::GameObject* pressed = pointer_.pressed.get();
-    pointer_.pressed.reset();
-    if (!pressed) return;
-    engine::GameObject* under = handlerFor(drawer_.hitTest(x, y).get());
-    if (under != pressed) return;  // released elsewhere: no click
-    engine::Runtime::CallbackScope scope(rt_);
-    if (auto b = pressed->getComponent<engine::Button>())
-        b->click();
-    else if (auto t = pressed->getComponent<engine::Toggle>())
-        t->click();
-}
-
-void Input::sliderTo(engine::Slider& s, float canvasX) {
-    FRect r = drawer_.drawnRect(&s.gameObject());
-    if (r.w <= r.h) return;
-    float t = std::clamp((canvasX - (r.x + r.h / 2)) / (r.w - r.h), 0.0f, 1.0f);
-    engine::Runtime::CallbackScope scope(rt_);
-    s.drag(s.minValue() + t * (s.maxValue() - s.minValue()));
-}
-
-void Input::focus(engine::ObjectRef field) {
-    auto in = field->getComponent<engine::InputField>();
-    if (!in || !in->interactable) return;
-    pointer_.focused = field;
-    pointer_.editText = in->text;
-    SDL_StartTextInput();
-}
-
-void Input::commitEdit() {
-    engine::GameObject* f = pointer_.focused.get();
-    pointer_.focused.reset();
-    SDL_StopTextInput();
-    if (!f) return;
-    if (auto in = f->getComponent<engine::InputField>()) {
-        engine::Runtime::CallbackScope scope(rt_);
-        in->enter(pointer_.editText);
-    }
-    pointer_.editText.clear();
 }
 
 }  // namespace tebrun

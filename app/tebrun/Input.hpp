@@ -1,14 +1,13 @@
 #pragma once
-// The window's pointer, touch and keyboard input, in the runtime's terms: a press and a release
-// on the same widget is a click (released elsewhere: none), a slider follows the pointer while
-// held, and an input field takes typed text until Enter, Tab, Escape or a press elsewhere
-// commits it.
+// The window's pointer, touch and keyboard input, handed to the shared PointerInput (a press
+// and a release on the same widget is a click, a slider follows the pointer while held, an input
+// field takes typed text until Enter, Tab, Escape or a press elsewhere commits it).
 #include <SDL.h>
 
 #include <string>
 
-#include "app/tebrun/Painter.hpp"
-#include "app/tebrun/SceneDrawer.hpp"
+#include "app/scene/PointerInput.hpp"
+#include "app/scene/SceneDrawer.hpp"
 #include "app/tebrun/Video.hpp"
 #include "engine/Engine.hpp"
 
@@ -22,33 +21,30 @@ std::string playKeyName(const SDL_Keysym& key);
 
 class Input {
 public:
-    Input(engine::Runtime& rt, Video& video, Painter& painter, SceneDrawer& drawer)
-        : rt_(rt), video_(video), painter_(painter), drawer_(drawer) {}
+    Input(engine::Runtime& rt, Video& video, ScenePainter& painter, SceneDrawer& drawer)
+        : video_(video), pointer_(rt, painter, drawer) {
+        pointer_.onTextEntry = [](bool on) {
+            if (on)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        };
+    }
 
     // Takes a mouse, touch or text event, and a key while a field is being edited. False for
     // every other event: the caller's (quitting, window changes, keys outside a field).
     bool handle(const SDL_Event& e);
     // The pointer left the window: nothing is hovered any more.
-    void pointerLeft() { pointer_.hovered.reset(); }
+    void pointerLeft() { pointer_.pointerLeft(); }
 
     // What the drawing shows of the pointer: pressed, hovered and focused widgets, the edit.
-    [[nodiscard]] PointerState& pointer() { return pointer_; }
+    [[nodiscard]] PointerState& pointer() { return pointer_.pointer(); }
 
 private:
-    void pointerDown(int px, int py);
-    void pointerMove(int px, int py);
-    void pointerUp(int px, int py);
     void editKey(const SDL_KeyboardEvent& key);
-    void focus(engine::ObjectRef field);
-    void commitEdit();
-    void sliderTo(engine::Slider& s, float canvasX);
 
-    engine::Runtime& rt_;
     Video& video_;
-    Painter& painter_;
-    SceneDrawer& drawer_;
-    PointerState pointer_;
-    engine::ObjectRef dragging_;  // a slider being dragged
+    PointerInput pointer_;
 };
 
 }  // namespace tebrun

@@ -11,15 +11,6 @@ std::uint32_t pack(Rgba c) {
     return (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
 }
 
-// A word-wrapping unit: one styled piece of a run.
-struct Piece {
-    std::string text;
-    int px;
-    bool bold;
-    Rgba color;
-    bool breakBefore;  // a newline starts before this piece
-};
-
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, std::string fontRegular, std::string fontBold)
@@ -41,13 +32,7 @@ Painter::~Painter() {
         if (f) TTF_CloseFont(f);
 }
 
-void Painter::setOutputSize(int w, int h) {
-    if (w == outW_ && h == outH_ && frame_ > 0) return;
-    outW_ = std::max(1, w);
-    outH_ = std::max(1, h);
-    scale_ = std::min(outW_ / kCanvasW, outH_ / kCanvasH);
-    offX_ = (outW_ - kCanvasW * scale_) / 2;
-    offY_ = (outH_ - kCanvasH * scale_) / 2;
+void Painter::outputChanged() {
     // Everything was made for the old scale.
     for (auto& [k, t] : textCache_) SDL_DestroyTexture(t.tex);
     textCache_.clear();
@@ -58,27 +43,13 @@ void Painter::setOutputSize(int w, int h) {
     rings_.clear();
 }
 
-void Painter::toCanvas(int px, int py, float& cx, float& cy) const {
-    cx = (px - offX_) / scale_;
-    cy = (py - offY_) / scale_;
-}
-
-SDL_Rect Painter::toPixels(const FRect& r) const {
-    int x0 = static_cast<int>(std::lround(offX_ + r.x * scale_));
-    int y0 = static_cast<int>(std::lround(offY_ + r.y * scale_));
-    int x1 = static_cast<int>(std::lround(offX_ + (r.x + r.w) * scale_));
-    int y1 = static_cast<int>(std::lround(offY_ + (r.y + r.h) * scale_));
-    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
-void Painter::beginFrame(Rgba letterbox) {
-    ++frame_;
-    letterbox_ = letterbox;
-    cmds_.clear();
+SDL_Rect Painter::pixels(const FRect& r) const {
+    const PixelRect p = toPixels(r);
+    return SDL_Rect{p.x, p.y, p.w, p.h};
 }
 
 void Painter::drawGradient(Rgba top, Rgba bottom) {
-    SDL_Rect dst = toPixels(FRect{0, 0, kCanvasW, kCanvasH});
+    SDL_Rect dst = pixels(FRect{0, 0, kCanvasW, kCanvasH});
     auto key = std::make_tuple(dst.w, dst.h, pack(top), pack(bottom));
     if (!gradient_ || key != gradientKey_) {
         if (gradient_) SDL_DestroyTexture(gradient_);
@@ -124,7 +95,7 @@ void Painter::fillPixels(const SDL_Rect* rects, int n, Rgba c) {
 
 void Painter::drawFill(const FRect& r, Rgba c) {
     if (c.a == 0) return;
-    SDL_Rect p = toPixels(r);
+    SDL_Rect p = pixels(r);
     fillPixels(&p, 1, c);
 }
 
@@ -176,7 +147,7 @@ SDL_Texture* Painter::annulus(int rad, int thick) {
 
 void Painter::drawRoundRect(const FRect& r, float radius, Rgba c) {
     if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
-    SDL_Rect p = toPixels(r);
+    SDL_Rect p = pixels(r);
     int rad = static_cast<int>(std::lround(radius * scale_));
     rad = std::clamp(rad, 0, std::min(p.w, p.h) / 2);
     if (rad < 2) {
@@ -209,7 +180,7 @@ void Painter::drawRoundRect(const FRect& r, float radius, Rgba c) {
 
 void Painter::drawRing(const FRect& r, float radius, float thickness, Rgba c) {
     if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
-    SDL_Rect p = toPixels(r);
+    SDL_Rect p = pixels(r);
     int th = std::max(1, static_cast<int>(std::lround(thickness * scale_)));
     int rad = static_cast<int>(std::lround(radius * scale_));
     rad = std::clamp(rad, th, std::max(th, std::min(p.w, p.h) / 2));
@@ -267,176 +238,70 @@ Painter::Cached* Painter::glyphs(const std::string& s, int px, bool bold) {
     return &textCache_.emplace(key, c).first->second;
 }
 
-float Painter::lineWidth(const std::string& plain, float size, bool bold) {
-    int px = static_cast<int>(std::lround(size * scale_));
-    TTF_Font* f = font(px, bold);
-    int w = 0, h = 0;
-    if (!f || TTF_SizeUTF8(f, plain.c_str(), &w, &h) != 0) return 0;
-    return w / scale_;
+bool Painter::measure(const std::string& text, int px, bool bold, int& w, int& h) {
+    Cached* c = glyphs(text, px, bold);
+    if (!c) return false;
+    w = c->w;
+    h = c->h;
+    return true;
 }
 
-Painter::Layout Painter::layout(const std::string& source, const FRect& r, const TextStyle& style) {
-    // Split runs into words so long labels wrap inside their rectangle.
-    std::vector<Piece> pieces;
-    for (const TextRun& run : parseRichText(source)) {
-        int px = static_cast<int>(std::lround(run.size.value_or(style.size) * scale_));
-        bool bold = run.bold || style.bold;
-        Rgba col = run.color.value_or(style.color);
-        bool first = true;
-        std::size_t i = 0;
-        if (run.text.empty() && run.newline) pieces.push_back(Piece{"", px, bold, col, true});
-        while (i < run.text.size()) {
-            std::size_t sp = run.text.find(' ', i);
-            std::size_t end = sp == std::string::npos ? run.text.size() : sp + 1;
-            pieces.push_back(Piece{run.text.substr(i, end - i), px, bold, col, first && run.newline});
-            first = false;
-            i = end;
-        }
-    }
-    Layout out;
-    out.lines.emplace_back();
-    const int maxW = static_cast<int>(r.w * scale_);
-    for (const Piece& p : pieces) {
-        Cached* c = p.text.empty() ? nullptr : glyphs(p.text, p.px, p.bold);
-        int w = c ? c->w : 0;
-        int h = c ? c->h : TTF_FontLineSkip(font(p.px, p.bold));
-        if (p.breakBefore || (style.wrap && out.lines.back().w > 0 && out.lines.back().w + w > maxW))
-            out.lines.emplace_back();
-        Line& ln = out.lines.back();
-        if (c) ln.items.push_back(Placed{c, p.color, ln.w});
-        ln.w += w;
-        ln.h = std::max(ln.h, h);
-        // A line's last space takes no room on screen.
-        ln.inked = ln.w;
-        if (c && p.text.back() == ' ') {
-            const std::string word = p.text.substr(0, p.text.find_last_not_of(' ') + 1);
-            Cached* bare = word.empty() ? nullptr : glyphs(word, p.px, p.bold);
-            ln.inked = ln.w - w + (bare ? bare->w : 0);
-        }
-    }
-    for (const Line& ln : out.lines) out.height += ln.h;
-    return out;
-}
-
-FRect Painter::textBox(const std::string& source, const FRect& r, const TextStyle& style) {
-    if (source.empty()) return FRect{r.x + r.w / 2, r.y + r.h / 2, 0, 0};
-    const Layout l = layout(source, r, style);
-    float widest = 0;
-    for (const Line& ln : l.lines) widest = std::max(widest, static_cast<float>(ln.inked));
-    const float w = widest / scale_, h = static_cast<float>(l.height) / scale_;
-    const float x = style.align == Align::Left    ? r.x
-                    : style.align == Align::Right ? r.x + r.w - w
-                                                  : r.x + (r.w - w) / 2;
-    return FRect{x, r.y + (r.h - h) / 2, w, h};
-}
+int Painter::lineSkip(int px, bool bold) { return TTF_FontLineSkip(font(px, bold)); }
 
 void Painter::drawText(const std::string& source, const FRect& r, const TextStyle& style, float alpha) {
     if (source.empty() || alpha <= 0.0f) return;
-    const Layout l = layout(source, r, style);
-    SDL_Rect box = toPixels(r);
+    const TextLayout l = layout(source, r, style);
+    SDL_Rect box = pixels(r);
     int y = box.y + (box.h - l.height) / 2;
     auto a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
-    for (const Line& ln : l.lines) {
+    for (const TextLayout::Line& ln : l.lines) {
         int x0 = style.align == Align::Left    ? box.x
                  : style.align == Align::Right ? box.x + box.w - ln.inked
                                                : box.x + (box.w - ln.inked) / 2;
-        for (const Placed& it : ln.items) {
-            SDL_SetTextureColorMod(it.c->tex, it.col.r, it.col.g, it.col.b);
-            SDL_SetTextureAlphaMod(it.c->tex, static_cast<std::uint8_t>(it.col.a * a / 255));
-            SDL_Rect dst{x0 + it.x, y + (ln.h - it.c->h), it.c->w, it.c->h};
-            SDL_RenderCopy(renderer_, it.c->tex, nullptr, &dst);
+        for (const TextLayout::Placed& it : ln.items) {
+            Cached* c = glyphs(it.text, it.px, it.bold);  // made while laying out
+            if (!c) continue;
+            SDL_SetTextureColorMod(c->tex, it.col.r, it.col.g, it.col.b);
+            SDL_SetTextureAlphaMod(c->tex, static_cast<std::uint8_t>(it.col.a * a / 255));
+            SDL_Rect dst{x0 + it.x, y + (ln.h - c->h), c->w, c->h};
+            SDL_RenderCopy(renderer_, c->tex, nullptr, &dst);
         }
         y += ln.h;
     }
 }
 
-// [SECTION] recording and replay
+// [SECTION] replay
 //
-// Drawing calls are recorded; endFrame() paints them. On an output that keeps its pixels (the
+// Drawing calls are recorded by the scene painter; endFrame() paints them. On an output that keeps its pixels (the
 // headless surface) only the area whose commands changed since the last frame is repainted, so
 // a steady screen costs a comparison instead of a software rasterisation.
 
-bool Painter::Cmd::operator==(const Cmd& o) const {
-    return kind == o.kind && r.x == o.r.x && r.y == o.r.y && r.w == o.r.w && r.h == o.r.h && c == o.c && c2 == o.c2 &&
-           a == o.a && b == o.b && text == o.text && style.color == o.style.color && style.size == o.style.size &&
-           style.bold == o.style.bold && style.align == o.style.align && style.wrap == o.style.wrap;
-}
-
-SDL_Rect Painter::bounds(const Cmd& c) const {
-    if (c.kind == Cmd::Gradient) return toPixels(FRect{0, 0, kCanvasW, kCanvasH});
+SDL_Rect Painter::bounds(const DrawCmd& c) const {
+    if (c.kind == DrawCmd::Gradient) return pixels(FRect{0, 0, kCanvasW, kCanvasH});
     FRect r = c.r;
-    if (c.kind == Cmd::Text) r = FRect{r.x - r.w, r.y - r.h / 2, r.w * 3, r.h * 2};  // text may overflow its box
-    SDL_Rect p = toPixels(r);
+    if (c.kind == DrawCmd::Text) r = FRect{r.x - r.w, r.y - r.h / 2, r.w * 3, r.h * 2};  // text may overflow its box
+    SDL_Rect p = pixels(r);
     return SDL_Rect{p.x - 2, p.y - 2, p.w + 4, p.h + 4};
 }
 
-void Painter::execute(const Cmd& c) {
+void Painter::execute(const DrawCmd& c) {
     switch (c.kind) {
-        case Cmd::Gradient:
+        case DrawCmd::Gradient:
             drawGradient(c.c, c.c2);
             break;
-        case Cmd::Fill:
+        case DrawCmd::Fill:
             drawFill(c.r, c.c);
             break;
-        case Cmd::Round:
+        case DrawCmd::Round:
             drawRoundRect(c.r, c.a, c.c);
             break;
-        case Cmd::Ring:
+        case DrawCmd::Ring:
             drawRing(c.r, c.a, c.b, c.c);
             break;
-        case Cmd::Text:
+        case DrawCmd::Text:
             drawText(c.text, c.r, c.style, c.a);
             break;
     }
-}
-
-void Painter::gradient(Rgba top, Rgba bottom) {
-    Cmd c;
-    c.kind = Cmd::Gradient;
-    c.c = top;
-    c.c2 = bottom;
-    cmds_.push_back(std::move(c));
-}
-
-void Painter::fill(const FRect& r, Rgba col) {
-    if (col.a == 0) return;
-    Cmd c;
-    c.kind = Cmd::Fill;
-    c.r = r;
-    c.c = col;
-    cmds_.push_back(std::move(c));
-}
-
-void Painter::roundRect(const FRect& r, float radius, Rgba col) {
-    if (col.a == 0 || r.w <= 0 || r.h <= 0) return;
-    Cmd c;
-    c.kind = Cmd::Round;
-    c.r = r;
-    c.a = radius;
-    c.c = col;
-    cmds_.push_back(std::move(c));
-}
-
-void Painter::ring(const FRect& r, float radius, float thickness, Rgba col) {
-    if (col.a == 0 || r.w <= 0 || r.h <= 0) return;
-    Cmd c;
-    c.kind = Cmd::Ring;
-    c.r = r;
-    c.a = radius;
-    c.b = thickness;
-    c.c = col;
-    cmds_.push_back(std::move(c));
-}
-
-void Painter::text(const std::string& source, const FRect& r, const TextStyle& style, float alpha) {
-    if (source.empty() || alpha <= 0.0f) return;
-    Cmd c;
-    c.kind = Cmd::Text;
-    c.r = r;
-    c.text = source;
-    c.style = style;
-    c.a = alpha;
-    cmds_.push_back(std::move(c));
 }
 
 void Painter::endFrame() {
@@ -469,7 +334,7 @@ void Painter::endFrame() {
     SDL_SetRenderDrawColor(renderer_, letterbox_.r, letterbox_.g, letterbox_.b, 255);
     SDL_RenderFillRect(renderer_, &damage);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    for (const Cmd& c : cmds_) {
+    for (const DrawCmd& c : cmds_) {
         SDL_Rect b = bounds(c);
         if (full || SDL_HasIntersection(&b, &damage)) execute(c);
     }

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "app/scene/AudioSync.hpp"
+#include "app/scene/SceneDrawer.hpp"
 #include "app/tebrun/Audio.hpp"
-#include "app/tebrun/AudioSync.hpp"
 #include "app/tebrun/Input.hpp"
 #include "app/tebrun/Options.hpp"
 #include "app/tebrun/Painter.hpp"
-#include "app/tebrun/SceneDrawer.hpp"
 #include "app/tebrun/Video.hpp"
 #include "engine/Engine.hpp"
 #include "game/screens/Screens.hpp"

@@ -7,7 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/tebrun/RichText.hpp"
+#include "app/scene/ObjectLookup.hpp"
+#include "app/scene/RichText.hpp"
 #include "game/play/KeyboardPlay.hpp"
 
 namespace tebrun {
@@ -16,13 +17,6 @@ namespace {
 std::string describeActive(const engine::GameObject& o) {
     if (o.activeInHierarchy()) return "active";
     return o.activeSelf() ? "inactive (a parent is hidden)" : "inactive";
-}
-
-void collectByName(engine::GameObject& o, const std::string& name, std::vector<engine::GameObject*>& out) {
-    if (o.destroyed()) return;
-    if (o.name() == name) out.push_back(&o);
-    for (engine::GameObject* ch : o.children())
-        if (ch) collectByName(*ch, name, out);
 }
 
 }  // namespace
@@ -58,33 +52,12 @@ int ScriptRunner::run(const std::string& path) {
     return 0;
 }
 
-engine::GameObject* ScriptRunner::resolveQuietly(const std::string& name) {
-    if (name.find('/') != std::string::npos) return rt_.findAnywhere(name).get();
-    std::vector<engine::GameObject*> found;
-    for (engine::GameObject* r : rt_.roots())
-        if (r) collectByName(*r, name, found);
-    return found.size() == 1 ? found[0] : nullptr;
-}
+engine::GameObject* ScriptRunner::resolveQuietly(const std::string& name) { return lookUp(rt_, name).object; }
 
 engine::GameObject* ScriptRunner::resolve(const Command& c, const std::string& name) {
-    if (name.find('/') != std::string::npos) {
-        engine::GameObject* o = rt_.findAnywhere(name).get();
-        if (!o) fail(c.line, "no object at \"" + name + "\"");
-        return o;
-    }
-    std::vector<engine::GameObject*> found;
-    for (engine::GameObject* r : rt_.roots())
-        if (r) collectByName(*r, name, found);
-    if (found.empty()) {
-        fail(c.line, "no object named \"" + name + "\"");
-        return nullptr;
-    }
-    if (found.size() > 1) {
-        fail(c.line, std::to_string(found.size()) + " objects are named \"" + name + "\" (" + found[0]->path() + ", " +
-                         found[1]->path() + "...); use a path");
-        return nullptr;
-    }
-    return found[0];
+    Lookup found = lookUp(rt_, name);
+    if (!found.object) fail(c.line, found.error);
+    return found.object;
 }
 
 bool ScriptRunner::execute(const Command& c) {
@@ -140,13 +113,7 @@ bool ScriptRunner::execute(const Command& c) {
             engine::GameObject* o = resolve(c, c.object);
             if (!o) return false;
             std::string shown;
-            if (auto t = o->getComponent<engine::Text>())
-                shown = t->text;
-            else if (auto in = o->getComponent<engine::InputField>())
-                shown = in->text;
-            else if (auto ct = o->getComponentInChildren<engine::Text>(true))
-                shown = ct->text;
-            else {
+            if (!shownText(*o, shown)) {
                 fail(c.line, "\"" + c.object + "\" has no text");
                 return false;
             }
@@ -225,36 +192,20 @@ bool ScriptRunner::execute(const Command& c) {
         case CommandKind::Dump: {
             if (c.object.empty()) {
                 for (engine::GameObject* r : rt.roots())
-                    if (r) dump(*r, 0);
+                    if (r) dump(*r);
                 return true;
             }
             engine::GameObject* o = resolve(c, c.object);
             if (!o) return false;
-            dump(*o, 0);
+            dump(*o);
             return true;
         }
     }
     return false;
 }
 
-void ScriptRunner::dump(engine::GameObject& o, int depth) {
-    std::string line(std::size_t(depth) * 2, ' ');
-    line += o.path();
-    line += o.activeInHierarchy() ? " [active]" : (o.activeSelf() ? " [inactive: parent hidden]" : " [inactive]");
-    if (auto t = o.getComponent<engine::Text>()) line += " text=\"" + t->text + "\"";
-    if (auto b = o.getComponent<engine::Button>()) line += b->interactable ? " button" : " button(disabled)";
-    if (auto s = o.getComponent<engine::Slider>()) {
-        std::ostringstream v;
-        v << s->value();
-        line += " slider=" + v.str();
-    }
-    if (auto t = o.getComponent<engine::Toggle>()) line += std::string(" toggle=") + (t->isOn() ? "on" : "off");
-    if (auto in = o.getComponent<engine::InputField>()) line += " input=\"" + in->displayText() + "\"";
-    if (auto a = o.getComponent<engine::Animator>(); a && !a->lastClip().empty())
-        line += " clip=\"" + a->lastClip() + "\"";
-    std::printf("%s\n", line.c_str());
-    for (engine::GameObject* ch : o.children())
-        if (ch) dump(*ch, depth + 1);
+void ScriptRunner::dump(engine::GameObject& o) {
+    for (const std::string& line : dumpLines(o)) std::printf("%s\n", line.c_str());
 }
 
 }  // namespace tebrun

@@ -34,7 +34,7 @@ private:
     // An object by path, or by a bare name that only one object has; nullptr (reported) if not.
     engine::GameObject* resolve(const Command& c, const std::string& name);
     engine::GameObject* resolveQuietly(const std::string& name);  // the same, nullptr unreported
-    void dump(engine::GameObject& root, int depth);
+    void dump(engine::GameObject& root);
     void fail(int line, const std::string& why);
 
     engine::Runtime& rt_;

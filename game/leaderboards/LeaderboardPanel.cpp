@@ -34,7 +34,8 @@ const S kLevel{.shortCode = "levelLed",
                .tab = &Soal::levelButon,
                .valueName = "lvl",
                .ownEntry = true};
-const S kDaily{.clearsRows = true};
+const S kDaily{};
+const S kDailySet{.titles = {"Günün Bulmacaları", "Daily Puzzles", "Retos del Día"}, .ownEntry = true};
 
 }  // namespace
 
@@ -58,7 +59,6 @@ void LeaderboardPanel::Click() {
         for (auto tab : {&Soal::levelButon, &Soal::başarıButon, &Soal::düelloButon, &Soal::buton300, &Soal::buton5s})
             (s.*tab)->interactable = tab != settings_.tab;
     }
-    if (settings_.clearsRows) boards::clearRows(s);
 
     const int opened = ++s.boardsOpened;
     const std::string code = shortCode();
@@ -87,6 +87,8 @@ void LeaderboardPanel::fillRows(int opened, const backend::LeaderboardDataRespon
     }
     log(boards::kFound);
     Soal& s = *gameController;
+    // The rows are this board's only: a short one leaves none of the board shown before.
+    boards::clearRows(s);
     for (const backend::LeaderboardEntry& e : reply.data) {
         const std::string value = boards::valueText(e.values, settings_.valueName);
         log("Rank:" + std::to_string(e.rank) + " Name:" + e.displayName + value);
@@ -105,6 +107,7 @@ void LeaderboardPanel::ownEntry(int opened, const backend::LeaderboardEntriesRes
     const auto rank = own ? own->getLong("rank") : std::nullopt;
     if (!rank) {
         s.Text21->text = std::string(boards::kNoRank);
+        s.Text22->text.clear();
         return;
     }
     s.Text21->text = std::to_string(*rank) + ". " + gameController2->userNameKayıt;
@@ -119,6 +122,12 @@ panelAç5s::panelAç5s() : LeaderboardPanel(k5s) {}
 panelAçBp::panelAçBp() : LeaderboardPanel(kBp) {}
 panelAçDp::panelAçDp() : LeaderboardPanel(kDp) {}
 panelAçLevel::panelAçLevel() : LeaderboardPanel(kLevel) {}
+
+DailySetBoard::DailySetBoard() : LeaderboardPanel(kDailySet) {}
+void DailySetBoard::start() {
+    LeaderboardPanel::start();
+    code_ = "daily." + dates::yyyyMMdd(runtime().clock().nowUtc());
+}
 
 panelAçBugün::panelAçBugün() : LeaderboardPanel(kDaily) {}
 void panelAçBugün::awake() { dt = runtime().clock().nowUtc(); }

@@ -4,8 +4,9 @@
 // `LeaderboardPanel`, and eight small classes that give it their settings and keep their names:
 // each one's `Click` is the operation its tab or button calls.
 //
-//   Click: title (tab boards), titleTemizle, tabs (tab boards) or cleared rows (daily boards),
-//   then the top-10 query and, for tab boards, the player's own entry.
+//   Click: title (tab boards), titleTemizle, tabs (tab boards), then the top-10 query and, for
+//   tab boards, the player's own entry. A reply fills the rows (or the own line) as a whole:
+//   rows and a value of the board shown before never stay beside its entries.
 //
 // The widgets are the round controller's (Soal, "Core"); the language and the signed-in user
 // name the player component's ("GameController"). A reply that comes back after another board
@@ -35,7 +36,6 @@ public:
         engine::Ref<engine::Button> Soal::*tab{};  // the board's own tab; null: tabs unchanged
         std::string_view valueName{"p"};           // the entry's value shown on the right
         bool ownEntry{false};                      // asks the player's own entry (tab boards)
-        bool clearsRows{false};                    // empties the twenty rows first (daily boards)
     };
 
     engine::Ref<Soal> gameController;             // "Core": the leaderboard screen's widgets
@@ -95,8 +95,20 @@ public:
     std::int32_t ranks{0};  // no behaviour
 };
 
+// The daily puzzles' board of today: "daily." + the UTC date, fixed when its screen starts; the
+// player's own rank on the line at the bottom.
+class DailySetBoard : public LeaderboardPanel {
+public:
+    DailySetBoard();
+    void start() override;
+    [[nodiscard]] std::string shortCode() const override { return code_; }
+
+private:
+    std::string code_;
+};
+
 // The two daily boards: "day.day." + the UTC date of the day the component was created (today)
-// or the day before it (yesterday), fixed when its screen starts; they clear the rows first.
+// or the day before it (yesterday), fixed when its screen starts.
 class panelAçBugün : public LeaderboardPanel {
 public:
     panelAçBugün();

@@ -115,7 +115,10 @@ void RegisterPlayer::signedIn(const std::string& userName, const std::string& pa
 void RegisterPlayer::RegisterPlayerButton() {
     const std::string name = textOf(userNameInput), password = textOf(passwordInput);
     if (online::utf16Length(name) > online::kMaxUserNameUnits) return showWarning(*this, Warning::kTooLong);
-    if (name.empty() || password.empty()) return showWarning(*this, Warning::kMissingField);
+    // The country is the name other players see: without it there is no sign-up.
+    if (name.empty() || password.empty() || textOf(displayNameInput).empty())
+        return showWarning(*this, Warning::kMissingField);
+    if (password.size() < online::kMinPasswordBytes) return showWarning(*this, Warning::kPasswordTooShort);
     // The connecting panel shows while the request is out too (up to the client's time-out), and
     // the reply uses what was sent, not what the form holds by then.
     baglaniyor();

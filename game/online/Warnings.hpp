@@ -6,7 +6,7 @@
 
 namespace online {
 
-enum class Warning { kTooLong, kMissingField, kRegistrationFailed, kLoginFailed };
+enum class Warning { kTooLong, kMissingField, kRegistrationFailed, kLoginFailed, kPasswordTooShort };
 
 // The warning's text for the screen's language: 1 English, 2 Spanish, any other value Turkish.
 inline std::string_view warningText(Warning w, int sceneNo) {
@@ -34,10 +34,16 @@ inline std::string_view warningText(Warning w, int sceneNo) {
          "conexión a Internet ...",
          "Giriş yapılamadı! Kullanıcı adı ve şifrenizi doğru yazdığınızdan veya internet bağlantınızda sorun "
          "olmadığından emin olduktan sonra tekrar deneyiniz..."},
+        {"Password is too short, please enter a password of at least 8 characters...",
+         "La contraseña es demasiado corta, ingrese una contraseña de al menos 8 caracteres ...",
+         "Şifreniz çok kısa, en az 8 karakterlik bir şifre belirleyip tekrar deneyin..."},
     };
     const Texts& t = kTexts[static_cast<int>(w)];
     return sceneNo == 1 ? t.en : sceneNo == 2 ? t.es : t.tr;
 }
+
+// A new account's password needs at least this many bytes (the server's default minimum too).
+inline constexpr std::size_t kMinPasswordBytes = 8;
 
 // A user name may have at most this many characters, counted in UTF-16 code units.
 inline constexpr std::size_t kMaxUserNameUnits = 10;

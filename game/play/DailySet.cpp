@@ -18,6 +18,7 @@ constexpr std::string_view kRecord = "DailyData";
 constexpr std::array<save::MemberShape, 1> kMembers{{{"playedDay", save::MemberType::Int64}}};
 
 using widgets::setText;
+using widgets::show;
 
 const char* distanceMark(int distance) {
     if (distance == 0) return "■■■";
@@ -64,10 +65,32 @@ std::string DailySet::shareText(std::int64_t day, int points, const std::array<O
     return s;
 }
 
+std::string DailySet::boardCode(std::int64_t day) {
+    std::string code = "daily." + dateText(day);
+    std::erase(code, '-');
+    return code;
+}
+
 void DailySet::openPanel() {
     const std::int64_t t = today();
-    setText(todayText, dateText(t) + (playedDay_ == t ? " · " + playedToday : std::string()));
+    auto showToday = [this, t] {
+        setText(todayText, dateText(t) + (playedDay_ == t ? " · " + playedToday : std::string()));
+        show(playToday, playedDay_ != t);
+    };
+    showToday();
     for (int i = 0; i < kArchiveDays; ++i) setText(archiveTexts[static_cast<std::size_t>(i)], dateText(t - 1 - i));
+    showBoard(t, panelBoard);
+    if (gsmanager::signedIn().empty()) return;
+    // A result on today's board (from another installation, say) is today's attempt too.
+    gsmanager::leaderboardEntries(
+        {boardCode(t)}, std::nullopt,
+        [this, t, showToday](const backend::LeaderboardEntriesResponse& reply) {
+            if (reply.hasErrors || reply.entry(boardCode(t)) == nullptr || playedDay_ == t) return;
+            playedDay_ = t;
+            save();
+            showToday();
+        },
+        this);
 }
 
 void DailySet::play(std::int64_t d) {
@@ -76,6 +99,12 @@ void DailySet::play(std::int64_t d) {
     outcomes_ = {};
     current_ = 0;
     pending_ = true;
+    // Today's one attempt is taken as it starts: leaving or closing the game does not give it back.
+    scoring_ = d == today() && playedDay_ != d;
+    if (scoring_) {
+        playedDay_ = d;
+        save();
+    }
     log("Daily " + dateText(d) + (d == today() ? "" : " (archive)"));
     if (soal) soal->beşSoruSoalBaşla();
 }
@@ -130,26 +159,37 @@ void DailySet::finish(int points) {
     setText(shareLabel, share_);
     setText(copyText, copy);
     log("Daily share:\n" + share_);
+    for (const auto& line : endBoard) setText(line, "");
     if (endPanel) endPanel->setActive(true);
-    if (!forPoints) {
-        setText(endStatus, archiveNoPoints);
+    if (!forPoints || !scoring_) {
+        setText(endStatus, forPoints ? alreadyIn : archiveNoPoints);
+        showBoard(day_, endBoard);
         return;
     }
-    if (playedDay_ == day_) {
-        setText(endStatus, alreadyIn);
-        return;
-    }
-    playedDay_ = day_;
-    save();
+    post(points);
+}
+
+void DailySet::leave(int points) {
+    if (!active_) return;
+    active_ = false;
+    if (!scoring_) return;
+    log("Daily set left at puzzle " + std::to_string(current_ + 1) + " with " + std::to_string(points));
+    if (auto stats = runtime().findObjectOfType<PlayStats>()) stats->seriesEnd(0, points);
+    post(points);
+}
+
+void DailySet::post(int points) {
+    scoring_ = false;
     if (gsmanager::signedIn().empty()) {
         setText(endStatus, notSent);
         return;
     }
+    const std::int64_t d = day_;
     gsmanager::event("daily")
-        .longAttr("day", day_)
+        .longAttr("day", d)
         .intAttr("p", points)
         .send(
-            [this](const gsmanager::Reply& reply) {
+            [this, d](const gsmanager::Reply& reply) {
                 if (!reply.error) {
                     setText(endStatus, sent);
                     log("Daily result posted");
@@ -157,8 +197,15 @@ void DailySet::finish(int points) {
                     setText(endStatus, reply.errorCode == "bad_request" ? alreadyIn : notSent);
                     log("Daily result refused: " + reply.errorCode);
                 }
+                // Read after the post's reply, so the board holds the player's own result.
+                showBoard(d, endBoard);
             },
             this);
+}
+
+void DailySet::showBoard(std::int64_t d, const BoardLines& lines) {
+    for (const auto& line : lines) setText(line, "");
+    if (boardReader) boardReader(boardCode(d), lines);
 }
 
 void DailySet::copyShare() {

@@ -288,6 +288,10 @@ ModeSteps& Soal::modeSteps() {
 }
 
 void Soal::leaveMode() {
+    // Today's daily set left half played ends its one attempt with what was scored.
+    if (gameController3)
+        if (auto daily = gameController3->gameObject().getComponent<DailySet>())
+            daily->leave(gameController3->beşSoruPuan);
     if (modeSteps_) destroyImmediate(modeSteps_->gameObject().ref());
     modeSteps_ = {};
     nextSoal = false;

@@ -353,6 +353,8 @@ void gameManager::undoMove() {
 }
 
 void gameManager::çözümPanelAç() {
+    // Today's daily set is played for points: no solution (the button is hidden; a key is not).
+    if (auto daily = gameObject().getComponent<DailySet>(); daily && daily->scored()) return;
     if (RegisterPlayer* player = gameController.get()) {
         for (auto& row : player->çözümTexts) {
             if (!row) continue;

@@ -1,16 +1,10 @@
 #include "game/play/ilkYarisManager.hpp"
 
-#include <charconv>
-
+#include "base/FloatText.hpp"
 #include "game/play/Soal.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 
-std::string ilkYarışManager::shortest(float value) {
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error != std::errc{}) return "0";
-    return std::string(buffer, end);
-}
+std::string ilkYarışManager::shortest(float value) { return base::shortestText(value); }
 
 void ilkYarışManager::start() {
     if (auto o = findWithTag("Core")) gameController = o->getComponent<Soal>();

@@ -15,7 +15,7 @@ using namespace style;
 
 namespace {
 
-constexpr float kRowTop = 380, kRowH = 72;
+constexpr float kRowTop = 452, kRowH = 66;
 constexpr float kTabW = 128, kTabStep = 136;
 
 }  // namespace
@@ -59,6 +59,10 @@ BoardsPanel buildBoards(PanelContext& ctx) {
     for (std::size_t i = 0; i < 5; ++i)
         p.others.push_back(
             control(otherNames[i], otherCaptions[i], 24 + kTabStep * static_cast<float>(i), 288, kSecondary));
+
+    // The daily puzzles' board of today, a row of its own: not the answer round's day boards.
+    p.dailySet = button(rt, &page, "günlükSet", Rect{24, 372, 672, 64}, cap.dailyBoard, kGood, kOnDark, 24, "round:20")
+                     .gameObject();
 
     // Ten rows: rank and name on the left, the value on the right.
     for (int r = 1; r <= boards::kRows; ++r) {
@@ -126,6 +130,20 @@ BoardsPanel buildBoards(PanelContext& ctx) {
             }));
     onClick(p.others[1], otherBoard(1, cap.headingToday, [=] { today->Click(); }));
     onClick(p.others[2], otherBoard(2, cap.headingYesterday, [=] { yesterday->Click(); }));
+
+    // The daily puzzles' board: its title and the own line, as a tab board, every control pressable.
+    engine::Ref<LeaderboardPanel> dailySet = &p.dailySet->addComponent<DailySetBoard>();
+    engine::Ref<engine::Button> dailySetButton = p.dailySet->getComponent<engine::Button>();
+    onClick(p.dailySet, [=] {
+        show(titleObject, true);
+        show(ownLine, true);
+        for (const auto& b : otherButtons) b->interactable = true;
+        for (const auto& b : tabButtons) b->interactable = true;
+        dailySet->Click();
+        dailySetButton->interactable = false;
+    });
+    for (const auto& control : p.tabs) onClick(control, [dailySetButton] { dailySetButton->interactable = true; });
+    for (const auto& control : p.others) onClick(control, [dailySetButton] { dailySetButton->interactable = true; });
 
     auto& views = page.addComponent<panelAçBaşarı>();
     views.unvan = otherButtons[3];

@@ -4,6 +4,7 @@
 // titles and points views (game/leaderboards/) sit on the controls that call them:
 //   - the five tabs (levels, best players, duels, 100 seconds, 5 puzzles): the board's title in
 //     başlık and the player's own rank on the line at the bottom;
+//   - the daily puzzles' board of today: its title and the own line, as a tab;
 //   - all time, today, yesterday, titles, points: their heading in the label tagged "title"
 //     (cleared by every other board, titleTemizle), no own line.
 // The control of the board on show is the one not pressable.
@@ -23,6 +24,7 @@ struct BoardsPanel {
     engine::ObjectRef ownLine;              // Text21 and Text22
     std::vector<engine::ObjectRef> tabs;    // the five tab boards
     std::vector<engine::ObjectRef> others;  // all time, today, yesterday, titles (unvan), points (puant)
+    engine::ObjectRef dailySet;             // the daily puzzles' board of today, with the own line
     std::function<void()> open;             // what the screen shows first: the best players
 };
 

@@ -50,7 +50,8 @@ struct Captions {
     Caption dailyPlayed;                                             // today's set is played
     Caption dailySent, dailyAlreadyIn, dailyNotSent, dailyNoPoints;  // the end panel's status
     Caption dailyEndArchive;                                         // the end panel's title for an archive day
-    Caption copy;                                                    // the share text to the clipboard
+    Caption dailyBoard, dailyBoardEmpty, dailyNoRank;  // the day's daily board: heading, none yet, no own result
+    Caption copy;                                      // the share text to the clipboard
     Caption copied;
     // Statistics
     Caption stats, statsPlayed, duels, statsExact, statsAverage, statsBest, statsStreak, statsHistogram;
@@ -207,6 +208,9 @@ inline constexpr Captions kTurkish{
     .dailyNotSent = "Çevrimdışı: tabloya yazılmadı",
     .dailyNoPoints = "Arşiv: puan yok",
     .dailyEndArchive = "Arşiv",
+    .dailyBoard = "Günün Bulmacaları tablosu",
+    .dailyBoardEmpty = "Henüz sonuç yok",
+    .dailyNoRank = "Senin sonucun yok",
     .copy = "Kopyala",
     .copied = "Kopyalandı",
     .stats = "İstatistikler",
@@ -375,6 +379,9 @@ inline constexpr Captions kEnglish{
     .dailyNotSent = "Offline: not on the board",
     .dailyNoPoints = "Archive: no points",
     .dailyEndArchive = "Archive",
+    .dailyBoard = "Daily Puzzles board",
+    .dailyBoardEmpty = "No results yet",
+    .dailyNoRank = "No result of yours",
     .copy = "Copy",
     .copied = "Copied",
     .stats = "Statistics",
@@ -543,6 +550,9 @@ inline constexpr Captions kSpanish{
     .dailyNotSent = "Sin conexión: no va a la tabla",
     .dailyNoPoints = "Archivo: sin puntos",
     .dailyEndArchive = "Archivo",
+    .dailyBoard = "Tabla de Retos del Día",
+    .dailyBoardEmpty = "Aún no hay resultados",
+    .dailyNoRank = "No tienes resultado",
     .copy = "Copiar",
     .copied = "Copiado",
     .stats = "Estadísticas",

@@ -1,5 +1,7 @@
 #include "game/screens/DailyPanel.hpp"
 
+#include "game/leaderboards/DailyBoard.hpp"
+#include "game/profile/RegisterPlayer.hpp"
 #include "game/screens/Style.hpp"
 
 namespace screens {
@@ -33,9 +35,22 @@ DailyPanel buildDaily(PanelContext& ctx, BoardPanel& board, const MenuPanel& men
             &label(rt, &b.gameObject(), "caption", Rect{0, 0, 260, 110}, "", 34, kOnDark, true);
         p.archive[static_cast<std::size_t>(i)] = b.gameObject();
     }
+    // Today's daily board under the archive: the top three and the player's own line.
+    auto boardLines = [&](GameObject* parent, const char* name, float x, float y, float w, float lineH,
+                          engine::Color heading, engine::Color line) {
+        GameObject& box = object(rt, parent, name, Rect{x, y, w, lineH * (DailySet::kBoardLines + 1)});
+        label(rt, &box, "heading", Rect{0, 0, w, lineH}, cap.dailyBoard, 28, heading, true, TextAlign::Left);
+        DailySet::BoardLines lines;
+        for (int i = 0; i < DailySet::kBoardLines; ++i)
+            lines[static_cast<std::size_t>(i)] =
+                &label(rt, &box, indexed("line", i), Rect{0, lineH * static_cast<float>(i + 1), w, lineH}, "", 28, line,
+                       i == DailySet::kBoardLines - 1, TextAlign::Left);
+        return lines;
+    };
+    const DailySet::BoardLines panelBoard = boardLines(&root, "dailyBoard", 90, 1056, 540, 38, kGold, kOnDark);
 
     // The end of a set, over the board.
-    Dialog end = boardDialog(ctx, board, "dailyEnd", 170, 940);
+    Dialog end = boardDialog(ctx, board, "dailyEnd", 110, 1060);
     p.end = end.layer;
     GameObject* card = end.card;
     engine::Text& title = label(rt, card, "title", Rect{20, 24, 580, 50}, "", 36, kInk, true);
@@ -44,8 +59,9 @@ DailyPanel buildDaily(PanelContext& ctx, BoardPanel& board, const MenuPanel& men
     engine::Text& status = label(rt, card, "status", Rect{20, 232, 580, 46}, "", 28, kInkSoft, true);
     image(rt, card, "shareBox", Rect{60, 290, 500, 330}, tint(kBackTop, 0.92f), "round:30");
     engine::Text& share = label(rt, card, "share", Rect{60, 300, 500, 310}, "", 34, kOnDark, true);
-    p.copy = button(rt, card, "copy", Rect{50, 650, 520, 100}, cap.copy, kPrimary).gameObject();
-    p.toMenu = button(rt, card, "toMenu", Rect{50, 780, 520, 90}, cap.menu, kSoft, kInk, 34, "round:26").gameObject();
+    const DailySet::BoardLines endBoard = boardLines(card, "dailyBoard", 60, 632, 500, 38, kInk, kInkSoft);
+    p.copy = button(rt, card, "copy", Rect{50, 840, 520, 96}, cap.copy, kPrimary).gameObject();
+    p.toMenu = button(rt, card, "toMenu", Rect{50, 956, 520, 84}, cap.menu, kSoft, kInk, 34, "round:26").gameObject();
 
     // ---- the set, on the board
     auto& d = board.root->addComponent<DailySet>();
@@ -56,6 +72,17 @@ DailyPanel buildDaily(PanelContext& ctx, BoardPanel& board, const MenuPanel& men
     d.todayText = &today;
     d.playToday = p.playToday;
     d.archiveTexts = archiveTexts;
+    d.panelBoard = panelBoard;
+    d.endBoard = endBoard;
+    d.noRank = sv(cap.dailyNoRank);
+    d.boardEmpty = sv(cap.dailyBoardEmpty);
+    d.boardReader = [&d](const std::string& code, const DailySet::BoardLines& lines) {
+        boards::showDailyBoard(d, code,
+                               {.lines = lines,
+                                .ownName = d.player ? d.player->userNameKayıt : std::string(),
+                                .noRank = d.noRank,
+                                .empty = d.boardEmpty});
+    };
     d.endPanel = p.end;
     d.endTitle = &title;
     d.endDate = &date;

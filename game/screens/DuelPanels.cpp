@@ -6,6 +6,7 @@
 #include "game/duel/duelloManager.hpp"
 #include "game/duel/geriDonHesapPanel.hpp"
 #include "game/duel/panelAcDuello.hpp"
+#include "game/play/DailySet.hpp"
 #include "game/play/GameType.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/screens/Style.hpp"
@@ -22,7 +23,8 @@ using namespace style;
 namespace {
 
 // The opponent's bar on the board shows in a duel only, where the solution button does not: the
-// puzzle is drawn for the duel and has no stored solution, and a duel is played unaided.
+// puzzle is drawn for the duel and has no stored solution, and a duel is played unaided. Today's
+// daily set, played for points, has no solution either.
 class DuelBoardBar : public engine::Component {
 public:
     engine::Ref<RegisterPlayer> player;
@@ -31,7 +33,9 @@ public:
     void update() override {
         const bool duel = player && player->gameType == GameType::kDuel;
         if (bar && bar->activeSelf() != duel) bar->setActive(duel);
-        if (solutionButton && solutionButton->activeSelf() == duel) solutionButton->setActive(!duel);
+        const DailySet* daily = gameObject().getComponent<DailySet>().get();
+        const bool solution = !duel && !(daily && daily->scored());
+        if (solutionButton && solutionButton->activeSelf() != solution) solutionButton->setActive(solution);
     }
 };
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
+
+#include "base/FloatText.hpp"
 
 namespace others {
 namespace {
@@ -44,11 +45,11 @@ std::string othersText(std::string_view text, Limits limits) {
                 if (tag.rfind("size=", 0) == 0) {
                     const std::string_view num = tag.substr(5);
                     float v = 0;
-                    auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
+                    const std::size_t read = base::parseFloat(num, v);
                     // Any size=... is markup to the labels or not at all: a readable one is
                     // clamped, an unreadable one dropped.
                     kind = Tag::Open;
-                    if (ec == std::errc{} && p == num.data() + num.size() && v > 0 && v < 1000) {
+                    if (read > 0 && read == num.size() && v > 0 && v < 1000) {
                         const int n = std::clamp(static_cast<int>(std::lround(v)), 1, limits.maxSize);
                         keep = "<size=" + std::to_string(n) + ">";
                     }

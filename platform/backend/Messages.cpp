@@ -99,14 +99,14 @@ AnyResponse responseAt(protocol::ReplyBody body) {
 template <std::size_t... I>
 AnyResponse failedByIndex(std::size_t index, std::string& code, std::string& message, std::index_sequence<I...>) {
     AnyResponse r;
-    ((index == I ? (r = failedAt<I>(std::move(code), std::move(message)), true) : false) || ...);
+    (void)((index == I ? (r = failedAt<I>(std::move(code), std::move(message)), true) : false) || ...);
     return r;
 }
 
 template <std::size_t... I>
 AnyResponse responseByIndex(std::size_t index, protocol::ReplyBody& body, std::index_sequence<I...>) {
     AnyResponse r;
-    ((index == I ? (r = responseAt<I>(std::move(body)), true) : false) || ...);
+    (void)((index == I ? (r = responseAt<I>(std::move(body)), true) : false) || ...);
     return r;
 }
 

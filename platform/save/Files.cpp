@@ -104,7 +104,13 @@ Status writeFileAtomic(const std::string& path, std::span<const std::uint8_t> by
         ::fsync(dfd);
         ::close(dfd);
     }
+    if (writeObserver()) writeObserver()(path);
     return {};
+}
+
+std::function<void(const std::string&)>& writeObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
 }
 
 Status ensureFolder(const std::string& folder) {

@@ -2,7 +2,11 @@
 
 #include "platform/save/Files.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/save/PortableSecretBox.hpp"
+#else
 #include <sodium.h>
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,21 +20,73 @@
 namespace save {
 namespace {
 
-using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
+// The secret-key box: libsodium's, or the same construction in plain C++ where there is none.
+#ifdef __EMSCRIPTEN__
+constexpr std::size_t kBoxKey = portable::kKeyBytes, kBoxNonce = portable::kNonceBytes, kBoxMac = portable::kMacBytes;
+bool randomFill(unsigned char* p, std::size_t n) {
+    for (std::size_t done = 0; done < n; done += 256)  // getentropy takes at most 256 bytes at a time
+        if (::getentropy(p + done, n - done < 256 ? n - done : 256) != 0) return false;
+    return true;
+}
+Status ensureCrypto() { return {}; }
+void boxSeal(unsigned char* out, const unsigned char* m, std::size_t n, const unsigned char* nonce,
+             const unsigned char* key) {
+    portable::seal(out, m, n, nonce, key);
+}
+bool boxOpen(unsigned char* out, const unsigned char* c, std::size_t n, const unsigned char* nonce,
+             const unsigned char* key) {
+    return portable::open(out, c, n, nonce, key);
+}
+std::string toBase64(const std::vector<unsigned char>& data) { return portable::toBase64(data.data(), data.size()); }
+bool fromBase64(std::string_view text, std::vector<unsigned char>& out) { return portable::fromBase64(text, out); }
+void wipe(void* p, std::size_t n) { portable::wipe(p, n); }
+#else
+constexpr std::size_t kBoxKey = crypto_secretbox_KEYBYTES, kBoxNonce = crypto_secretbox_NONCEBYTES,
+                      kBoxMac = crypto_secretbox_MACBYTES;
+bool randomFill(unsigned char* p, std::size_t n) {
+    randombytes_buf(p, n);
+    return true;
+}
+Status ensureCrypto() {
+    if (sodium_init() < 0) return Error{"libsodium could not be initialised"};
+    return {};
+}
+void boxSeal(unsigned char* out, const unsigned char* m, std::size_t n, const unsigned char* nonce,
+             const unsigned char* key) {
+    crypto_secretbox_easy(out, m, n, nonce, key);
+}
+bool boxOpen(unsigned char* out, const unsigned char* c, std::size_t n, const unsigned char* nonce,
+             const unsigned char* key) {
+    return crypto_secretbox_open_easy(out, c, n, nonce, key) == 0;
+}
+std::string toBase64(const std::vector<unsigned char>& data) {
+    std::string b64(sodium_base64_ENCODED_LEN(data.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(b64.data(), b64.size(), data.data(), data.size(), sodium_base64_VARIANT_ORIGINAL);
+    b64.resize(std::strlen(b64.c_str()));
+    return b64;
+}
+bool fromBase64(std::string_view text, std::vector<unsigned char>& out) {
+    out.assign(text.size(), 0);  // decoded data is never longer than its text
+    std::size_t n = 0;
+    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &n, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0)
+        return false;
+    out.resize(n);
+    return true;
+}
+void wipe(void* p, std::size_t n) { sodium_memzero(p, n); }
+#endif
+
+using Key = std::array<unsigned char, kBoxKey>;
 
 // Wipes the key from memory whatever way the caller leaves.
 struct KeyHolder {
     Key key{};
-    ~KeyHolder() { sodium_memzero(key.data(), key.size()); }
+    ~KeyHolder() { wipe(key.data(), key.size()); }
 };
 
 std::string sysError(const std::string& what, const std::string& path, int err) {
     return what + " " + path + ": " + std::strerror(err);
-}
-
-Status ensureSodium() {
-    if (sodium_init() < 0) return Error{"libsodium could not be initialised"};
-    return {};
 }
 
 // Reads an existing key file. `missing` tells a missing file apart from a broken one.
@@ -77,8 +133,8 @@ Status createKey(const std::string& folder, const std::string& path, Key& key) {
     std::string temp = path + ".tmp-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
     if (fd < 0) return Error{sysError("cannot create key in", folder, errno)};
-    crypto_secretbox_keygen(key.data());
-    bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
+    bool written =
+        randomFill(key.data(), key.size()) && ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
     written = written && ::fsync(fd) == 0;
     const int err = errno;
     ::close(fd);
@@ -86,7 +142,12 @@ Status createKey(const std::string& folder, const std::string& path, Key& key) {
         ::unlink(temp.c_str());
         return Error{sysError("cannot write key", temp, err)};
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no hard links; one page runs one game, so nothing races here.
+    const bool linked = ::rename(temp.c_str(), path.c_str()) == 0;
+#else
     const bool linked = ::link(temp.c_str(), path.c_str()) == 0;
+#endif
     const int linkErr = errno;
     ::unlink(temp.c_str());
     if (!linked) {
@@ -115,7 +176,7 @@ std::string KeyStore::keyPath() const { return folder_ + "/" + std::string(kKeyF
 bool KeyStore::isProtected(std::string_view stored) { return stored.starts_with(kMarker); }
 
 Result<std::string> KeyStore::protect(std::string_view clear) const {
-    if (auto s = ensureSodium(); !s) return Error{s.error()};
+    if (auto s = ensureCrypto(); !s) return Error{s.error()};
     if (folder_.empty()) return Error{"no key folder (neither XDG_CONFIG_HOME nor HOME is set)"};
     KeyHolder holder;
     bool missing = false;
@@ -123,41 +184,32 @@ Result<std::string> KeyStore::protect(std::string_view clear) const {
         if (!missing) return Error{read.error()};
         if (auto created = createKey(folder_, keyPath(), holder.key); !created) return Error{created.error()};
     }
-    std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + clear.size());
+    std::vector<unsigned char> box(kBoxNonce + kBoxMac + clear.size());
     unsigned char* nonce = box.data();
-    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char*>(clear.data()), clear.size(), nonce, holder.key.data());
-    const std::size_t b64Size = sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL);
-    std::string out(kMarker);
-    std::string b64(b64Size, '\0');
-    sodium_bin2base64(b64.data(), b64.size(), box.data(), box.size(), sodium_base64_VARIANT_ORIGINAL);
-    b64.resize(std::strlen(b64.c_str()));
-    return out + b64;
+    if (!randomFill(nonce, kBoxNonce)) return Error{"no random bytes for the nonce"};
+    boxSeal(box.data() + kBoxNonce, reinterpret_cast<const unsigned char*>(clear.data()), clear.size(), nonce,
+            holder.key.data());
+    return std::string(kMarker) + toBase64(box);
 }
 
 Result<std::string> KeyStore::reveal(std::string_view stored) const {
-    if (auto s = ensureSodium(); !s) return Error{s.error()};
+    if (auto s = ensureCrypto(); !s) return Error{s.error()};
     if (!isProtected(stored)) return Error{"value is not protected"};
     const std::string_view b64 = stored.substr(kMarker.size());
     if (b64.empty()) return Error{"protected value is malformed"};
-    std::vector<unsigned char> box(b64.size());  // decoded data is never longer than its text
-    std::size_t boxSize = 0;
-    if (sodium_base642bin(box.data(), box.size(), b64.data(), b64.size(), nullptr, &boxSize, nullptr,
-                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
-        boxSize < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
-        return Error{"protected value is malformed"};
+    std::vector<unsigned char> box;
+    if (!fromBase64(b64, box) || box.size() < kBoxNonce + kBoxMac) return Error{"protected value is malformed"};
+    const std::size_t boxSize = box.size();
     if (folder_.empty()) return Error{"no key folder (neither XDG_CONFIG_HOME nor HOME is set)"};
     KeyHolder holder;
     bool missing = false;
     if (auto read = readKey(keyPath(), holder.key, missing); !read)
         return Error{missing ? "no key on this installation to decrypt the protected value" : read.error()};
-    const std::size_t clearSize = boxSize - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES;
+    const std::size_t clearSize = boxSize - kBoxNonce - kBoxMac;
     std::string clear(clearSize, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(clear.data()),
-                                   box.data() + crypto_secretbox_NONCEBYTES, boxSize - crypto_secretbox_NONCEBYTES,
-                                   box.data(), holder.key.data()) != 0) {
-        sodium_memzero(box.data(), box.size());
+    if (!boxOpen(reinterpret_cast<unsigned char*>(clear.data()), box.data() + kBoxNonce, boxSize - kBoxNonce,
+                 box.data(), holder.key.data())) {
+        wipe(box.data(), box.size());
         return Error{"protected value does not open with this installation's key"};
     }
     return clear;

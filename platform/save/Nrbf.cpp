@@ -1,9 +1,10 @@
 #include "platform/save/Nrbf.hpp"
 
-#include <bit>
 #include <cstring>
 #include <set>
 #include <unordered_map>
+
+#include "base/BitCast.hpp"
 
 namespace save {
 namespace {
@@ -78,8 +79,8 @@ public:
     void byte(std::uint8_t b) { out_.push_back(b); }
     void i32(std::int32_t v) { le(static_cast<std::uint32_t>(v), 4); }
     void i64(std::int64_t v) { le(static_cast<std::uint64_t>(v), 8); }
-    void f32(float v) { le(std::bit_cast<std::uint32_t>(v), 4); }
-    void f64(double v) { le(std::bit_cast<std::uint64_t>(v), 8); }
+    void f32(float v) { le(base::bitCast<std::uint32_t>(v), 4); }
+    void f64(double v) { le(base::bitCast<std::uint64_t>(v), 8); }
     // LengthPrefixedString: byte count as 7-bit groups, low group first, then UTF-8 bytes.
     void lps(std::string_view s) {
         auto n = static_cast<std::uint32_t>(s.size());
@@ -141,8 +142,8 @@ public:
     }
     std::int32_t i32(const char* what) { return static_cast<std::int32_t>(le(4, what)); }
     std::int64_t i64(const char* what) { return static_cast<std::int64_t>(le(8, what)); }
-    float f32(const char* what) { return std::bit_cast<float>(static_cast<std::uint32_t>(le(4, what))); }
-    double f64(const char* what) { return std::bit_cast<double>(le(8, what)); }
+    float f32(const char* what) { return base::bitCast<float>(static_cast<std::uint32_t>(le(4, what))); }
+    double f64(const char* what) { return base::bitCast<double>(le(8, what)); }
 
     std::string lps(const char* what) {
         const std::size_t start = pos_;

@@ -594,8 +594,10 @@ void GameService::registerAccount(protocol::Register request, const Caller& call
         return done(makeError(protocol::ErrorCode::kBadRequest, "displayName must be at most " +
                                                                     std::to_string(config_.texts.maxDisplayName) +
                                                                     " bytes of text without control characters"));
-    if (password.empty() || password.size() > 1024)
-        return done(makeError(protocol::ErrorCode::kBadRequest, "password must be 1 to 1024 bytes"));
+    if (displayName.empty()) return done(makeError(protocol::ErrorCode::kBadRequest, "displayName is missing"));
+    if (password.size() < std::max<std::size_t>(config_.minPassword, 1) || password.size() > 1024)
+        return done(makeError(protocol::ErrorCode::kBadRequest,
+                              "password must be " + std::to_string(config_.minPassword) + " to 1024 bytes"));
     std::lock_guard lock(mutex_);
     if (accounts_.byUserName(userName) || pendingNames_.count(userName))
         return done(makeError(protocol::ErrorCode::kNameTaken, "user name is taken"));

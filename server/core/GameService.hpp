@@ -48,6 +48,7 @@ struct ServiceConfig {
     std::int64_t versionCode = 0;
     std::string versionMessage;
     std::int64_t startingLives = 5;
+    std::size_t minPassword = 8;  // bytes a new account's password needs at least
     PasswordCost passwordCost = PasswordCost::interactive();
     LoginLimits loginLimits;
     HashLimits hashLimits;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/scene/SceneDrawer.hpp"
 #include "app/tebrun/Painter.hpp"
-#include "app/tebrun/SceneDrawer.hpp"
 #include "engine/Engine.hpp"
 
 using namespace tebrun;

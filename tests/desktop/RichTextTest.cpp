@@ -1,4 +1,4 @@
-#include "app/tebrun/RichText.hpp"
+#include "app/scene/RichText.hpp"
 
 #include <gtest/gtest.h>
 

@@ -94,10 +94,10 @@ TEST_F(Accounts, DayAndVersionAreAnsweredBeforeSignIn) {
 
 TEST_F(Accounts, UnknownUserAndWrongPasswordGetTheSameError) {
     auto c = client();
-    registerOn(*c, "mehmet", "right");
+    registerOn(*c, "mehmet", "right-pw1");
     auto other = client();
     auto wrong = other->call(protocol::Authenticate{"mehmet", "wrong"});
-    auto unknown = other->call(protocol::Authenticate{"nobody", "right"});
+    auto unknown = other->call(protocol::Authenticate{"nobody", "right-pw1"});
     ASSERT_TRUE(wrong && unknown);
     EXPECT_EQ(errorOf(*wrong), protocol::ErrorCode::kInvalidCredentials);
     EXPECT_EQ(errorOf(*unknown), protocol::ErrorCode::kInvalidCredentials);
@@ -117,15 +117,20 @@ TEST_F(Accounts, RegistrationRules) {
         protocol::ErrorCode code;
     };
     const std::vector<Case> cases{
-        {"name taken", {"taken", "X", "pw"}, protocol::ErrorCode::kNameTaken},
-        {"empty name", {"", "X", "pw"}, protocol::ErrorCode::kBadRequest},
+        {"name taken", {"taken", "X", "pw-12345"}, protocol::ErrorCode::kNameTaken},
+        {"empty name", {"", "X", "pw-12345"}, protocol::ErrorCode::kBadRequest},
         {"empty password", {"fresh", "X", ""}, protocol::ErrorCode::kBadRequest},
-        {"control character", {"a\nb", "X", "pw"}, protocol::ErrorCode::kBadRequest},
-        {"name too long", {std::string(65, 'n'), "X", "pw"}, protocol::ErrorCode::kBadRequest},
-        {"control character in the display name", {"fresh", "Ali\x1b[2J", "pw"}, protocol::ErrorCode::kBadRequest},
-        {"C1 control in the display name", {"fresh", "Ali\xc2\x85", "pw"}, protocol::ErrorCode::kBadRequest},
+        // A new password has at least eight bytes; a name other players can see is needed.
+        {"seven-byte password", {"fresh", "X", "pw-1234"}, protocol::ErrorCode::kBadRequest},
+        {"empty display name", {"fresh", "", "pw-12345"}, protocol::ErrorCode::kBadRequest},
+        {"control character", {"a\nb", "X", "pw-12345"}, protocol::ErrorCode::kBadRequest},
+        {"name too long", {std::string(65, 'n'), "X", "pw-12345"}, protocol::ErrorCode::kBadRequest},
+        {"control character in the display name",
+         {"fresh", "Ali\x1b[2J", "pw-12345"},
+         protocol::ErrorCode::kBadRequest},
+        {"C1 control in the display name", {"fresh", "Ali\xc2\x85", "pw-12345"}, protocol::ErrorCode::kBadRequest},
         {"display name too long",
-         {"fresh", std::string(60, 'd') + "\"\"\"\"\"", "pw"},
+         {"fresh", std::string(60, 'd') + "\"\"\"\"\"", "pw-12345"},
          protocol::ErrorCode::kBadRequest},
     };
     auto d = client();
@@ -134,27 +139,29 @@ TEST_F(Accounts, RegistrationRules) {
         ASSERT_TRUE(r) << tc.name;
         EXPECT_EQ(errorOf(*r), tc.code) << tc.name;
     }
+    // Eight bytes are enough.
+    EXPECT_EQ(registerOn(*d, "fresh", "pw-12345", "X").userName, "fresh");
 }
 
 TEST_F(Accounts, LockoutAfterRepeatedFailuresThenUnlocks) {
     auto c = client();
-    registerOn(*c, "kerem", "good");
+    registerOn(*c, "kerem", "good-pw-1");
     auto other = client();
     for (int i = 0; i < 3; ++i) {
         auto r = other->call(protocol::Authenticate{"kerem", "bad"});
         EXPECT_EQ(errorOf(*r), protocol::ErrorCode::kInvalidCredentials) << i;
     }
-    auto locked = other->call(protocol::Authenticate{"kerem", "good"});
+    auto locked = other->call(protocol::Authenticate{"kerem", "good-pw-1"});
     ASSERT_TRUE(locked);
     ASSERT_EQ(errorOf(*locked), protocol::ErrorCode::kLocked) << "the right password does not pass a lock";
     EXPECT_NE(std::get<protocol::ErrorReply>(locked->body).message.find("10 minutes"), std::string::npos)
         << std::get<protocol::ErrorReply>(locked->body).message;
 
     nowMs_ += 9 * 60 * 1000;
-    auto stillLocked = other->call(protocol::Authenticate{"kerem", "good"});
+    auto stillLocked = other->call(protocol::Authenticate{"kerem", "good-pw-1"});
     EXPECT_NE(std::get<protocol::ErrorReply>(stillLocked->body).message.find("1 minute"), std::string::npos);
     nowMs_ += 60 * 1000 + 1;
-    auto open = other->call(protocol::Authenticate{"kerem", "good"});
+    auto open = other->call(protocol::Authenticate{"kerem", "good-pw-1"});
     EXPECT_TRUE(std::holds_alternative<protocol::SessionReply>(open->body));
 }
 
@@ -162,23 +169,23 @@ TEST_F(Accounts, LockoutAfterRepeatedFailuresThenUnlocks) {
 // address, and other players of a shared address are not locked out by one guesser.
 TEST_F(Accounts, FailuresLockTheirAddressOnlyAndSlowTheAccountElsewhere) {
     auto owner = clientFrom("127.0.0.2");
-    registerOn(*owner, "zeynep", "good");
-    registerOn(*owner, "neighbour", "mine");
+    registerOn(*owner, "zeynep", "good-pw-1");
+    registerOn(*owner, "neighbour", "mine-pw-1");
     auto guesser = client();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(codeOf(guesser->call(protocol::Authenticate{"zeynep", "x"})),
                   protocol::ErrorCode::kInvalidCredentials);
-    EXPECT_EQ(codeOf(guesser->call(protocol::Authenticate{"zeynep", "good"})), protocol::ErrorCode::kLocked)
+    EXPECT_EQ(codeOf(guesser->call(protocol::Authenticate{"zeynep", "good-pw-1"})), protocol::ErrorCode::kLocked)
         << "the guessing address is locked out of the account";
-    EXPECT_TRUE(signedIn(clientFrom("127.0.0.2")->call(protocol::Authenticate{"zeynep", "good"})))
+    EXPECT_TRUE(signedIn(clientFrom("127.0.0.2")->call(protocol::Authenticate{"zeynep", "good-pw-1"})))
         << "the owner still signs in from elsewhere (slowed, not locked)";
-    EXPECT_EQ(codeOf(guesser->call(protocol::Authenticate{"zeynep", "good"})), protocol::ErrorCode::kLocked)
+    EXPECT_EQ(codeOf(guesser->call(protocol::Authenticate{"zeynep", "good-pw-1"})), protocol::ErrorCode::kLocked)
         << "the owner's success does not lift the guesser's lock";
 
     // Five failures from one address over many names lock none of the other names there.
     auto shared = clientFrom("127.0.0.3");
     for (int i = 0; i < 6; ++i) shared->call(protocol::Authenticate{"guess" + std::to_string(i), "x"});
-    EXPECT_TRUE(signedIn(clientFrom("127.0.0.3")->call(protocol::Authenticate{"neighbour", "mine"})));
+    EXPECT_TRUE(signedIn(clientFrom("127.0.0.3")->call(protocol::Authenticate{"neighbour", "mine-pw-1"})));
 }
 
 // Guesses sent together are checked one after another, each after the failures before it were
@@ -186,7 +193,7 @@ TEST_F(Accounts, FailuresLockTheirAddressOnlyAndSlowTheAccountElsewhere) {
 // on six, and the right password sent after them does not pass.
 TEST_F(Accounts, GuessesInFlightCountAgainstTheLimit) {
     auto c = client();
-    registerOn(*c, "kerem", "good");
+    registerOn(*c, "kerem", "good-pw-1");
     for (bool oneConnection : {true, false}) {
         SCOPED_TRACE(oneConnection ? "pipelined on one connection" : "one guess each on six connections");
         const std::string address = oneConnection ? "127.0.0.4" : "127.0.0.5";
@@ -207,7 +214,7 @@ TEST_F(Accounts, GuessesInFlightCountAgainstTheLimit) {
         }
         EXPECT_EQ(invalid, 3);
         EXPECT_EQ(locked, guesses - 3);
-        EXPECT_EQ(codeOf(clientFrom(address)->call(protocol::Authenticate{"kerem", "good"})),
+        EXPECT_EQ(codeOf(clientFrom(address)->call(protocol::Authenticate{"kerem", "good-pw-1"})),
                   protocol::ErrorCode::kLocked);
     }
 }
@@ -216,7 +223,7 @@ TEST_F(Accounts, GuessesInFlightCountAgainstTheLimit) {
 // the count (three failures lock).
 TEST_F(Accounts, FailuresAreForgottenAfterTheWindowAndClearedBySuccess) {
     auto c = client();
-    registerOn(*c, "selin", "good");
+    registerOn(*c, "selin", "good-pw-1");
     struct Step {
         const char* password;
         std::int64_t waitMs;  // moved on the clock before the attempt
@@ -227,14 +234,14 @@ TEST_F(Accounts, FailuresAreForgottenAfterTheWindowAndClearedBySuccess) {
         std::vector<Step> steps;
     } cases[] = {
         {"window passes",
-         {{"bad", 0, false}, {"bad", 0, false}, {"bad", 10 * 60 * 1000 + 1, false}, {"good", 0, true}}},
+         {{"bad", 0, false}, {"bad", 0, false}, {"bad", 10 * 60 * 1000 + 1, false}, {"good-pw-1", 0, true}}},
         {"a success between",
          {{"bad", 0, false},
           {"bad", 0, false},
-          {"good", 0, true},
+          {"good-pw-1", 0, true},
           {"bad", 0, false},
           {"bad", 0, false},
-          {"good", 0, true}}},
+          {"good-pw-1", 0, true}}},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -260,9 +267,10 @@ TEST_F(PasswordWork, OneFloodingConnectionCannotStarveTheOthers) {
     registerOn(*bystander, "bystander");
     auto flood = client();
     std::vector<std::int64_t> ids;
-    for (int i = 0; i < 40; ++i) ids.push_back(flood->sendOnly(protocol::Register{"f" + std::to_string(i), "F", "pw"}));
+    for (int i = 0; i < 40; ++i)
+        ids.push_back(flood->sendOnly(protocol::Register{"f" + std::to_string(i), "F", "pw-12345"}));
     auto other = clientFrom("127.0.0.6");
-    auto signIn = other->call(protocol::Authenticate{"bystander", "pw-123"});
+    auto signIn = other->call(protocol::Authenticate{"bystander", "pw-12345"});
     ASSERT_TRUE(signIn);
     EXPECT_TRUE(std::holds_alternative<protocol::SessionReply>(signIn->body));
     int created = 0, refused = 0;
@@ -284,7 +292,7 @@ TEST_F(Accounts, SessionsPerAccountAreCappedOldestFirst) {
     auto c = client();
     std::vector<std::string> sessions{registerOn(*c, "many").session};
     for (int i = 0; i < 10; ++i) {
-        auto r = c->call(protocol::Authenticate{"many", "pw-123"});
+        auto r = c->call(protocol::Authenticate{"many", "pw-12345"});
         ASSERT_TRUE(signedIn(r));
         sessions.push_back(std::get<protocol::SessionReply>(r->body).session);
     }
@@ -298,7 +306,7 @@ TEST_F(Accounts, SessionsPerAccountAreCappedOldestFirst) {
 TEST_F(Accounts, SignOutEndsTheConnectionsSessionOnly) {
     auto c = client(), other = client();
     const std::string ended = registerOn(*c, "leaver").session;
-    auto second = other->call(protocol::Authenticate{"leaver", "pw-123"});
+    auto second = other->call(protocol::Authenticate{"leaver", "pw-12345"});
     ASSERT_TRUE(signedIn(second));
     const std::string kept = std::get<protocol::SessionReply>(second->body).session;
 
@@ -310,7 +318,7 @@ TEST_F(Accounts, SignOutEndsTheConnectionsSessionOnly) {
     EXPECT_EQ(codeOf(client()->call(protocol::Resume{ended})), protocol::ErrorCode::kInvalidCredentials);
     EXPECT_TRUE(signedIn(client()->call(protocol::Resume{kept}))) << "the account's other session stays";
     EXPECT_FALSE(errorOf(*other->call(protocol::AccountDetails{})));
-    EXPECT_TRUE(signedIn(c->call(protocol::Authenticate{"leaver", "pw-123"}))) << "the connection signs in again";
+    EXPECT_TRUE(signedIn(c->call(protocol::Authenticate{"leaver", "pw-12345"}))) << "the connection signs in again";
 
     restartServer();
     EXPECT_EQ(codeOf(client()->call(protocol::Resume{ended})), protocol::ErrorCode::kInvalidCredentials);

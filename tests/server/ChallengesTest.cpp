@@ -27,7 +27,7 @@ protected:
 
     Duel issue(const std::string& tag) {
         Duel d{client(), client(), {}, {}, {}};
-        d.challengerAccount = registerOn(*d.challenger, "ch_" + tag, "pw", "Challenger " + tag);
+        d.challengerAccount = registerOn(*d.challenger, "ch_" + tag, "pw-12345", "Challenger " + tag);
         d.invitedAccount = registerOn(*d.invited, "in_" + tag);
         auto r = d.challenger->call(protocol::CreateChallenge{
             "ch1", "PRIVATE", {d.invitedAccount.userId}, 1, 1, "9999-12-31T23:59:59.9999999Z", true});

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 const std::vector<std::string> kNodeFlags{"--cluster", "--max-signups-per-address", "0"};
 
 protocol::SessionReply signUp(TestClient& c, const std::string& name) {
-    auto r = c.call(protocol::Register{name, "D " + name, "pw-123"});
+    auto r = c.call(protocol::Register{name, "D " + name, "pw-12345"});
     auto* s = r ? std::get_if<protocol::SessionReply>(&r->body) : nullptr;
     EXPECT_NE(s, nullptr) << "register " << name;
     return s ? *s : protocol::SessionReply{};

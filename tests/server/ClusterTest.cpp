@@ -34,7 +34,7 @@ protected:
     }
 
     static protocol::SessionReply signUp(TestClient& c, const std::string& name) {
-        auto r = c.call(protocol::Register{name, "D " + name, "pw-123"});
+        auto r = c.call(protocol::Register{name, "D " + name, "pw-12345"});
         auto* s = r ? std::get_if<protocol::SessionReply>(&r->body) : nullptr;
         EXPECT_NE(s, nullptr) << "register " << name;
         return s ? *s : protocol::SessionReply{};

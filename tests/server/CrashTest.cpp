@@ -32,7 +32,7 @@ TEST(Crash, SigkillDuringWritesLosesNoAcknowledgedWalletChange) {
         for (int p = 0; p < kPlayers; ++p) {
             players.emplace_back([&, p] {
                 TestClient c(child.port(), std::chrono::seconds(5));
-                auto r = c.call(protocol::Register{"crash" + std::to_string(p), "C", "pw"});
+                auto r = c.call(protocol::Register{"crash" + std::to_string(p), "C", "pw-12345"});
                 if (!r || !std::holds_alternative<protocol::SessionReply>(r->body)) return;
                 ++registered;
                 auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -70,7 +70,7 @@ TEST(Crash, SigkillDuringWritesLosesNoAcknowledgedWalletChange) {
     ASSERT_TRUE(port.ok()) << port.error().message;
     for (int p = 0; p < kPlayers; ++p) {
         TestClient c(port.value());
-        auto r = c.call(protocol::Authenticate{"crash" + std::to_string(p), "pw"});
+        auto r = c.call(protocol::Authenticate{"crash" + std::to_string(p), "pw-12345"});
         ASSERT_TRUE(r && std::holds_alternative<protocol::SessionReply>(r->body));
         auto d = c.call(protocol::AccountDetails{});
         auto& details = std::get<protocol::AccountDetailsReply>(d->body);

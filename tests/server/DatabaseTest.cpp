@@ -210,7 +210,7 @@ TEST_F(Stored, KeysAtTheEdgesOfTheirRangeKeepTheirOrderAcrossARestart) {
     ASSERT_EQ(order("msgled"), msgled);
     restartServer();
     a = client();
-    ASSERT_TRUE(a->call(protocol::Authenticate{"edge-a", "pw-123"}));
+    ASSERT_TRUE(a->call(protocol::Authenticate{"edge-a", "pw-12345"}));
     EXPECT_EQ(order("chalP"), chalP);
     EXPECT_EQ(order("msgled"), msgled);
 }
@@ -245,7 +245,7 @@ TEST_F(Postgres, PasswordInTheAddressIsNeverLoggedNorInAnError) {
         auto port = s.start("127.0.0.1", 0);
         ASSERT_TRUE(port.ok()) << port.error().message;
         TestClient c(port.value());
-        ASSERT_TRUE(c.call(protocol::Register{"secretive", "S", "pw"}));
+        ASSERT_TRUE(c.call(protocol::Register{"secretive", "S", "pw-12345"}));
     }
     const std::string wrong[] = {
         withDatabase(withPassword(db_.admin(), secret), "tebrun_no_such_database"),
@@ -287,7 +287,7 @@ TEST_F(Postgres, LostConnectionIsReplacedBeforeTheNextCommit) {
     EXPECT_TRUE(reconnected);
     restartServer();
     auto again = client();
-    ASSERT_TRUE(again->call(protocol::Authenticate{"lost", "pw-123"}));
+    ASSERT_TRUE(again->call(protocol::Authenticate{"lost", "pw-12345"}));
     EXPECT_EQ(details(*again).currency1, 5 + 4);
 }
 
@@ -315,8 +315,8 @@ TEST_F(Postgres, WriteTheDatabaseRefusesFailsOnlyItsOwnOperation) {
     }
     restartServer();
     auto a = client(), b = client();
-    ASSERT_TRUE(a->call(protocol::Authenticate{"rich", "pw-123"}));
-    ASSERT_TRUE(b->call(protocol::Authenticate{"plain", "pw-123"}));
+    ASSERT_TRUE(a->call(protocol::Authenticate{"rich", "pw-12345"}));
+    ASSERT_TRUE(b->call(protocol::Authenticate{"plain", "pw-12345"}));
     EXPECT_EQ(details(*a).currency2, 0);
     EXPECT_EQ(details(*b).currency2, 20);
 }

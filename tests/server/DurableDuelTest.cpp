@@ -53,7 +53,7 @@ struct Player {
 
     static Player signUp(std::uint16_t port, const std::string& name) {
         Player p{{}, std::make_unique<TestClient>(port)};
-        auto r = p.client->call(protocol::Register{name, "D " + name, "pw-123"});
+        auto r = p.client->call(protocol::Register{name, "D " + name, "pw-12345"});
         auto* s = r ? std::get_if<protocol::SessionReply>(&r->body) : nullptr;
         EXPECT_NE(s, nullptr) << "register " << name;
         if (s) p.account = *s;

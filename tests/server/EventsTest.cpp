@@ -190,9 +190,9 @@ TEST_F(Events, DailyLoginRewardOncePerAccountAndUtcDay) {
     constexpr I kDay = 86'400'000;
     nowMs_ = 20444 * kDay + 23 * 3'600'000;  // 2025-12-22 23:00 UTC
     auto a = client(), again = client();
-    registerOn(*a, "daily", "pw-day");
+    registerOn(*a, "daily", "pw-day-1");
     ASSERT_TRUE(
-        std::holds_alternative<protocol::SessionReply>(again->call(protocol::Authenticate{"daily", "pw-day"})->body));
+        std::holds_alternative<protocol::SessionReply>(again->call(protocol::Authenticate{"daily", "pw-day-1"})->body));
     auto reward = [](TestClient& c) { return c.call(protocol::LogEvent{"addS1", {{"s1", I{100}}}}); };
 
     ASSERT_FALSE(errorOf(*reward(*a)));
@@ -218,7 +218,7 @@ TEST_F(Events, DailyLoginRewardOncePerAccountAndUtcDay) {
     restartServer();
     auto c = client();
     ASSERT_TRUE(
-        std::holds_alternative<protocol::SessionReply>(c->call(protocol::Authenticate{"daily", "pw-day"})->body));
+        std::holds_alternative<protocol::SessionReply>(c->call(protocol::Authenticate{"daily", "pw-day-1"})->body));
     EXPECT_EQ(errorOf(*reward(*c)), protocol::ErrorCode::kRateLimited) << "the day is kept with the account";
     nowMs_ = 20446 * kDay + 1;
     EXPECT_FALSE(errorOf(*reward(*c)));
@@ -230,11 +230,11 @@ TEST_F(Events, DailyLoginRewardOncePerAccountAndUtcDay) {
 TEST_F(Events, DailyLoginRewardsAskedTogetherGrantOne) {
     std::vector<std::unique_ptr<TestClient>> connections;
     connections.push_back(client());
-    registerOn(*connections[0], "together", "pw-day");
+    registerOn(*connections[0], "together", "pw-day-1");
     for (int i = 1; i < 6; ++i) {
         connections.push_back(client());
         ASSERT_TRUE(std::holds_alternative<protocol::SessionReply>(
-            connections.back()->call(protocol::Authenticate{"together", "pw-day"})->body));
+            connections.back()->call(protocol::Authenticate{"together", "pw-day-1"})->body));
     }
     std::vector<std::int64_t> ids;
     for (auto& c : connections)
@@ -333,7 +333,7 @@ TEST_F(Events, RestartKeepsAccountsBalancesAndBoards) {
     std::string userId;
     {
         auto c = client();
-        userId = registerOn(*c, "keeper", "pw-keep").userId;
+        userId = registerOn(*c, "keeper", "pw-keep-1").userId;
         event(*c, "addPre", {{"pre", I{4}}});
         event(*c, "addS1", {{"s1", I{100}}});
         event(*c, "c", {{"p", I{777}}});
@@ -344,7 +344,7 @@ TEST_F(Events, RestartKeepsAccountsBalancesAndBoards) {
     }
     restartServer();
     auto c = client();
-    auto r = c->call(protocol::Authenticate{"keeper", "pw-keep"});
+    auto r = c->call(protocol::Authenticate{"keeper", "pw-keep-1"});
     ASSERT_TRUE(std::holds_alternative<protocol::SessionReply>(r->body));
     auto d = details(*c);
     EXPECT_EQ(d.currency1, 9);
@@ -362,7 +362,7 @@ TEST_F(Events, RestartKeepsAccountsBalancesAndBoards) {
     EXPECT_EQ(msg->values.at("bas"), protocol::Value{std::string("a</b>\"c\"/")});
     EXPECT_EQ(msg->values.at("led"), protocol::Value{I{-3}});
     // a name registered before the restart is still taken
-    auto again = client()->call(protocol::Register{"keeper", "x", "y"});
+    auto again = client()->call(protocol::Register{"keeper", "x", "y-pw-1234"});
     EXPECT_EQ(errorOf(*again), protocol::ErrorCode::kNameTaken);
 }
 
@@ -373,7 +373,7 @@ TEST_F(Events, DailyResultOncePerPlayerAndDay) {
     const I today = 20444;  // 2025-12-22, the fixture's clock
     {
         auto c = client();
-        registerOn(*c, "daily1", "pw-daily");
+        registerOn(*c, "daily1", "pw-daily-1");
         ASSERT_FALSE(errorOf(*event(*c, "daily", {{"day", today}, {"p", I{410}}})));
         auto second = event(*c, "daily", {{"day", today}, {"p", I{500}}});
         EXPECT_EQ(errorOf(*second), protocol::ErrorCode::kBadRequest);
@@ -394,7 +394,7 @@ TEST_F(Events, DailyResultOncePerPlayerAndDay) {
     restartServer();
     auto c = client();
     ASSERT_TRUE(
-        std::holds_alternative<protocol::SessionReply>(c->call(protocol::Authenticate{"daily1", "pw-daily"})->body));
+        std::holds_alternative<protocol::SessionReply>(c->call(protocol::Authenticate{"daily1", "pw-daily-1"})->body));
     EXPECT_EQ(errorOf(*event(*c, "daily", {{"day", today}, {"p", I{700}}})), protocol::ErrorCode::kBadRequest);
     EXPECT_EQ(number(*own(*c, "daily.20251222"), "p"), 410);
 }

@@ -99,7 +99,7 @@ protected:
 
     // Registers a fresh account on `c`; returns its reply.
     protocol::SessionReply registerOn(TestClient& c, const std::string& userName,
-                                      const std::string& password = "pw-123", const std::string& displayName = "") {
+                                      const std::string& password = "pw-12345", const std::string& displayName = "") {
         auto r = c.call(protocol::Register{userName, displayName.empty() ? "D " + userName : displayName, password});
         EXPECT_TRUE(r.has_value());
         if (!r) return {};

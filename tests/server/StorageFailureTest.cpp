@@ -114,7 +114,7 @@ protected:
     }
     std::unique_ptr<TestClient> signedIn(const std::string& name) {
         auto c = client();
-        auto r = c->call(protocol::Authenticate{name, "pw-123"});
+        auto r = c->call(protocol::Authenticate{name, "pw-12345"});
         EXPECT_TRUE(r && std::holds_alternative<protocol::SessionReply>(r->body)) << "sign-in of " << name;
         return c;
     }
@@ -181,7 +181,7 @@ TEST_F(StorageFailure, AFullDiskFailsWhatItHoldsAndAFailedSignUpLeavesTheNameFre
 
     fillDisk();
     auto c = client();
-    auto signUp = c->call(protocol::Register{"ece", "Ece", "pw-123"});
+    auto signUp = c->call(protocol::Register{"ece", "Ece", "pw-12345"});
     ASSERT_TRUE(signUp);
     EXPECT_EQ(errorOf(*signUp), protocol::ErrorCode::kInternal);
     for (auto [key, attrs] : {std::pair<std::string, protocol::Values>{"addS1", {{"s1", I{4}}}},
@@ -194,7 +194,7 @@ TEST_F(StorageFailure, AFullDiskFailsWhatItHoldsAndAFailedSignUpLeavesTheNameFre
     auto entry = own(*a, "5soru");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->values, (protocol::Values{{"p", I{100}}}));
-    auto unknown = client()->call(protocol::Authenticate{"ece", "pw-123"});
+    auto unknown = client()->call(protocol::Authenticate{"ece", "pw-12345"});
     ASSERT_TRUE(unknown);
     EXPECT_EQ(errorOf(*unknown), protocol::ErrorCode::kInvalidCredentials);
 

@@ -268,7 +268,7 @@ TEST_F(IdleTransport, SilentPeerIsClosedWhileAnsweringPeerStays) {
 TEST_F(SmallQueueTransport, PeerThatReadsSlowlyIsPausedAndGetsEveryReply) {
     for (int i = 0; i < 100; ++i) {
         auto c = client();
-        registerOn(*c, "poster" + std::to_string(i), "pw", std::string(server::TextLimits{}.maxDisplayName, 'n'));
+        registerOn(*c, "poster" + std::to_string(i), "pw-12345", std::string(server::TextLimits{}.maxDisplayName, 'n'));
         auto r = event(*c, "msg",
                        {{"ad", std::string(server::TextLimits{}.maxDisplayName, 'a')},
                         {"bas", std::string(server::TextLimits{}.maxMessageText, 'x')},
@@ -433,8 +433,8 @@ TEST_F(Transport, StopAnswersRequestsInFlight) {
     }
     restartServer();
     auto again = client();
-    ASSERT_TRUE(
-        std::holds_alternative<protocol::SessionReply>(again->call(protocol::Authenticate{"stopper", "pw-123"})->body));
+    ASSERT_TRUE(std::holds_alternative<protocol::SessionReply>(
+        again->call(protocol::Authenticate{"stopper", "pw-12345"})->body));
     EXPECT_GE(details(*again).currency1, 5 + answered) << "every answered change is stored";
 }
 

@@ -56,6 +56,13 @@ const PanelCase kPanels[] = {
      true,
      "levelButon",
      {"En Yüksek Leveller", "Highest Level Players", "Jugadores de alto nivel"}},
+    {"DailySetBoard",
+     "günlükSet",
+     "daily.20240301",
+     "p",
+     true,
+     "",
+     {"Günün Bulmacaları", "Daily Puzzles", "Retos del Día"}},
     {"panelAçBugün", "bugün", "day.day.20240301", "p", false, "", {"", "", ""}},
     {"panelAçDün", "dün", "day.day.20240229", "p", false, "", {"", "", ""}},
 };
@@ -89,8 +96,8 @@ TEST(BoardPanels, EachQueriesItsBoardWithItsTitleTabAndValue) {
     }
 }
 
-// A board with fewer than ten entries fills only its ranks; the daily boards start from empty
-// rows, the tab boards leave the others as they were; ranks outside 1 to 10 are skipped.
+// A board with fewer than ten entries fills only its ranks, the others empty (none of the board
+// shown before stays, the tabs' as the daily boards'); ranks outside 1 to 10 are skipped.
 TEST(BoardPanels, RowsOfAShortBoard) {
     for (const char* control : {"bugün", "başarıButon"}) {
         SCOPED_TRACE(control);
@@ -106,8 +113,8 @@ TEST(BoardPanels, RowsOfAShortBoard) {
         EXPECT_EQ(b.row(2), "2.    p2");
         EXPECT_EQ(b.row(12), "998");
         EXPECT_EQ(b.row(3), "");
-        EXPECT_EQ(b.row(5), code == "bp" ? "old" : "");
-        EXPECT_EQ(b.row(15), code == "bp" ? "old" : "");
+        EXPECT_EQ(b.row(5), "");
+        EXPECT_EQ(b.row(15), "");
     }
 }
 
@@ -128,9 +135,10 @@ TEST(BoardPanels, OwnLine) {
         {"the level board shows levels", "levelButon", "levelLed",
          backend::Data{{"rank", I{7}}, {"lvl", I{12}}, {"levelPuan", I{140}}}, false, "7. oyuncu", "12"},
         {"ranked without the value", "düelloButon", "dp", backend::Data{{"rank", I{2}}}, false, "2. oyuncu", ""},
-        {"no entry", "buton5s", "5soru", std::nullopt, false, "Henüz sıralamaya giremediniz.", "before"},
+        // Without an entry no value stands beside the line (not the one of the board before).
+        {"no entry", "buton5s", "5soru", std::nullopt, false, "Henüz sıralamaya giremediniz.", ""},
         {"an entry without rank", "buton300", "300sn", backend::Data{{"p", I{5}}}, false,
-         "Henüz sıralamaya giremediniz.", "before"},
+         "Henüz sıralamaya giremediniz.", ""},
         {"an error changes nothing", "başarıButon", "bp", std::nullopt, true, "before", "before"},
     };
     for (const auto& c : cases) {

@@ -164,15 +164,19 @@ TEST(SignUp, TheChecksComeInOrderAndCountUtf16Units) {
         std::optional<Warning> warning;  // none: the request goes out
     };
     const Case cases[] = {
-        {"ten letters pass", "abcdefghij", "pw", "Türkiye", std::nullopt},
-        {"eleven are too long", "abcdefghijk", "pw", "Türkiye", Warning::kTooLong},
+        {"ten letters pass", "abcdefghij", "pw-12345", "Türkiye", std::nullopt},
+        {"eleven are too long", "abcdefghijk", "pw-12345", "Türkiye", Warning::kTooLong},
         {"too long comes before missing", "abcdefghijk", "", "", Warning::kTooLong},
-        {"ten Turkish letters pass", "ğüşıöçĞÜŞİ", "pw", "", std::nullopt},
-        {"an emoji counts two", "abcdefghi😀", "pw", "", Warning::kTooLong},
-        {"eight and an emoji are ten", "abcdefgh😀", "pw", "", std::nullopt},
+        {"ten Turkish letters pass", "ğüşıöçĞÜŞİ", "pw-12345", "Azərbaycan", std::nullopt},
+        {"an emoji counts two", "abcdefghi😀", "pw-12345", "Türkiye", Warning::kTooLong},
+        {"eight and an emoji are ten", "abcdefgh😀", "pw-12345", "Türkiye", std::nullopt},
         {"no password", "ayşe", "", "Türkiye", Warning::kMissingField},
-        {"no user name", "", "pw", "Türkiye", Warning::kMissingField},
-        {"no country is not checked", "ayşe", "pw", "", std::nullopt},
+        {"no user name", "", "pw-12345", "Türkiye", Warning::kMissingField},
+        // The warning names the country: it stops the sign-up (no blank name on the boards).
+        {"no country", "ayşe", "pw-12345", "", Warning::kMissingField},
+        {"missing comes before short", "ayşe", "pw", "", Warning::kMissingField},
+        {"seven bytes are too short", "ayşe", "pw-1234", "Türkiye", Warning::kPasswordTooShort},
+        {"eight bytes pass", "ayşe", "şifre-12", "Türkiye", std::nullopt},
     };
     for (int scene = 0; scene < 3; ++scene)
         for (const auto& c : cases) {
@@ -197,10 +201,52 @@ TEST(SignUp, TheChecksComeInOrderAndCountUtf16Units) {
         }
 }
 
+// The warnings' texts as the players read them, each in its three languages (a change to the
+// table is a change players see).
+TEST(SignUp, TheWarningsTexts) {
+    struct Case {
+        Warning warning;
+        const char *tr, *en, *es;
+    };
+    const Case cases[] = {
+        {Warning::kTooLong, "Kullanıcı adınız çok uzun, 10 harften daha kısa bir ad belirleyip tekrar deneyin...",
+         "Username is too long, please enter a username that has less than 10 characters...",
+         "El nombre de usuario es demasiado largo, ingrese un nombre de usuario que tenga menos de 10 caracteres ..."},
+        {Warning::kMissingField,
+         "Kullanıcı adı, şifre veya ülke seçimi eksik! Lütfen bir kullanıcı adı ve şifre girin, ülkenizi seçin ve "
+         "tekrar deneyiniz...",
+         "Missing username,password or country selection! Please enter a valid username and password, select your "
+         "country and try again...",
+         "Falta nombre de usuario, contraseña o selección de país! Ingrese un nombre de usuario y contraseña válidos, "
+         "seleccione su país e intente nuevamente ..."},
+        {Warning::kRegistrationFailed,
+         "Kayıt yapılamadı. Nedeni internet bağlantınız veya almaya çalıştığınız kullanıcı adının alınmış olması "
+         "olabilir. İnternetinizi kontrol edip farklı bir kullanıcı adı ile tekrar deneyin...",
+         "Registration failed! The username may taken before by someone else or there may be a problem on your "
+         "connection. Check your connection and try with different username...",
+         "¡Registro fallido! El nombre de usuario puede ser tomado antes por otra persona o puede haber un problema "
+         "en su conexión. Comprueba tu conexión y prueba con otro nombre de usuario ..."},
+        {Warning::kLoginFailed,
+         "Giriş yapılamadı! Kullanıcı adı ve şifrenizi doğru yazdığınızdan veya internet bağlantınızda sorun "
+         "olmadığından emin olduktan sonra tekrar deneyiniz...",
+         "Login failed! Try again after checking your username, password and internet connection...",
+         "¡Error de inicio de sesion! Vuelve a intentarlo después de comprobar tu nombre de usuario, contraseña y "
+         "conexión a Internet ..."},
+        {Warning::kPasswordTooShort, "Şifreniz çok kısa, en az 8 karakterlik bir şifre belirleyip tekrar deneyin...",
+         "Password is too short, please enter a password of at least 8 characters...",
+         "La contraseña es demasiado corta, ingrese una contraseña de al menos 8 caracteres ..."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(online::warningText(c.warning, 0), c.tr);
+        EXPECT_EQ(online::warningText(c.warning, 1), c.en);
+        EXPECT_EQ(online::warningText(c.warning, 2), c.es);
+    }
+}
+
 TEST(SignUp, AFailedRegistrationWarnsAndKeepsTheFormOpen) {
     Online o(atStart(1));
     openSignUp(o);
-    fillSignUp(o, "ayşe", "pw", "España");
+    fillSignUp(o, "ayşe", "pw-12345", "España");
     o.s.press("kayıtButton");
     EXPECT_TRUE(o.shown("baglanPanel")) << "while the request is out";
     o.fake.fail(o.open(RequestKind::kRegister).at(0)->id, "name_taken");
@@ -214,7 +260,7 @@ TEST(SignUp, ASuccessfulRegistrationSignsInStoresTheAccountAndOpensTheGamePanel)
     Online o;
     o.answerOpening();
     openSignUp(o);
-    fillSignUp(o, "ayşe", "gizli-1", "Türkiye");
+    fillSignUp(o, "ayşe", "gizli-100", "Türkiye");
     o.s.press("kayıtButton");
     const auto* reg = o.open(RequestKind::kRegister).at(0);
     o.p.userNameInput->text = "başka";  // typed after the request went out
@@ -222,7 +268,7 @@ TEST(SignUp, ASuccessfulRegistrationSignsInStoresTheAccountAndOpensTheGamePanel)
     o.s.drive.frames(1);
     EXPECT_TRUE(o.s.logs->contains("Player Registered…"));
     EXPECT_EQ(o.p.userNameKayıt, "ayşe");
-    EXPECT_EQ(o.p.userNameSifre, "gizli-1");
+    EXPECT_EQ(o.p.userNameSifre, "gizli-100");
     EXPECT_TRUE(o.p.yeniOyuncu);
     EXPECT_TRUE(o.fileExists(saves::kCredentialsFile));
     EXPECT_NE(o.openEvent("c"), nullptr);
@@ -241,7 +287,7 @@ TEST(SignUp, ASuccessfulRegistrationSignsInStoresTheAccountAndOpensTheGamePanel)
     again.userNameSifre.clear();
     again.LoadKullanıcıAdı();
     EXPECT_EQ(again.userNameKayıt, "ayşe");
-    EXPECT_EQ(again.userNameSifre, "gizli-1");
+    EXPECT_EQ(again.userNameSifre, "gizli-100");
 }
 
 TEST(SignUp, TheCountryChoiceFillsTheDisplayNameRoundTheList) {

@@ -85,11 +85,11 @@ protected:
 };
 
 TEST_F(RealServerTest, SignUpEventsBoardsAndADuelWonByAHit) {
-    const auto ayse = call(*a, RegistrationRequest{"ayse", "Ayşe", "pw-123"});
+    const auto ayse = call(*a, RegistrationRequest{"ayse", "Ayşe", "pw-12345"});
     ASSERT_FALSE(ayse.hasErrors) << ayse.errorCode;
-    const auto bora = call(*b, RegistrationRequest{"bora", "Bora", "pw-456"});
+    const auto bora = call(*b, RegistrationRequest{"bora", "Bora", "pw-45678"});
     ASSERT_FALSE(bora.hasErrors) << bora.errorCode;
-    EXPECT_TRUE(call(*b, RegistrationRequest{"ayse", "X", "pw"}).hasErrors);  // name taken
+    EXPECT_TRUE(call(*b, RegistrationRequest{"ayse", "X", "pw-12345"}).hasErrors);  // name taken
 
     const auto wrong = call(*a, AuthenticationRequest{"ayse", "nope"});
     EXPECT_TRUE(wrong.hasErrors);
@@ -141,7 +141,7 @@ TEST_F(RealServerTest, SignUpEventsBoardsAndADuelWonByAHit) {
 }
 
 TEST_F(RealServerTest, SignedOutTheSessionCannotBeResumed) {
-    const auto ayse = call(*a, RegistrationRequest{"ayse", "Ayşe", "pw-123"});
+    const auto ayse = call(*a, RegistrationRequest{"ayse", "Ayşe", "pw-12345"});
     ASSERT_FALSE(ayse.hasErrors) << ayse.errorCode;
     const auto out = call(*a, SignOutRequest{});
     ASSERT_FALSE(out.hasErrors) << out.errorCode;

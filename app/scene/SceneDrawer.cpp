@@ -1,4 +1,4 @@
-#include "app/tebrun/SceneDrawer.hpp"
+#include "app/scene/SceneDrawer.hpp"
 
 #include <algorithm>
 #include <cmath>

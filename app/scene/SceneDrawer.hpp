@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/tebrun/Painter.hpp"
+#include "app/scene/ScenePainter.hpp"
 #include "engine/Engine.hpp"
 
 namespace tebrun {
@@ -45,7 +45,7 @@ Look parseLook(const std::string& sprite);
 
 class SceneDrawer {
 public:
-    explicit SceneDrawer(Painter& painter) : painter_(painter) {}
+    explicit SceneDrawer(ScenePainter& painter) : painter_(painter) {}
 
     void draw(engine::Runtime& rt, const PointerState& pointer);
     // The object whose rectangle is topmost under the canvas point (pointer-sensitive ones only).
@@ -80,7 +80,7 @@ private:
         TextStyle style;
     };
 
-    Painter& painter_;
+    ScenePainter& painter_;
     std::vector<Hit> hits_;
     std::vector<DrawnLabel> labels_;
     std::unordered_map<const engine::GameObject*, FRect> drawn_;

@@ -1,8 +1,9 @@
-#include "app/tebrun/RichText.hpp"
+#include "app/scene/RichText.hpp"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+
+#include "base/FloatText.hpp"
 
 namespace tebrun {
 namespace {
@@ -106,8 +107,8 @@ std::vector<TextRun> parseRichText(std::string_view text) {
                 } else if (tag.rfind("size=", 0) == 0) {
                     std::string_view num = tag.substr(5);
                     float v = 0;
-                    auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
-                    if (ec == std::errc{} && p == num.data() + num.size() && v > 0 && v < 1000) {
+                    const std::size_t read = base::parseFloat(num, v);
+                    if (read > 0 && read == num.size() && v > 0 && v < 1000) {
                         flush();
                         Style s = stack.back();
                         s.size = v;

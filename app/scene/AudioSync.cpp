@@ -1,6 +1,4 @@
-#include "app/tebrun/AudioSync.hpp"
-
-#include <SDL_mixer.h>
+#include "app/scene/AudioSync.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -52,10 +50,7 @@ void AudioSync::sync(engine::Runtime& rt) {
     for (auto& [p, v] : voices_)
         if (!next.count(p)) audio_.stop(v.channel);  // its source is gone
     voices_ = std::move(next);
-    if (listener.paused)
-        Mix_Pause(-1);
-    else
-        Mix_Resume(-1);
+    audio_.pauseAll(listener.paused);
 }
 
 }  // namespace tebrun

@@ -1,19 +1,19 @@
 #pragma once
-// Keeps the mixer's channels in step with the runtime's audio sources, once a frame: a source
+// Keeps the sound output's voices in step with the runtime's audio sources, once a frame: a source
 // that was played starts its clip, one that stopped or went away stops it, a clip that ended
 // marks its source finished, and every volume follows the source, its mixer group and the
 // listener.
 #include <cstdint>
 #include <map>
 
-#include "app/tebrun/Audio.hpp"
+#include "app/scene/SoundOutput.hpp"
 #include "engine/Engine.hpp"
 
 namespace tebrun {
 
 class AudioSync {
 public:
-    explicit AudioSync(Audio& audio) : audio_(audio) {}
+    explicit AudioSync(SoundOutput& audio) : audio_(audio) {}
 
     void sync(engine::Runtime& rt);
     // Forgets every source (before the runtime that owns them goes).
@@ -27,7 +27,7 @@ private:
         int channel{-1};
     };
 
-    Audio& audio_;
+    SoundOutput& audio_;
     std::map<const engine::AudioSource*, Voice> voices_;
 };
 
