@@ -20,7 +20,7 @@ const opt = (name, fallback) => {
   return i > 0 ? process.argv[i + 1] : fallback;
 };
 const serverBinary = opt('server', path.join(root, 'build/release/app/tebrun-server/tebrun-server'));
-const webRoot = opt('web-root', path.join(root, 'build/web/app/tebrun-web'));
+const webRoot = opt('web-root', path.join(root, 'build/web/app/tebrun-web/site'));
 const duels = Number(opt('duels', 20));
 const playSeconds = Number(opt('play-seconds', 60));
 const opens = Number(opt('opens', 7));
@@ -104,7 +104,7 @@ try {
   await p.click('cButton');
   await p.click('çdBaşla');
   await p.click('çdPanel/kolay');
-  await p.until('the board ready', async () => (await p.active('numaralar[0]')) && !(await p.active('tahtaEngel')), 20000);
+  await p.boardReady();
   await p.page.waitForTimeout(1000);
   await p.page.evaluate(() => {
     window.__frames = [];
@@ -116,7 +116,14 @@ try {
     return window.__frames;
   });
   const f = stats(frames);
-  report(`a steady board frame's script time (${f.n} frames in 5 s)`, '< 4 ms mean', `mean ${ms(f.mean)}, p99 ${ms(f.p99)}`, f.mean < 4);
+  // The page's own count (window.tebrun.figures(): the game's frame alone) beside the wrapped one.
+  const own = await p.page.evaluate(() => window.tebrun.figures?.() ?? {});
+  report(
+    `a steady board frame's script time (${f.n} animation frames in 5 s, each timed with performance.now())`,
+    '< 4 ms mean',
+    `mean ${ms(f.mean)}, p99 ${ms(f.p99)}` + (own.frameMsMean !== undefined ? `; the page's own mean over ${own.frames} frames ${ms(own.frameMsMean)}` : ''),
+    f.mean < 4,
+  );
 
   const end = Date.now() + playSeconds * 1000;
   let boards = 0;
@@ -148,11 +155,11 @@ try {
   const b = await newPlayer('b');
   await b.page.goto(server.url);
   await b.ready();
-  await signUp(b, 'figb', 'gizli-2', { countryClicks: 2 });
+  await signUp(b, 'figb', 'gizli-234', { countryClicks: 2 });
   const a = await newPlayer('a');
   await a.page.goto(server.url);
   await a.ready();
-  await signUp(a, 'figa', 'gizli-1', { countryClicks: 1 });
+  await signUp(a, 'figa', 'gizli-123', { countryClicks: 1 });
   const lags = [];
   for (let i = 0; i < duels; i++) {
     const r = await duel(a, b);

@@ -84,9 +84,11 @@ try {
   status = 1;
   console.error(`browser ${[name, ...args].join(' ')}: FAILED\n${e.stack ?? e}`);
   for (const p of players) {
+    console.error(`--- ${p.name}'s last steps: ${(p.steps ?? []).join(' | ')}; then ${p.step ?? ''}`);
     if (p.errors.length) console.error(`--- ${p.name}'s page:\n${p.errors.join('\n')}`);
     try {
-      console.error(`--- ${p.name} on screen ${JSON.stringify(await p.screen())}:\n${String(await p.dump()).slice(0, 6000)}`);
+      const seen = await Promise.race([Promise.all([p.screen(), p.dump()]), p.page.waitForTimeout(5000).then(() => ['?', '(the page did not answer)'])]);
+      console.error(`--- ${p.name} on screen ${JSON.stringify(seen[0])}:\n${String(seen[1]).split("\n").filter((l) => !/\[inactive/.test(l)).join("\n").slice(0, 8000)}`);
     } catch {}
   }
   for (const s of servers) console.error(`--- server log (${s.dir}):\n${s.log()}`);

@@ -15,7 +15,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const out = path.resolve(process.argv[2] ?? path.join(root, 'docs/screenshots'));
 const server = await startServer({
   binary: process.env.TEBRUN_SERVER ?? path.join(root, 'build/release/app/tebrun-server/tebrun-server'),
-  webRoot: process.env.TEBRUN_WEB_ROOT ?? path.join(root, 'build/web/app/tebrun-web'),
+  webRoot: process.env.TEBRUN_WEB_ROOT ?? path.join(root, 'build/web/app/tebrun-web/site'),
   dir: fs.mkdtempSync(path.join(os.tmpdir(), 'tebrun-web-shots-')),
 });
 const browser = await launch();
@@ -35,7 +35,7 @@ try {
   let p = await fresh();
   await p.waitActive('oyunaGir');
   await shot(p, 'start');
-  await signUp(p, 'Ayşe', 'gizli-1', { countryClicks: 1 });
+  await signUp(p, 'Ayşe', 'gizli-123', { countryClicks: 1 });
   await closePopups(p);
   await shot(p, 'menu');
   await p.click('menu/levels');
@@ -50,7 +50,7 @@ try {
   await p.click('cButton');
   await p.click('çdBaşla');
   await p.click('çdPanel/normal');
-  await p.until('the board ready', async () => (await p.active('numaralar[0]')) && !(await p.active('tahtaEngel')), 20000);
+  await p.boardReady();
   await p.click('numaralar[5]');
   await p.click('işlemButonları[1]');
   await p.click('numaralar[0]');

@@ -16,7 +16,7 @@ export async function closePopups(p, settle = 800) {
 }
 
 // A new account from the start panel; the game panel opens.
-export async function signUp(p, name, password = 'gizli-1', { countryClicks = 0 } = {}) {
+export async function signUp(p, name, password = 'gizli-123', { countryClicks = 1 } = {}) {
   await p.click('oyunaGir');
   await p.waitActive('kayıtPanel');
   await p.click('kayıtButon');

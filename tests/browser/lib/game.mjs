@@ -32,17 +32,23 @@ export class Player {
 
   async goto(url, lang) {
     this.url = url;
-    await this.page.goto(lang ? `${url}?lang=${lang}` : url);
+    await this.page.goto(lang ? `${url}?lang=${lang}` : url, { waitUntil: 'commit' });
     await this.ready();
   }
 
   async reload() {
-    await this.page.reload();
+    await this.page.reload({ waitUntil: 'commit' });
     await this.ready();
   }
 
   async ready(timeout = 30000) {
     await this.page.waitForFunction(() => window.tebrun && window.tebrun.ready === true, null, { timeout });
+  }
+
+  // The steps taken, for the report of a failure.
+  trace(step) {
+    this.steps = (this.steps ?? []).concat(step).slice(-12);
+    if (process.env.TEBRUN_BROWSER_VERBOSE) console.log(`[${this.name}] ${step}`);
   }
 
   hook(fn, ...args) {
@@ -66,6 +72,7 @@ export class Player {
 
   // Polls cond() every frame or so until it holds; the failure names what was awaited.
   async until(what, cond, timeout = 15000) {
+    this.step = `waiting for ${what}`;
     const end = Date.now() + timeout;
     let last;
     for (;;) {
@@ -105,6 +112,7 @@ export class Player {
 
   // A press at the centre of the object on screen: the mouse, or a tap when touch is on.
   async click(p, { timeout = 15000, touch = false } = {}) {
+    this.trace(`click ${p}`);
     await this.waitActive(p, timeout);
     const r = await this.until(`${p} on screen`, () => this.rect(p), timeout);
     const x = r.x + r.w / 2;
@@ -117,12 +125,14 @@ export class Player {
   }
 
   async type(p, text) {
+    this.trace(`type ${p} ${text}`);
     await this.click(p);
     await this.page.keyboard.type(text);
     await this.frame();
   }
 
   async key(name) {
+    this.trace(`key ${name}`);
     this.lastPressAt = Date.now();
     await this.page.keyboard.press(name);
     await this.frame();
@@ -144,8 +154,8 @@ export class Player {
   // Plays the board's puzzle to its exact solution: the puzzle is looked up in the shipped puzzle
   // files by its numbers and target, and its "s1".."s5" moves are clicked as a player would: each
   // number on a tile showing it (the six numbers, then the rows' results), then the operation.
-  async solve({ touch = false, keys = false } = {}) {
-    await this.until('the board ready', async () => (await this.active('numaralar[0]')) && !(await this.active('tahtaEngel')), 20000);
+  async solve({ touch = false, keys = false, notTarget = null } = {}) {
+    await this.boardReady(20000, notTarget);
     const shown = [];
     for (let i = 0; i < 6; i++) shown.push(Number(stripTags((await this.text(`numaralar[${i}]`)) ?? '')));
     const target = Number(stripTags((await this.text('mainNumber')) ?? ''));
@@ -165,15 +175,50 @@ export class Player {
     const ops = { '+': 0, '-': 1, x: 2, '*': 2, '/': 3 };
     // Tiles taken so far: a used number may still be fading out when the next is picked.
     const used = new Set();
+    // Each press is awaited on the row it fills (a press while the board still animates the last
+    // one is not taken, as a quick finger's would not be): number, operation, number.
     for (let k = 0; k < moves.length; k++) {
       const [a, op, b] = moves[k];
-      await this.pickNumber(a, used, { touch, keys });
-      if (keys) await this.key(['+', '-', '*', '/'][ops[op]]);
-      else await this.click(`işlemButonları[${ops[op]}]`, { touch });
-      await this.pickNumber(b, used, { touch, keys });
-      await this.page.waitForTimeout(100);
+      const cell = (c) => `satırlar[${k}][${c}]`;
+      const filled = (c, want) => async () => {
+        const t = stripTags((await this.text(cell(c))) ?? '');
+        return (await this.active(cell(c))) && (want === undefined ? t !== '' : Number(t) === want);
+      };
+      await this.press(`move ${k + 1}: ${a}`, filled(0, a), (again) => this.repick(again, a, used, { touch, keys }), k === 0 ? 6 : 2);
+      await this.press(`move ${k + 1}: ${op}`, filled(1), () =>
+        keys ? this.key(['+', '-', '*', '/'][ops[op]]) : this.click(`işlemButonları[${ops[op]}]`, { touch }));
+      await this.press(`move ${k + 1}: ${b}`, filled(2, b), (again) => this.repick(again, b, used, { touch, keys }));
     }
     return { distance, target, numbers: shown };
+  }
+
+  // One press, awaited by what it shows; pressed again once when the first was not taken.
+  async press(what, shows, act, attempts = 2) {
+    for (let attempt = 0; ; attempt++) {
+      await act(attempt);
+      try {
+        await this.until(`${what} on the board`, shows, 1500);
+        return;
+      } catch (e) {
+        if (attempt >= attempts - 1) throw e;
+      }
+    }
+  }
+
+  // The board takes presses once its start strip is gone: the numbers are dealt and the countdown
+  // runs.
+  async boardReady(timeout = 20000, notTarget = null) {
+    const numeric = async (p) => /^\d+$/.test(stripTags((await this.text(p)) ?? ''));
+    const fresh = async () => notTarget === null || Number(stripTags(await this.text('mainNumber'))) !== notTarget;
+    await this.until('the numbers dealt', async () => (await this.active('numaralar[5]')) && (await numeric('numaralar[5]')) && (await numeric('mainNumber')) && (await fresh()), timeout);
+    const first = await this.text('timer');
+    await this.until('the countdown running', async () => (await this.text('timer')) !== first, 5000);
+    await this.page.waitForTimeout(200);
+  }
+
+  repick(again, value, used, how) {
+    if (again) used.delete(this.lastPick);
+    return this.pickNumber(value, used, how);
   }
 
   async pickNumber(value, used, { touch, keys }) {
@@ -187,6 +232,7 @@ export class Player {
       return 0;
     }, 5000);
     used.add(found - 1);
+    this.lastPick = found - 1;
     if (keys && found <= 10) await this.key(keyOf(found - 1));
     else await this.click(tiles[found - 1], { touch });
   }

@@ -30,8 +30,13 @@ export async function pixelStats(context, png) {
 // Throws, naming why, unless the player's page draws a screen of the game.
 export async function expectDrawn(player, where) {
   player.checkErrors();
-  const body = await player.page.evaluate(() => document.body?.innerText ?? '');
-  if (/abort|exception|error/i.test(body)) throw new Error(`${player.name}: the page shows "${body.trim().slice(0, 200)}" at ${where}`);
+  // The page's own failure screen (window.tebrun.failed, #error), or any text of a failure.
+  const shown = await player.page.evaluate(() => {
+    const e = document.getElementById('error');
+    return { failed: window.tebrun?.failed ?? '', error: e && !e.hidden ? e.innerText : '', body: document.body?.innerText ?? '' };
+  });
+  if (shown.failed || shown.error || /abort|exception|error/i.test(shown.body))
+    throw new Error(`${player.name}: the page shows a failure at ${where}: ${(shown.failed || shown.error || shown.body).trim().slice(0, 300)}`);
   const stats = await pixelStats(player.page.context(), await player.page.screenshot());
   // A game screen has its gradient, tiles and text: hundreds of colours, none covering most of it.
   if (stats.colours < 40 || stats.commonest > 0.85)

@@ -10,9 +10,9 @@ export default async function (ctx) {
   const lang = ctx.args[0] ?? 'tr';
   await ctx.startServer();
   const b = await ctx.newPlayer('b', { lang });
-  await signUp(b, 'bora', 'gizli-2', { countryClicks: 3 });
+  await signUp(b, 'bora', 'gizli-234', { countryClicks: 3 });
   const a = await ctx.newPlayer('a', { lang });
-  await signUp(a, 'ayse', 'gizli-1', { countryClicks: 1 });
+  await signUp(a, 'ayse', 'gizli-123', { countryClicks: 1 });
   const r = await duel(a, b);
   ctx.log(`the result reached the other page ${r.lagMs} ms after the winning press (${r.ending})`);
   await a.labelFaults('the winner panel');

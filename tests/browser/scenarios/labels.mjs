@@ -50,7 +50,7 @@ export default async function (ctx) {
   await p.page.keyboard.press('Control+A');
   await p.page.keyboard.press('Backspace');
   await p.type('userNameInput', 'oyuncu');
-  await p.type('passwordInput', 'gizli-1');
+  await p.type('passwordInput', 'gizli-123');
   await p.click('nextCountry');
   await stop('the sign-up form filled');
   await p.click('kayıtButton');
@@ -86,7 +86,7 @@ export default async function (ctx) {
   await stop('the practice panel');
   await p.click('çdPanel/kolay');
   await stop('the practice start strip');
-  await p.until('the board ready', async () => (await p.active('numaralar[0]')) && !(await p.active('tahtaEngel')), 20000);
+  await p.boardReady();
   await stop('the practice board');
   await p.click('hintButton');
   await stop('the hint');

@@ -16,6 +16,8 @@ export default async function (ctx) {
   await p.click('çdPanel/kolay', { touch: true });
   await p.solve({ touch: true });
   await p.waitActive('çdKazan');
+  // The hit's slot plays its clip first.
+  await p.page.waitForTimeout(1200);
   await p.labelFaults('the practice won panel');
   await expectDrawn(p, 'the practice won panel');
   // The page went on without its server: what it logged as errors are the refused connections.
