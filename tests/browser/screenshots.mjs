@@ -51,6 +51,8 @@ try {
   await p.click('çdBaşla');
   await p.click('çdPanel/normal');
   await p.boardReady();
+  // The practice board's start strip takes presses for its first seconds.
+  await p.page.waitForTimeout(6500);
   await p.click('numaralar[5]');
   await p.click('işlemButonları[1]');
   await p.click('numaralar[0]');

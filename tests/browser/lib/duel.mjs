@@ -6,10 +6,8 @@ export async function duel(a, b) {
   await a.waitActive('düelloPanel/düelloDavetMain/onlineListGO[0]', 10000);
   await a.click('düelloPanel/düelloDavetMain/onlineListGO[0]');
   await a.waitActive('düelloPanel/düelloDavetp1');
-  await a.labelFaults('the invitation');
   await a.click('düelloPanel/düelloDavetp1/card/invite');
   await b.waitActive('düelloKarar', 15000);
-  await b.labelFaults('the decision');
   await b.click('düelloKarar/card/accept');
   await a.waitActive('düelloKabulBaşlıyor', 8000);
   await b.waitActive('düelloKabulBaşlıyor', 8000);

@@ -13,10 +13,12 @@ export class Player {
     this.page = page;
     this.name = name;
     this.errors = [];
+    // Console errors a scenario expects (a stopped server's refused connections).
+    this.expected = [];
     page.on('pageerror', (e) => this.errors.push(`page error: ${e.message}`));
     page.on('console', (m) => {
       // The browser asks for /favicon.ico by itself; whether a build ships one is no fault.
-      if (m.type() === 'error' && !/\/favicon\.ico$/.test(m.location()?.url ?? ''))
+      if (m.type() === 'error' && !/\/favicon\.ico$/.test(m.location()?.url ?? '') && !this.expected.some((re) => re.test(m.text())))
         this.errors.push(`console error: ${m.text()} (${m.location()?.url ?? ''})`);
       if (process.env.TEBRUN_BROWSER_VERBOSE) console.log(`[${name}] ${m.text()}`);
     });
@@ -184,7 +186,7 @@ export class Player {
         const t = stripTags((await this.text(cell(c))) ?? '');
         return (await this.active(cell(c))) && (want === undefined ? t !== '' : Number(t) === want);
       };
-      await this.press(`move ${k + 1}: ${a}`, filled(0, a), (again) => this.repick(again, a, used, { touch, keys }), k === 0 ? 6 : 2);
+      await this.press(`move ${k + 1}: ${a}`, filled(0, a), (again) => this.repick(again, a, used, { touch, keys }), k === 0 ? 10 : 1);
       await this.press(`move ${k + 1}: ${op}`, filled(1), () =>
         keys ? this.key(['+', '-', '*', '/'][ops[op]]) : this.click(`işlemButonları[${ops[op]}]`, { touch }));
       await this.press(`move ${k + 1}: ${b}`, filled(2, b), (again) => this.repick(again, b, used, { touch, keys }));
@@ -192,12 +194,14 @@ export class Player {
     return { distance, target, numbers: shown };
   }
 
-  // One press, awaited by what it shows; pressed again once when the first was not taken.
-  async press(what, shows, act, attempts = 2) {
+  // One press, awaited by what it shows. Only the first press of a board is made again when it
+  // was not taken (the board's start strip takes presses away); any other is awaited longer, as a
+  // second press that lands after a slow first would play a move of its own.
+  async press(what, shows, act, attempts = 1) {
     for (let attempt = 0; ; attempt++) {
       await act(attempt);
       try {
-        await this.until(`${what} on the board`, shows, 1500);
+        await this.until(`${what} on the board`, shows, attempts > 1 ? 800 : 5000);
         return;
       } catch (e) {
         if (attempt >= attempts - 1) throw e;

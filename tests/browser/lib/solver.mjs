@@ -1,7 +1,16 @@
 // The moves to a drawn puzzle's target (duels draw theirs): a depth-first search over the moves
-// every rule reading allows (a difference that stays positive, an exact division), exact if there
-// is a way, else the closest value found. Each move is [a, op, b, result].
+// every rule reading allows (a difference that stays positive, an exact division): the shortest
+// exact way if there is one, else the closest value found. Each move is [a, op, b, result].
 export function solveNumbers(numbers, target, maxMoves = 5) {
+  // The shortest exact way first: fewer rows to press, as a player would look for.
+  for (let limit = 1; limit < maxMoves; limit++) {
+    const r = searchNumbers(numbers, target, limit);
+    if (r.distance === 0) return r;
+  }
+  return searchNumbers(numbers, target, maxMoves);
+}
+
+function searchNumbers(numbers, target, maxMoves) {
   let best = { distance: Infinity, moves: [] };
   for (const n of numbers) if (Math.abs(n - target) < best.distance) best = { distance: Math.abs(n - target), moves: [] };
   const seen = new Set();

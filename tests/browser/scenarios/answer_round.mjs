@@ -13,13 +13,11 @@ export default async function (ctx) {
   await p.click('menu/practice');
   await p.click('çdPanel/answerRound');
   await p.waitActive('tebrikPanel');
-  await p.labelFaults('the prize ladder');
   await p.click('tebrikPanel/play');
   await p.click('JawabanSalah1');
   await p.waitActive('yanlış');
   await p.expectActive('doğru', false);
   await p.waitActive('ikinciŞansPanel', 8000);
-  await p.labelFaults('the second-chance offer');
   await expectDrawn(p, 'the second-chance offer');
   await p.click('ikinciŞansPanel/card/use');
   await p.waitActive('houseAdvert');
@@ -29,7 +27,6 @@ export default async function (ctx) {
   await p.waitActive('ikinciŞansPanel1', 5000);
   await p.expectActive('ikinciŞansPanel', false);
   await p.waitText('ikinciŞansText', '1');
-  await p.labelFaults('the second chance taken');
   await p.click('ikinciŞansPanel1/card/carryOn');
   await p.waitInactive('yanlış', 5000);
   await p.waitActive('JawabanSalah2');

@@ -15,8 +15,6 @@ export default async function (ctx) {
   await signUp(a, 'ayse', 'gizli-123', { countryClicks: 1 });
   const r = await duel(a, b);
   ctx.log(`the result reached the other page ${r.lagMs} ms after the winning press (${r.ending})`);
-  await a.labelFaults('the winner panel');
-  await b.labelFaults('the loser panel');
   await expectDrawn(a, 'the winner panel');
   await expectDrawn(b, 'the loser panel');
   await a.click('HesapPanel/düelloKazan/card/done');

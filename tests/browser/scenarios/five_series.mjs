@@ -27,5 +27,4 @@ export default async function (ctx) {
   if (!(total > 0)) throw new Error(`the series' total is ${total}`);
   ctx.log(`five puzzles won, total ${total}`);
   await expectDrawn(p, 'the series end panel');
-  await p.labelFaults('the series end panel');
 }

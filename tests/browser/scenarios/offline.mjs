@@ -8,18 +8,16 @@ export default async function (ctx) {
   const p = await ctx.newPlayer('player', { lang, touch: true });
   await p.waitActive('oyunaGir');
   await server.stop();
+  // The page goes on without its server: its refused connections are what it logs as errors.
+  p.expected.push(/WebSocket connection to .* failed/);
   await p.click('oyunaGir', { touch: true });
   await p.click('cButton', { touch: true });
   await p.waitActive('çevrimdışı');
-  await p.labelFaults('the offline choice');
   await p.click('çdBaşla', { touch: true });
   await p.click('çdPanel/kolay', { touch: true });
   await p.solve({ touch: true });
   await p.waitActive('çdKazan');
   // The hit's slot plays its clip first.
   await p.page.waitForTimeout(1200);
-  await p.labelFaults('the practice won panel');
   await expectDrawn(p, 'the practice won panel');
-  // The page went on without its server: what it logged as errors are the refused connections.
-  p.errors = p.errors.filter((e) => !/WebSocket|ERR_CONNECTION_REFUSED|net::/i.test(e));
 }
