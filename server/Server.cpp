@@ -11,12 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "server/core/Log.hpp"
-#include "server/core/Metrics.hpp"
-#include "server/core/Storage.hpp"
-#include "server/core/storage/Database.hpp"
+#include "server/log/Log.hpp"
+#include "server/log/Metrics.hpp"
 #include "server/net/Listener.hpp"
 #include "server/net/WsSession.hpp"
+#include "server/storage/Database.hpp"
+#include "server/storage/Storage.hpp"
 
 namespace server {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "server/Server.hpp"
-#include "server/core/Log.hpp"
+#include "server/log/Log.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/backend/Client.hpp"
 #include "platform/backend/WebSocketClient.hpp"
 #include "server/Server.hpp"
-#include "server/core/Log.hpp"
+#include "server/log/Log.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "server/core/RankIndex.hpp"
-#include "server/core/Storage.hpp"
+#include "server/storage/Storage.hpp"
 
 namespace server {
 
@@ -23,6 +23,9 @@ struct Account {
     // node never overwrites a newer one.
     std::int64_t walletVersion = 0, stampsVersion = 0, rewardVersion = 0;
 };
+
+// The member of an account whose sign-up is not durable yet.
+inline constexpr RankIndex::Member kNewAccount = static_cast<RankIndex::Member>(-1);
 
 class Accounts {
 public:

@@ -27,7 +27,7 @@
 
 #include "protocol/Messages.hpp"
 #include "server/core/Result.hpp"
-#include "server/core/Storage.hpp"
+#include "server/storage/Storage.hpp"
 
 namespace server {
 

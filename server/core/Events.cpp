@@ -112,6 +112,16 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
     return r;
 }
 
+// Title name and band number of overall points by the game's title bands.
+std::pair<std::string, std::int64_t> titleOf(std::int64_t p) {
+    if (p >= 10001) return {"Dranum", 5};
+    if (p >= 5001) return {"Pirvale", 4};
+    if (p >= 2000) return {"Mosund", 3};
+    if (p >= 1000) return {"Keltro", 2};
+    if (p >= 500) return {"Varnik", 1};
+    return {"Sulvek", 0};
+}
+
 constexpr std::int64_t kMsPerDay = 24LL * 3600 * 1000;
 // "addS1" with this many stars is the daily login reward (the other grants are 1000 and 10000).
 constexpr std::int64_t kDailyLoginStars = 100;
@@ -139,7 +149,8 @@ Result<protocol::LogEventReply> GameService::eventBeforeSignIn(const protocol::L
 
 // [SECTION] What each event does
 
-Result<protocol::Values> GameService::handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes) {
+Result<protocol::Values> GameService::handleEvent(const Locked& locked, Account& account,
+                                                  const protocol::LogEvent& event, Writes& writes) {
     const std::string& key = event.eventKey;
     const protocol::Values& attrs = event.attributes;
     const auto& decl = eventDecls();
@@ -155,7 +166,9 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
         account.record.currency2 = stars;
         writes.records.push_back(WalletRecord{userId, lives, stars});
     };
-    auto board = [&](std::string_view code, Values values) { putEntry(code, account, std::move(values), writes); };
+    auto board = [&](std::string_view code, Values values) {
+        pending_.putEntry(locked, code, account, std::move(values), writes);
+    };
 
     if (key == "dene" || key == "dene2" || key == "update") return serverInfo(key);
     if (key == "c") {
@@ -180,7 +193,7 @@ Result<protocol::Values> GameService::handleEvent(Account& account, const protoc
             return makeError(protocol::ErrorCode::kBadRequest, "a daily result counts only on its own day");
         const std::string code = dailyBoardCode(today);
         // Pending writes count: a second result sent before the first one's commit is refused too.
-        if (entryFor(code, account, writes))
+        if (pending_.entryFor(locked, code, account, writes))
             return makeError(protocol::ErrorCode::kBadRequest, "today's daily result is in already");
         board(code, {{"p", num(attrs, "p")}});
         // And in the database: a result that reached another server first refuses this one.

@@ -4,45 +4,29 @@
 // these operations with the signed-in user and encodes the protocol reply that comes back.
 // Thread-safe; operations that write answer through their callback once the write is durable.
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "protocol/Messages.hpp"
 #include "server/core/Accounts.hpp"
 #include "server/core/Challenges.hpp"
+#include "server/core/Committed.hpp"
 #include "server/core/DeliveryOrder.hpp"
 #include "server/core/Leaderboards.hpp"
+#include "server/core/Locked.hpp"
 #include "server/core/PasswordQueue.hpp"
+#include "server/core/PendingWrites.hpp"
 #include "server/core/Result.hpp"
-#include "server/core/Storage.hpp"
+#include "server/core/Sessions.hpp"
+#include "server/core/TextRules.hpp"
+#include "server/core/Time.hpp"
+#include "server/storage/Storage.hpp"
 
 namespace server {
-
-using Clock = std::function<std::int64_t()>;  // ms since epoch, UTC
-std::int64_t systemClockMs();
-std::int64_t systemClockUs();  // µs since epoch, for lags measured across processes
-
-// Texts other players see, counted as written in a frame (a quote or a backslash counts two): a
-// display name and the "ad" of a ticker message at most `maxDisplayName` bytes, its "bas" at
-// most `maxMessageText`, so that a full board of 100 such entries fits one 65,536-byte frame
-// (`fitsOneFrame`). Other string attributes are capped at kMaxStringAttribute.
-struct TextLimits {
-    std::size_t maxDisplayName = 64;
-    std::size_t maxMessageText = 320;
-    // 100 entries of the ticker's board at these caps, with the fixed fields at their longest.
-    bool fitsOneFrame() const { return 64 + 100 * (120 + 2 * maxDisplayName + maxMessageText) <= 65536; }
-};
-inline constexpr std::size_t kMaxStringAttribute = 4096;
 
 struct ServiceConfig {
     std::int64_t versionCode = 0;
@@ -141,138 +125,78 @@ public:
     void applyRemote(std::vector<OutboxRow>& rows);
 
 private:
-    // A player's writes waiting for their commit: how many operations of this run (numbered
-    // from 0; a failure ends the run) were submitted and how many finished, and the newest value
-    // of everything they change, with the operation that wrote it. The player's next operations
-    // are worked out on top of these; every read shows the committed state only, which a write
-    // joins once it is durable. Kept while the player writes (swept once idle).
-    struct Pending {
-        struct Wallet {
-            std::int64_t lives = 0, stars = 0;
-            std::uint32_t op = 0;
-        };
-        struct Stamps {
-            std::array<std::int64_t, 4> stamps{};
-            std::uint32_t op = 0;
-        };
-        struct RewardDay {
-            std::int64_t day = 0;
-            std::uint32_t op = 0;
-        };
-        struct Entry {
-            std::string board;
-            RankKey key;
-            Values values;
-            std::uint32_t op = 0;
-        };
-        std::uint64_t run = 0;
-        std::uint32_t submitted = 0, finished = 0;
-        std::optional<Wallet> wallet;
-        std::optional<Stamps> stamps;
-        std::optional<RewardDay> rewardDay;  // a daily login reward waiting for its commit
-        std::vector<Entry> entries;
-        std::vector<std::pair<SessionRecord, std::uint32_t>> sessions;  // opened, or ended (expiresMs 0)
-        const Entry* entry(std::string_view board) const {
-            for (const Entry& e : entries)
-                if (e.board == board) return &e;
-            return nullptr;
-        }
-    };
-    // What one operation writes: the records, the values of the board entries among them (in
-    // their order), and whether it was worked out on top of the player's writes still waiting
-    // for their commit (then its answer waits for theirs, even when it writes nothing itself).
-    struct Writes {
-        std::vector<WriteRecord> records;
-        std::vector<Values> entryValues;
-        bool dependsOnPending = false;
-        Pending* pending = nullptr;                // the player's, if they have writes waiting
-        std::optional<RankIndex::Member> account;  // the player's account, when known
-        std::optional<ChallengeStep> duel;         // a duel's result, stored on its own
-    };
-
-    Result<protocol::SessionReply> openSession(const AccountRecord& account, Writes& writes);
+    Result<protocol::SessionReply> openSession(const Locked&, const AccountRecord& account, Writes& writes);
     protocol::Entry view(const RankedEntry& entry) const;
-    // Hands the pushes to the sink, stamped with when they were made.
-    // Hands the pushes on once every earlier turn's have been (the turn taken under mutex_).
+    // Hands the pushes on once every earlier turn's have been (the turn taken under the lock).
     void deliver(Deliveries& pushes, DeliveryOrder::Turn& turn);
     // The invited player's answer to a challenge, answered once stored.
     void answerChallenge(const std::string& userId, const std::string& challengeId, bool accept,
                          std::function<void(Status)> done);
-    Result<protocol::Values> handleEvent(Account& account, const protocol::LogEvent& event, Writes& writes);
-    // [SECTION] Steps of challenges (with the mutex held)
+    Result<protocol::Values> handleEvent(const Locked&, Account& account, const protocol::LogEvent& event,
+                                         Writes& writes);
+    protocol::Values serverInfo(std::string_view eventKey) const;  // script data of "dene", "dene2", "update"
+
+    // [SECTION] Steps of challenges
 
     // Stores the step on its own (with several nodes, with its outbox row: the record, and the
     // pushes for players not connected here); `answered` (if any) runs once it is stored or
     // refused, after the step's pushes went out.
-    void commitStep(ChallengeStep step, std::function<void(Status)> answered);
+    void commitStep(const Locked&, ChallengeStep step, std::function<void(Status)> answered);
     // Steps without an answer (upkeep, a player leaving), and those taken on the side.
-    void commitSteps(ChallengeSteps steps);
+    void commitSteps(const Locked&, ChallengeSteps steps);
     // What the steps stored in one commit hand on, once the lock is released.
     struct Settled {
         Deliveries pushes;
         std::function<void()> answer;
     };
     void handOn(std::vector<Settled>& settled, DeliveryOrder::Turn& turn);
-    protocol::Values serverInfo(std::string_view eventKey) const;  // script data of "dene", "dene2", "update"
-    Verdict judgeLate(const Challenge& c);                         // a running duel past its deadline
+    Verdict judgeLate(const Challenge& c);  // a running duel past its deadline
 
-    // [SECTION] Writes waiting for their commit (with the mutex held)
+    // [SECTION] Writes waiting for their commit
 
-    Pending* pendingOf(const std::string& userId);
-    // The account as the player's next operation sees it: committed, with their pending writes
-    // (a copy the service reuses).
-    Account& workingCopy(const Account& committed, Writes& writes);
-    // The player's entry on a board as their next operation sees it: an earlier write of the
-    // same operation, else a pending one, else the committed entry.
-    std::optional<Leaderboards::Standing> entryFor(std::string_view code, const Account& account,
-                                                   const Writes& writes) const;
-    // Puts the values on the player's entry by the board's rule.
-    void putEntry(std::string_view code, const Account& account, Values values, Writes& writes);
     // Hands an operation's writes to storage; `done` runs ok once they are durable and in the
     // state everyone reads, with the reason when they were not stored (or storage is closed).
     // False: nothing to wait for (no records and nothing pending beneath), `done` is not called.
-    bool submitWrites(const std::string& owner, Writes& writes, std::function<void(Status)> done);
+    bool submitWrites(const Locked&, const std::string& owner, Writes& writes, std::function<void(Status)> done);
     template <class T>
-    bool submitAll(const std::string& owner, Writes& writes, Result<T>& result, Reply<T>& done);
-    // The storage thread's answer for operation `op` of run `run` of `owner` (`member`: the
-    // account's, kNewAccount for a sign-up).
-    bool finished(const std::string& owner, RankIndex::Member member, std::uint64_t run, std::uint32_t op, bool durable,
-                  const std::vector<WriteRecord>& records, std::vector<Values>& entryValues);
-    void applyCommitted(RankIndex::Member member, const std::vector<WriteRecord>& records,
-                        std::vector<Values>& entryValues);
-    // A state row of another node's player (with the mutex held).
-    void applyRemoteState(const OutboxRow& row, std::vector<WriteRecord>& records);
-    static constexpr RankIndex::Member kNewAccount = static_cast<RankIndex::Member>(-1);
+    bool submitAll(const Locked&, const std::string& owner, Writes& writes, Result<T>& result, Reply<T>& done);
+    // Runs `f(locked, inCommit)` from a storage callback with the lock: the commit's, when the
+    // storage runs its callbacks inside beginCommitted() and endCommitted(), else taken here.
+    template <class F>
+    void whenStored(F&& f);
 
     Storage& storage_;
     ServiceConfig config_;
     PasswordHasher hasher_;
 
     mutable std::mutex mutex_;
+    // The lock as the storage thread holds it through one commit's callbacks; only those
+    // callbacks look at it.
+    std::optional<Locked> committing_;
     Accounts accounts_;
-    std::unordered_map<std::string, SessionRecord> sessions_;              // by token hash
-    std::unordered_map<std::string, std::deque<std::string>> sessionsOf_;  // user -> token hashes, oldest first
-    std::unordered_map<std::string, Pending> pending_;                     // by user id
-    std::unordered_set<std::string> pendingNames_;  // user names of sign-ups waiting for their commit
-    std::uint64_t runs_ = 0;                        // runs of pending writes, numbered as they begin
-    Account working_;                               // workingCopy()'s
+    Sessions sessions_;
     LoginLimiter limiter_;
     Leaderboards boards_;
     Challenges challenges_;
+    PendingWrites pending_{boards_};
+    Committed committed_{accounts_, sessions_, boards_, challenges_};
     PushSink* sink_ = nullptr;
     DeliveryOrder order_;
     std::vector<Settled> settled_;  // by the steps answered in the commit whose callbacks run
     PasswordQueue passwords_;       // last: its threads stop before the state they use goes
 };
 
-std::size_t encodedLength(std::string_view text);
-// No control characters (C0, DEL, C1) nor line or paragraph separators; the game's own colour
-// and size tags are ordinary text.
-bool shownText(std::string_view text);
-
-// Title name and band number of overall points by the game's title bands.
-std::pair<std::string, std::int64_t> titleOf(std::int64_t points);
-// Milliseconds since epoch of an ISO-8601 UTC time ("2030-01-31T12:00:00Z", fraction allowed).
-std::optional<std::int64_t> parseIsoTime(std::string_view text);
+template <class T>
+inline bool GameService::submitAll(const Locked& locked, const std::string& owner, Writes& writes, Result<T>& result,
+                                   Reply<T>& done) {
+    if (writes.records.empty() && !writes.dependsOnPending) return false;
+    return submitWrites(locked, owner, writes,
+                        [result = std::move(result), done = std::move(done)](Status stored) mutable {
+                            if (stored)
+                                done(std::move(result));
+                            else
+                                done(stored.error());
+                        });
+}
 
 }  // namespace server

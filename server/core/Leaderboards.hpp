@@ -13,7 +13,7 @@
 
 #include "protocol/Messages.hpp"
 #include "server/core/RankIndex.hpp"
-#include "server/core/Storage.hpp"
+#include "server/storage/Storage.hpp"
 
 namespace server {
 

@@ -17,5 +17,7 @@ using Result = base::Result<T, Failure>;
 using Status = base::Result<void, Failure>;
 
 inline Failure makeError(protocol::ErrorCode code, std::string message) { return Failure{code, std::move(message)}; }
+// What a request still waiting is answered once the server stops.
+inline Failure stopping() { return makeError(protocol::ErrorCode::kInternal, "the server is stopping"); }
 
 }  // namespace server

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "server/core/Log.hpp"
+#include "server/log/Log.hpp"
 
 namespace server {
 

@@ -18,7 +18,7 @@
 
 #include "protocol/Codec.hpp"
 #include "server/core/GameService.hpp"
-#include "server/core/Metrics.hpp"
+#include "server/log/Metrics.hpp"
 
 namespace server {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "server/core/Log.hpp"
+#include "server/log/Log.hpp"
 #include "server/net/WebRoot.hpp"
 
 namespace server {

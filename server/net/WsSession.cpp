@@ -1,6 +1,6 @@
 #include "server/net/WsSession.hpp"
 
-#include "server/core/Log.hpp"
+#include "server/log/Log.hpp"
 
 namespace server {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "server/core/storage/Database.hpp"
+#include "server/storage/Database.hpp"
 #include "tests/server/ChildServer.hpp"
 #include "tests/server/ServerFixture.hpp"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/core/storage/CommitQueue.hpp"
+#include "server/storage/CommitQueue.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "server/core/Accounts.hpp"
-#include "server/core/storage/Database.hpp"
-#include "server/core/storage/Migrations.hpp"
+#include "server/storage/Database.hpp"
+#include "server/storage/Migrations.hpp"
 #include "tests/server/ServerFixture.hpp"
 
 namespace servertest {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "server/Server.hpp"
-#include "server/core/Log.hpp"
+#include "server/log/Log.hpp"
 #include "tests/server/TestClient.hpp"
 #include "tests/server/TestDatabase.hpp"
 #include "tests/support/TempDir.hpp"

@@ -5,7 +5,7 @@
 #include "platform/backend/WebSocketClient.hpp"
 
 #include "server/Server.hpp"
-#include "server/core/Log.hpp"
+#include "server/log/Log.hpp"
 #include "tests/support/TempDir.hpp"
 
 #include <gtest/gtest.h>

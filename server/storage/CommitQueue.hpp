@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "server/core/Metrics.hpp"
-#include "server/core/Storage.hpp"
+#include "server/log/Metrics.hpp"
+#include "server/storage/Storage.hpp"
 
 namespace server {
 

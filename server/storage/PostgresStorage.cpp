@@ -1,4 +1,4 @@
-#include "server/core/storage/PostgresStorage.hpp"
+#include "server/storage/PostgresStorage.hpp"
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -16,10 +16,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "server/core/Log.hpp"
-#include "server/core/storage/CommitQueue.hpp"
-#include "server/core/storage/Database.hpp"
-#include "server/core/storage/Migrations.hpp"
+#include "server/log/Log.hpp"
+#include "server/storage/CommitQueue.hpp"
+#include "server/storage/Database.hpp"
+#include "server/storage/Migrations.hpp"
 
 namespace server {
 namespace {
@@ -314,9 +314,11 @@ struct PostgresStorage::Impl {
                     }
                     p.text(r.state).integer(r.startedMs).integer(r.closedMs).text(r.winnerId).text(r.id).text(r.from);
                     return p.send(conn, kMoveChallenge);
-                } else {
+                } else if constexpr (std::is_same_v<R, OutboxRecord>) {
                     p.text(r.userId).text(node).text(r.kind).text(r.body).integer(r.madeUs);
                     return p.send(conn, kInsertOutbox);
+                } else {
+                    static_assert(always_false<R>, "a record kind the PostgreSQL engine does not store");
                 }
             },
             record);
@@ -333,8 +335,11 @@ struct PostgresStorage::Impl {
                 if constexpr (std::is_same_v<R, EntryRecord> || std::is_same_v<R, WalletRecord> ||
                               std::is_same_v<R, DayStampsRecord> || std::is_same_v<R, RewardDayRecord>)
                     return &r.version;
-                else
+                else if constexpr (std::is_same_v<R, AccountRecord> || std::is_same_v<R, SessionRecord> ||
+                                   std::is_same_v<R, OutboxRecord> || std::is_same_v<R, ChallengeRecord>)
                     return nullptr;
+                else
+                    static_assert(always_false<R>, "a record kind with no word on whether it has a version");
             },
             record);
     }

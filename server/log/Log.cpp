@@ -1,4 +1,4 @@
-#include "server/core/Log.hpp"
+#include "server/log/Log.hpp"
 
 #include <nlohmann/json.hpp>
 

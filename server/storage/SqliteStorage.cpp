@@ -1,13 +1,13 @@
-#include "server/core/storage/SqliteStorage.hpp"
+#include "server/storage/SqliteStorage.hpp"
 
 #include <sqlite3.h>
 
 #include <chrono>
 #include <thread>
 
-#include "server/core/Log.hpp"
-#include "server/core/storage/CommitQueue.hpp"
-#include "server/core/storage/Migrations.hpp"
+#include "server/log/Log.hpp"
+#include "server/storage/CommitQueue.hpp"
+#include "server/storage/Migrations.hpp"
 
 namespace server {
 namespace {
@@ -182,8 +182,10 @@ struct SqliteStorage::Impl {
                     if (rc != SQLITE_DONE || sqlite3_changes(db) == 1) return rc;
                     r.lost = true;  // the step was taken already: refused like a broken constraint
                     return SQLITE_CONSTRAINT;
+                } else if constexpr (std::is_same_v<R, OutboxRecord>) {
+                    return SQLITE_DONE;  // a file of its own has no other node to tell
                 } else {
-                    return SQLITE_DONE;  // an outbox record: a file of its own has no other node to tell
+                    static_assert(always_false<R>, "a record kind the SQLite engine does not store");
                 }
             },
             record);

@@ -1,4 +1,4 @@
-#include "server/core/storage/CommitQueue.hpp"
+#include "server/storage/CommitQueue.hpp"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "server/core/Metrics.hpp"
+#include "server/log/Metrics.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // Durable storage of the service. The services above keep their state in memory and write it
 // through as records; a write is acknowledged (its callback runs) only once the transaction
-// that holds it is durable. The engines are in storage/: `SqliteStorage` the local one,
-// `PostgresStorage` the shared one, `openDatabase` (storage/Database.hpp) picks one.
+// that holds it is durable. The engines are beside it: `SqliteStorage` the local one,
+// `PostgresStorage` the shared one, `openDatabase` (Database.hpp) picks one.
 //
 // The records of one operation commit together or not at all. Each operation names its owner
 // (the player whose state it writes): the owner's later operations were worked out on top of
@@ -127,6 +127,10 @@ struct OutboxRow {
 
 using WriteRecord = std::variant<AccountRecord, WalletRecord, DayStampsRecord, RewardDayRecord, EntryRecord,
                                  SessionRecord, OutboxRecord, ChallengeRecord>;
+// The last `else` of an `if constexpr` chain over the record kinds: a kind added to WriteRecord
+// does not build until every such chain handles it.
+template <class>
+inline constexpr bool always_false = false;
 // Told whether the operation's records are durable, and handed them back.
 using WriteDone = std::function<void(bool durable, std::vector<WriteRecord>& records)>;
 

@@ -1,4 +1,4 @@
-#include "server/core/storage/Migrations.hpp"
+#include "server/storage/Migrations.hpp"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/core/Log.hpp"
+#include "server/log/Log.hpp"
 
 namespace server {
 

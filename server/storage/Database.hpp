@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/Result.hpp"
-#include "server/core/Storage.hpp"
+#include "server/storage/Storage.hpp"
 
 namespace server {
 

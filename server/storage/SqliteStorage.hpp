@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Result.hpp"
-#include "server/core/Storage.hpp"
+#include "server/storage/Storage.hpp"
 
 namespace server {
 

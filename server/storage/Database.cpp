@@ -1,9 +1,9 @@
-#include "server/core/storage/Database.hpp"
+#include "server/storage/Database.hpp"
 
 #include <vector>
 
-#include "server/core/storage/PostgresStorage.hpp"
-#include "server/core/storage/SqliteStorage.hpp"
+#include "server/storage/PostgresStorage.hpp"
+#include "server/storage/SqliteStorage.hpp"
 
 namespace server {
 namespace {
