@@ -1,8 +1,8 @@
 #pragma once
 // The listening socket and the plain HTTP in front of every connection: `GET /healthz`,
-// `/metrics`, the web player's files, or the upgrade of `/ws` to a WebSocket session. Accepted connections are spread over the event
-// loops in turn; each stays on its loop for its whole life. A connection over the caps (in
-// total, or from one address) is closed as soon as it is accepted.
+// `/metrics`, the web player's files, or the upgrade of `/ws` to a WebSocket session. Accepted connections are spread
+// over the event loops in turn; each stays on its loop for its whole life. A connection over the caps (in total, or
+// from one address) is closed as soon as it is accepted.
 
 #include <boost/asio.hpp>
 
