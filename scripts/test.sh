@@ -6,6 +6,13 @@ scripts/deps.sh --test
 jobs=${TEBRUN_JOBS:-$(nproc)}
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
+# The web player (emscripten), which the browser tests play in headless Chromium; here they fail
+# rather than skip when it or the browser is missing.
+if grep -q '"name": "web"' CMakePresets.json; then
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j "$jobs"
+  export TEBRUN_REQUIRE_WEB=1
+fi
 
 # The server tests' PostgreSQL run has a cluster of its own, which ctest starts and stops
 # (tests/server/CMakeLists.txt); should this script be stopped first, the trap stops it.
