@@ -799,13 +799,35 @@ Result<protocol::LeaderboardEntriesReply> GameService::leaderboardEntries(const 
     for (const std::string& code : shortCodes)
         if (!Leaderboards::known(code))
             return makeError(protocol::ErrorCode::kNotFound, "no such leaderboard \"" + code + "\"");
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (committing != this) lock.lock();  // also read from a commit's callback, under its lock
     Account* player = accounts_.byUserId(playerId ? *playerId : userId);
     if (!player) return makeError(protocol::ErrorCode::kNotFound, "no such player");
     protocol::LeaderboardEntriesReply reply;
     for (const std::string& code : shortCodes)
         if (auto e = boards_.entry(code, player->member)) reply.entries.emplace(code, view(*e));
     return reply;
+}
+
+void GameService::leaderboardEntries(const std::string& userId, const protocol::LeaderboardEntries& request,
+                                     Reply<protocol::LeaderboardEntriesReply> done) {
+    const bool own = !request.playerId || *request.playerId == userId;
+    {
+        std::lock_guard lock(mutex_);
+        Pending* pending = own ? pendingOf(userId) : nullptr;
+        if (pending && pending->submitted != pending->finished) {
+            // Nothing to write: the answer waits behind the player's own writes, then reads.
+            Writes writes;
+            writes.pending = pending;
+            writes.dependsOnPending = true;
+            if (submitWrites(userId, writes, [this, userId, request, done](Status stored) {
+                    if (!stored) return done(stored.error());
+                    done(leaderboardEntries(userId, request));
+                }))
+                return;
+        }
+    }
+    done(leaderboardEntries(userId, request));
 }
 
 // [SECTION] Challenges

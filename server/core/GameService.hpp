@@ -118,6 +118,10 @@ public:
     Result<protocol::LeaderboardDataReply> leaderboardData(const protocol::LeaderboardData& request);
     Result<protocol::LeaderboardEntriesReply> leaderboardEntries(const std::string& userId,
                                                                  const protocol::LeaderboardEntries& request);
+    // The same, answered once the asking player's writes still waiting for their commit are in,
+    // when they ask for their own entries: a player's own reads see their own writes.
+    void leaderboardEntries(const std::string& userId, const protocol::LeaderboardEntries& request,
+                            Reply<protocol::LeaderboardEntriesReply> done);
     // Each step of a challenge is answered once it is stored, and its pushes go out then. A step
     // another server (or this one before a restart) took first wins: this one is refused
     // `challenge_ended`.

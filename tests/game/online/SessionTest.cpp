@@ -214,16 +214,27 @@ TEST(SessionStart, AHigherStoredLevelWinsOverOneReachedMeanwhile) {
     EXPECT_EQ(t.sent("levelLed"), 0u) << "the stored level is not overwritten with a lower one";
 }
 
-TEST(SessionStart, ANewAccountDownloadsNothingAndOpensAtOnce) {
+// A new account opens at once; only its wallet comes down (the server sets its starting lives),
+// and the lives shown become the account's when it comes.
+TEST(SessionStart, ANewAccountOpensAtOnceAndShowsTheAccountsLives) {
     Online o;
     o.answerOpening();
     o.p.yeniOyuncu = true;
+    o.p.hak = 5;
     o.s.call(&o.p, &RegisterPlayer::Yenioyun);
-    EXPECT_TRUE(o.open(RequestKind::kAccountDetails).empty());
     EXPECT_TRUE(o.openBoards().empty());
-    EXPECT_TRUE(o.p.profileLoaded) << "a new account holds the starting values";
+    EXPECT_TRUE(o.p.profileLoaded) << "a new account has no points, levels or bests to wait for";
     EXPECT_TRUE(o.shown("menu"));
     EXPECT_EQ(o.s.events("onlinePlayers").size(), 1u);
+    const auto details = o.open(RequestKind::kAccountDetails);
+    ASSERT_EQ(details.size(), 1u);
+    backend::AccountDetailsResponse r;
+    r.currency1 = 0;
+    r.currency2 = 40;
+    o.fake.answer(details[0]->id, r);
+    o.s.drive.frames(1);
+    EXPECT_EQ(o.p.hak, 0);
+    EXPECT_EQ(o.p.stars, 40);
 }
 
 // Another language's screen, loaded while the connection is signed in, goes on with the session.
