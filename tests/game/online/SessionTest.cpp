@@ -158,14 +158,16 @@ TEST(SessionStart, TheGamePanelOpensAfterThreeSecondsBeforeAllHaveArrived) {
     EXPECT_EQ(t.sent("onlinePlayers"), 1u);
 }
 
-TEST(SessionStart, TheServerDayIsAskedOnlyWhileUnknown) {
+// Signed in, the session start asks the server day again, known or not: its reply brings the
+// account's day stamps.
+TEST(SessionStart, TheServerDayIsAskedAgainAtTheSessionStart) {
     for (std::int64_t day : {std::int64_t{0}, std::int64_t{20444}}) {
         SCOPED_TRACE(day);
         Online o;
         o.answerOpening(day);
         const std::size_t before = o.s.events("dene").size();
         o.s.call(&o.p, &RegisterPlayer::Yenioyun);
-        EXPECT_EQ(o.s.events("dene").size(), before + (day == 0 ? 1u : 0u));
+        EXPECT_EQ(o.s.events("dene").size(), before + 1u);
     }
 }
 
@@ -195,8 +197,9 @@ TEST(SessionStart, AFailedDownloadIsAskedAgainAndTheSubmissionsWait) {
     EXPECT_EQ(t.p.playerLevel, 2);
     // The game panel opens with the server day known: the main panel's daily login reward goes out.
     EXPECT_EQ(t.s.eventLines(),
-              (std::vector<std::string>{"dene g=int:0", "update updt=string:000", "levelLed lvl=int:2 levelPuan=int:10",
-                                        "bp p=int:10", "onlinePlayers online=int:1 dp=int:0",
+              (std::vector<std::string>{"dene g=int:0", "update updt=string:000", "dene g=int:0",
+                                        "levelLed lvl=int:2 levelPuan=int:10", "bp p=int:10",
+                                        "onlinePlayers online=int:1 dp=int:0",
                                         "setDT gy=long:0 go=long:20444 sy=long:0 gb=long:0", "addS1 s1=int:100"}));
 }
 
