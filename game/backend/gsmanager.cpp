@@ -44,7 +44,19 @@ std::string gsmanager::signedIn() {
 }
 
 void gsmanager::setSignedIn(std::string userName) {
-    if (gsmanager* g = instance.get()) g->signedInUser = std::move(userName);
+    gsmanager* g = instance.get();
+    if (!g) return;
+    if (userName.empty()) g->signedInId.clear();
+    g->signedInUser = std::move(userName);
+}
+
+std::string gsmanager::signedInUserId() {
+    gsmanager* g = instance.get();
+    return g ? g->signedInId : std::string();
+}
+
+void gsmanager::setSignedInUserId(std::string userId) {
+    if (gsmanager* g = instance.get()) g->signedInId = std::move(userId);
 }
 
 backend::Owner gsmanager::ownerOf(const engine::Component* component) {

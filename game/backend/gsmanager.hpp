@@ -31,6 +31,7 @@ public:
     // Kept here because the connection outlives the screens: a screen loaded later (another
     // language) goes on with the session instead of signing in again.
     std::string signedInUser;
+    std::string signedInId;  // that account's user id, as the sign-in's reply gave it
 
     // The reply of a custom event as the game reads it.
     struct Reply {
@@ -84,7 +85,9 @@ public:
     static backend::Client* liveClient();
     // The account the live connection is signed in to (empty: none).
     static std::string signedIn();
-    static void setSignedIn(std::string userName);
+    static void setSignedIn(std::string userName);  // an empty name forgets the user id too
+    static std::string signedInUserId();
+    static void setSignedInUserId(std::string userId);
     // Ties a reply handler to a component: dropped unrun once the component is destroyed.
     static backend::Owner ownerOf(const engine::Component* component);
 

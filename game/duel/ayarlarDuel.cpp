@@ -1,6 +1,7 @@
 #include "game/duel/ayarlarDuel.hpp"
 
 #include "game/Texts.hpp"
+#include "game/backend/gsmanager.hpp"
 #include "game/profile/RegisterPlayer.hpp"
 
 void ayarlarDuel::awake() { gameController = findWithTag("GameController")->getComponent<RegisterPlayer>(); }
@@ -16,10 +17,16 @@ void ayarlarDuel::update() {
     if (bKapat) bKapat->setActive(on);
 }
 
-void ayarlarDuel::davetAç() {
-    if (gameController) gameController->duelOnOff = true;
-}
+void ayarlarDuel::davetAç() { set(true); }
 
-void ayarlarDuel::davetKapat() {
-    if (gameController) gameController->duelOnOff = false;
+void ayarlarDuel::davetKapat() { set(false); }
+
+void ayarlarDuel::set(bool on) {
+    RegisterPlayer* player = gameController.get();
+    if (!player) return;
+    player->duelOnOff = on;
+    player->SaveDuel();
+    // Closed, the player is not listed among the players online (nor invited from there).
+    if (!gsmanager::signedIn().empty())
+        gsmanager::event("onlinePlayers").intAttr("online", on ? 1 : 0).intAttr("dp", player->düelloPuanı).send();
 }

@@ -18,4 +18,7 @@ public:
     void update() override;
     void davetAç();
     void davetKapat();
+
+private:
+    void set(bool on);  // kept with the settings, and the presence says whether to list the player
 };

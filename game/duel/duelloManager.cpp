@@ -115,7 +115,19 @@ void düelloManager::createChallenge() {
     request.autoStartJoinedChallengeOnMaxPlayers = true;
     gsmanager::request(
         std::move(request),
-        [this](const backend::CreateChallengeResponse& reply) {
+        [this, creation = creations_ + 1](const backend::CreateChallengeResponse& reply) {
+            if (reply.hasErrors) {
+                // Refused (the player is not online any more, oneself, too many open): "not
+                // accepted" at once instead of after the answer time.
+                log("Challenge refused (" + reply.errorCode + "): " + reply.errorMessage);
+                if (creation != creations_) return;  // a newer challenge is on its way
+                ++creations_;                        // its time-out check has nothing left to do
+                show(düelloDavetp1, false);
+                show(düelloDavetYanıt, false);
+                show(düelloDavetRed, true);
+                if (gameController3) gameController3->duelAvailable = true;
+                return;
+            }
             challengeInstanceId = reply.challengeInstanceId;
             if (gameController2) gameController2->challengeid = reply.challengeInstanceId;
             show(düelloDavetp1, false);
@@ -166,7 +178,15 @@ void düelloManager::issuedMsgHandler(const backend::ChallengeIssuedMessage& mes
     invoke(&düelloManager::withdrawChallenge, kInvitedExpiry);
     invitedChecks_.emplace_back();  // not shown, until it is
     RegisterPlayer* player = gameController3.get();
-    if (!player || !player->duelAvailable || !player->duelOnOff) return;
+    if (player && !player->duelOnOff) {
+        // Invitations are closed: refused at once, the challenger does not wait for the time-out.
+        log("Duel invitation declined: invitations are closed");
+        backend::DeclineChallengeRequest request;
+        request.challengeInstanceId = message.challengeId;
+        gsmanager::request(std::move(request), {}, this);
+        return;
+    }
+    if (!player || !player->duelAvailable) return;
     invitedChecks_.back() = message.challengeId;
     challengeInstanceId = message.challengeId;
     if (gameController2) gameController2->challengeid = message.challengeId;

@@ -23,9 +23,10 @@ engine::Ref<engine::Text> childLabel(const engine::ObjectRef& row, std::size_t i
 void panelAçDüello::click() {
     for (const engine::ObjectRef& row : onlineListGO)
         if (row) row->setActive(false);
+    ownUserId = gsmanager::signedInUserId();
     backend::LeaderboardDataRequest request;
     request.shortCode = "onlinePlayers";
-    request.entryCount = kRows;
+    request.entryCount = kRows + 1;  // the player's own entry among them is left out
     gsmanager::request(
         std::move(request),
         [this](const backend::LeaderboardDataResponse& reply) {
@@ -34,14 +35,16 @@ void panelAçDüello::click() {
                 return;
             }
             log("Found Leaderboard Data...");
+            std::size_t shown = 0;
             for (const backend::LeaderboardEntry& entry : reply.data) {
                 const auto online = entry.values.getLong("online");
                 const auto dp = entry.values.getLong("dp");
                 if (!online || !dp || entry.rank < 1) continue;  // an entry without them is skipped
                 const std::string points = std::to_string(*dp);
                 log("Rank: Name:" + entry.displayName + " " + points);
-                if (*online != 1 || entry.rank > kRows) continue;
-                const engine::ObjectRef& row = onlineListGO[static_cast<std::size_t>(entry.rank - 1)];
+                // Not oneself (an invitation to oneself is refused), and online ones only.
+                if (*online != 1 || entry.userId == ownUserId || shown >= onlineListGO.size()) continue;
+                const engine::ObjectRef& row = onlineListGO[shown++];
                 if (!row) continue;
                 if (auto name = childLabel(row, 0))
                     name->text = others::othersText(entry.displayName, düelloManager::kOpponentName);

@@ -74,6 +74,7 @@ void RegisterPlayer::GirişButton() {
                             log(c.error ? "Error Posting Score..." : "Score Posted Successfully...");
                         },
                         this);
+                    gsmanager::setSignedInUserId(r.userId);
                     signedIn(name, password, false, false);
                 },
                 this);
@@ -132,6 +133,7 @@ void RegisterPlayer::RegisterPlayerButton() {
             }
             log("Player Registered…");
             gsmanager::event("c").intAttr("p", 0).send({}, this);
+            gsmanager::setSignedInUserId(r.userId);
             signedIn(name, password, true, true);
         },
         this);
@@ -154,6 +156,7 @@ void RegisterPlayer::AuthorizePlayerButton() {
             if (r.hasErrors) return signInFailed(r.errorCode, false);
             log("Player Authenticated...");
             gsmanager::event("c").intAttr("p", 0).send({}, this);
+            gsmanager::setSignedInUserId(r.userId);
             signedIn(name, password, false, true);
         },
         this);

@@ -61,6 +61,12 @@ void RegisterPlayer::tarihGün() {
             dayResends_ = 0;
             log(kReceived);
             tarih = reply.scriptData.getLong("g").value_or(0);
+            // Signed in, the reply brings the account's day stamps: what was had today (the
+            // daily gift, say) stays had after a restart. A later local stamp is kept.
+            const std::pair<const char*, std::int64_t*> stamps[] = {
+                {"gy", &sonGünlükÖdülRek}, {"go", &sonGünlükÖdülGün}, {"sy", &sonGünlükÖdülSır}, {"gb", &sonGünBir}};
+            for (const auto& [name, field] : stamps)
+                if (const auto v = reply.scriptData.getLong(name)) *field = std::max(*field, *v);
         },
         this);
 }
@@ -76,7 +82,7 @@ void RegisterPlayer::Yenioyun() {
             if (session == session_ && gamePanelDue_) Yenioyun2();
         },
         kGamePanelSeconds);
-    if (tarih == 0) tarihGün();
+    tarihGün();  // signed in now: the day comes with the account's day stamps
     if (profileLoaded) profileComplete();
 }
 
@@ -84,12 +90,13 @@ int RegisterPlayer::startDownloads() {
     const int session = ++session_;
     profileArrived_ = 0;
     gamePanelDue_ = false;
-    profileLoaded = yeniOyuncu;  // a new account holds exactly the starting values
-    if (!yeniOyuncu)
-        for (int part = kAccount; part < kProfileParts; ++part) {
-            profileResends_[static_cast<std::size_t>(part)] = 0;
-            download(part, session);
-        }
+    profileLoaded = yeniOyuncu;  // a new account has no points, levels or bests yet
+    // Its wallet is the server's though (its starting lives are a server setting): a new account
+    // downloads that, without waiting for it.
+    for (int part = kAccount; part < (yeniOyuncu ? kAccount + 1 : kProfileParts); ++part) {
+        profileResends_[static_cast<std::size_t>(part)] = 0;
+        download(part, session);
+    }
     return session;
 }
 
@@ -194,8 +201,9 @@ void RegisterPlayer::Yenioyun2() {
     show(mainPanel, false);
     show(oyunPanel, true);
     log("Game panel opened");
+    // With duel invitations closed the player is not listed among the players online.
     gsmanager::event("onlinePlayers")
-        .intAttr("online", 1)
+        .intAttr("online", duelOnOff ? 1 : 0)
         .intAttr("dp", düelloPuanı)
         .send([this](const gsmanager::Reply& reply) { log(reply.error ? "Error..." : "Score Posted Successfully..."); },
               this);

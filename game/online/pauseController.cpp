@@ -43,5 +43,7 @@ void pauseController::onApplicationPause(bool paused) {
 
 void pauseController::report(int online) {
     if (gsmanager::signedIn().empty()) return;
+    // Back in the game with invitations closed: still not listed among the players online.
+    if (online == 1 && !gameController3->duelOnOff) online = 0;
     gsmanager::event("onlinePlayers").intAttr("online", online).intAttr("dp", gameController3->düelloPuanı).send();
 }

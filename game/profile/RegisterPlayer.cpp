@@ -27,6 +27,7 @@ void RegisterPlayer::start() {
     // Adverts first: the settings files loaded next may not exist yet.
     setUpAdverts();
     LoadOtm();
+    LoadDuel();
     LoadReklam();
     müzikAyar();
     // A slider already at a loaded volume reports no change, and the mixer has no value until

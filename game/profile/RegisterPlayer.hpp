@@ -229,6 +229,9 @@ public:
     void LoadKullanıcıAdı();
     void SaveOtm();
     void LoadOtm();
+    // The duel-invitation switch (duelOnOff), in a file of its own.
+    void SaveDuel();
+    void LoadDuel();
     void SaveReklam();
     void LoadReklam();
     void SaveSonBaşarı();

@@ -1,6 +1,9 @@
-// RegisterPlayer: the four save files it owns (credentials, settings, adverts, last achievement).
+// RegisterPlayer: the save files it owns (credentials, settings, adverts, last achievement, the
+// duel-invitation switch).
 // Every save writes a fresh SaveKull with only its own members set; every load copies only its
 // own members, and a missing or unreadable file leaves the fields as they are.
+
+#include <array>
 
 #include "game/profile/RegisterPlayer.hpp"
 #include "game/profile/SaveFiles.hpp"
@@ -75,6 +78,22 @@ void RegisterPlayer::LoadOtm() {
     girişRekLoad = saves::whole(*r, "girişRekLods");
     mus = saves::real(*r, "muss");
     ses = saves::real(*r, "sess");
+}
+
+namespace {
+constexpr std::string_view kDuelFile = "/tebrunduel.gd";
+constexpr std::string_view kDuelRecord = "DuelData";
+constexpr std::array<save::MemberShape, 1> kDuelMembers{{{"duelOnOff", save::MemberType::Boolean}}};
+}  // namespace
+
+void RegisterPlayer::SaveDuel() {
+    save::Record r = saves::fresh(kDuelRecord, kDuelMembers);
+    save::setMember(r, "duelOnOff", duelOnOff);
+    saves::store(*this, kDuelFile, r);
+}
+
+void RegisterPlayer::LoadDuel() {
+    if (auto r = saves::load(*this, kDuelFile, kDuelRecord, kDuelMembers)) duelOnOff = saves::flag(*r, "duelOnOff");
 }
 
 void RegisterPlayer::SaveReklam() {

@@ -161,7 +161,15 @@ Result<protocol::Values> GameService::handleEvent(const Locked& locked, Account&
         pending_.putEntry(locked, code, account, std::move(values), writes);
     };
 
-    if (key == "dene" || key == "dene2" || key == "update") return serverInfo(key);
+    if (key == "update") return serverInfo(key);
+    if (key == "dene" || key == "dene2") {
+        // Signed in, the server day comes with the player's day stamps ("setDT"), so that what
+        // was had today stays had after a restart of the game.
+        protocol::Values info = serverInfo(key);
+        const char* names[] = {"gy", "go", "sy", "gb"};
+        for (std::size_t i = 0; i < std::size(names); ++i) info.insert_or_assign(names[i], account.record.dayStamps[i]);
+        return info;
+    }
     if (key == "c") {
         board("en", {{"p", num(attrs, "p")}});
         board(dayBoardCode(dayNumber(now())), {{"p", num(attrs, "p")}});

@@ -184,18 +184,46 @@ Result<protocol::LeaderboardDataReply> GameService::leaderboardData(const protoc
 
 Result<protocol::LeaderboardEntriesReply> GameService::leaderboardEntries(const std::string& userId,
                                                                           const protocol::LeaderboardEntries& request) {
+    Locked locked(mutex_);
+    return readEntries(locked, userId, request);
+}
+
+Result<protocol::LeaderboardEntriesReply> GameService::readEntries(const Locked&, const std::string& userId,
+                                                                   const protocol::LeaderboardEntries& request) {
     const auto& [shortCodes, playerId] = request;
     if (shortCodes.size() > 32) return makeError(protocol::ErrorCode::kBadRequest, "at most 32 short codes");
     for (const std::string& code : shortCodes)
         if (!Leaderboards::known(code))
             return makeError(protocol::ErrorCode::kNotFound, "no such leaderboard \"" + code + "\"");
-    Locked locked(mutex_);
     Account* player = accounts_.byUserId(playerId ? *playerId : userId);
     if (!player) return makeError(protocol::ErrorCode::kNotFound, "no such player");
     protocol::LeaderboardEntriesReply reply;
     for (const std::string& code : shortCodes)
         if (auto e = boards_.entry(code, player->member)) reply.entries.emplace(code, view(*e));
     return reply;
+}
+
+void GameService::leaderboardEntries(const std::string& userId, const protocol::LeaderboardEntries& request,
+                                     Reply<protocol::LeaderboardEntriesReply> done) {
+    const bool own = !request.playerId || *request.playerId == userId;
+    {
+        Locked locked(mutex_);
+        Pending* pending = own ? pending_.of(locked, userId) : nullptr;
+        if (pending && pending->submitted != pending->finished) {
+            // Nothing to write: the answer waits behind the player's own writes, then reads.
+            Writes writes;
+            writes.pending = pending;
+            writes.dependsOnPending = true;
+            if (submitWrites(locked, userId, writes, [this, userId, request, done](Status stored) {
+                    if (!stored) return done(stored.error());
+                    std::optional<Result<protocol::LeaderboardEntriesReply>> read;
+                    whenStored([&](const Locked& held, bool) { read.emplace(readEntries(held, userId, request)); });
+                    done(std::move(*read));
+                }))
+                return;
+        }
+    }
+    done(leaderboardEntries(userId, request));
 }
 
 // [SECTION] Challenges

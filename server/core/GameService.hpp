@@ -102,6 +102,10 @@ public:
     Result<protocol::LeaderboardDataReply> leaderboardData(const protocol::LeaderboardData& request);
     Result<protocol::LeaderboardEntriesReply> leaderboardEntries(const std::string& userId,
                                                                  const protocol::LeaderboardEntries& request);
+    // The same, answered once the asking player's writes still waiting for their commit are in,
+    // when they ask for their own entries: a player's own reads see their own writes.
+    void leaderboardEntries(const std::string& userId, const protocol::LeaderboardEntries& request,
+                            Reply<protocol::LeaderboardEntriesReply> done);
     // Each step of a challenge is answered once it is stored, and its pushes go out then. A step
     // another server (or this one before a restart) took first wins: this one is refused
     // `challenge_ended`.
@@ -158,6 +162,8 @@ private:
     // state everyone reads, with the reason when they were not stored (or storage is closed).
     // False: nothing to wait for (no records and nothing pending beneath), `done` is not called.
     bool submitWrites(const Locked&, const std::string& owner, Writes& writes, std::function<void(Status)> done);
+    Result<protocol::LeaderboardEntriesReply> readEntries(const Locked&, const std::string& userId,
+                                                          const protocol::LeaderboardEntries& request);
     template <class T>
     bool submitAll(const Locked&, const std::string& owner, Writes& writes, Result<T>& result, Reply<T>& done);
     // Runs `f(locked, inCommit)` from a storage callback with the lock: the commit's, when the

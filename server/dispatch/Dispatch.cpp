@@ -299,7 +299,7 @@ void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, proto
 }
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::LeaderboardEntries& request) {
-    answer(*peer, id, service_.leaderboardEntries(peer->userId, request));
+    service_.leaderboardEntries(peer->userId, request, answerLater<protocol::LeaderboardEntriesReply>(peer, id));
 }
 
 void Dispatcher::serve(const std::shared_ptr<Peer>& peer, std::int64_t id, protocol::CreateChallenge& request) {

@@ -2,8 +2,8 @@
 # boards.sh TEBRUN TEBRUN_SERVER SCRIPTS [flags...]: three players against one real tebrun-server
 # (its own SQLite database, a free port), each on an installation of their own. ali finishes two
 # levels, ayşe one, can none: can's points board shows the three in that order and can's rank.
-# can then starts again the same UTC day: the server refuses the second daily reward, the game
-# logs the refusal, and the server's wallet holds the stars of one reward only.
+# can then starts again the same UTC day: the day stamps the server keeps say the reward was had,
+# no second one is given, and the server's wallet holds the stars of one reward only.
 set -euo pipefail
 source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/server.sh"
 tebrun=$1
@@ -49,6 +49,4 @@ if [ "$day" != "$(date -u +%F)" ]; then
   echo "the run crossed midnight UTC: the second start was another day"
   exit 77
 fi
-grep -q "the daily reward was already given today" "$dir/can.log" ||
-  { echo "the game did not log the server's reason"; cat "$dir/can.log"; exit 1; }
 [ "$(stars)" = "$after_first" ] || { echo "can's stars went from $after_first to $(stars) on the second start"; exit 1; }

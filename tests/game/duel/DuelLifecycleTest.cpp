@@ -80,6 +80,21 @@ TEST(Challenger, ADeclineShowsTheDeclinedPageAndTheExpiryFreesThePlayer) {
     EXPECT_TRUE(t.board.ChSüreDoldu);
 }
 
+// A challenge the server refuses (oneself, a player gone) shows "not accepted" at once and frees
+// the player; its time-out later changes nothing.
+TEST(Challenger, ARefusedChallengeShowsTheDeclinedPageAtOnce) {
+    Duel t;
+    t.pick();
+    t.s.call(&t.d, &düelloManager::createChallenge);
+    t.fail(RequestKind::kCreateChallenge, "bad_request");
+    EXPECT_TRUE(Screen::shown(t.d.düelloDavetRed));
+    EXPECT_FALSE(Screen::shown(t.d.düelloDavetYanıt));
+    EXPECT_TRUE(t.p.duelAvailable);
+    EXPECT_TRUE(t.s.logs->contains("Challenge refused (bad_request)"));
+    t.s.drive.advance(9.1);
+    EXPECT_FALSE(t.board.ChSüreDoldu) << "nothing left for the time-out";
+}
+
 TEST(Challenger, NoAnswerIn9SecondsShowsTheDeclinedPageAndSendsNothing) {
     Duel t;
     t.pick();
@@ -168,7 +183,8 @@ TEST(Invited, AnInvitationShowsTheChallengerAndFreezesARunningRound) {
 }
 
 // Busy or with invitations off: nothing shows, nothing changes, and the expiry check that still
-// runs 10 s later never accepts a challenge stored from earlier.
+// runs 10 s later never accepts a challenge stored from earlier. With invitations off the
+// invitation is declined at once, so the challenger does not wait for the time-out.
 TEST(Invited, AnInvitationNotShownIsNeverAcceptedByItsExpiry) {
     struct Case {
         const char* name;
@@ -184,6 +200,11 @@ TEST(Invited, AnInvitationNotShownIsNeverAcceptedByItsExpiry) {
         EXPECT_EQ(t.d.challengeInstanceId, "ch_old") << c.name;
         EXPECT_EQ(t.d.opponent, "") << c.name;
         EXPECT_EQ(t.p.duelAvailable, c.available) << c.name;
+        const auto* decline = t.open(RequestKind::kDeclineChallenge);
+        EXPECT_EQ(decline != nullptr, !c.invitations) << c.name;
+        if (decline) {
+            EXPECT_EQ(decline->as<backend::DeclineChallengeRequest>()->challengeInstanceId, "ch_new");
+        }
         t.s.drive.advance(10.1);
         EXPECT_FALSE(t.board.ChSüreDoldu) << c.name;
         EXPECT_EQ(t.count(RequestKind::kAcceptChallenge), 0) << c.name;

@@ -2,6 +2,7 @@
 // players as they are shown.
 #include <gtest/gtest.h>
 
+#include "game/backend/gsmanager.hpp"
 #include "game/duel/ayarlarDuel.hpp"
 #include "game/duel/duelloGOdb.hpp"
 #include "game/duel/panelAcDuello.hpp"
@@ -31,37 +32,33 @@ struct List : Duel {
     engine::ObjectRef row(int i) const { return s.obj("onlineListGO[" + std::to_string(i) + "]")->ref(); }
 };
 
-TEST(OnlineList, RowsFollowTheRanksAndOfflinePlayersLeaveGaps) {
+// The rows fill from the top with the players online, the player's own entry left out (an
+// invitation to oneself is refused); the query asks one more for it.
+TEST(OnlineList, RowsFromTheTopWithoutOfflinePlayersNorOneself) {
     List t;
+    gsmanager::setSignedInUserId("u_me");
+    t.s.press("yenileButon");
     EXPECT_TRUE(t.shown(t.d.düelloPanel));
     const auto* q = t.open(RequestKind::kLeaderboardData);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->as<backend::LeaderboardDataRequest>()->shortCode, "onlinePlayers");
-    EXPECT_EQ(q->as<backend::LeaderboardDataRequest>()->entryCount, 16);
-    t.reply({entry(1, "Ali", "u_ali", 0, 900), entry(2, "Cem", "u_cem", 0, 800), entry(3, "Bora", "u_bora", 1, 250)});
-    EXPECT_FALSE(t.shown(t.row(0)));
+    EXPECT_EQ(q->as<backend::LeaderboardDataRequest>()->entryCount, 17);
+    t.reply({entry(1, "Ali", "u_ali", 0, 900), entry(2, "Ben", "u_me", 1, 850), entry(3, "Cem", "u_cem", 0, 800),
+             entry(4, "Bora", "u_bora", 1, 250)});
+    ASSERT_TRUE(t.shown(t.row(0)));
     EXPECT_FALSE(t.shown(t.row(1)));
-    ASSERT_TRUE(t.shown(t.row(2)));
-    EXPECT_EQ(t.s.text("düelloPanel/düelloDavetMain/onlineListGO[2]/name"), "Bora");
-    EXPECT_EQ(t.s.text("düelloPanel/düelloDavetMain/onlineListGO[2]/points"), "250 DP");
+    EXPECT_EQ(t.s.text("düelloPanel/düelloDavetMain/onlineListGO[0]/name"), "Bora");
+    EXPECT_EQ(t.s.text("düelloPanel/düelloDavetMain/onlineListGO[0]/points"), "250 DP");
     EXPECT_TRUE(t.s.logs->contains("Found Leaderboard Data..."));
     EXPECT_TRUE(t.s.logs->contains("Rank: Name:Ali 900"));
 
-    t.s.press(t.row(2));
+    t.s.press(t.row(0));
     EXPECT_EQ(t.d.opponent, "Bora");
     EXPECT_EQ(t.d.opponentID, "u_bora");
     EXPECT_EQ(t.d.rakipPuan, 250);
     EXPECT_TRUE(t.shown(t.d.düelloDavetp1));
     EXPECT_EQ(Screen::text(t.d.düelloDavetİsim), "Bora");
     EXPECT_EQ(Screen::text(t.d.düelloDavetPuan), "(250 DP)");
-}
-
-TEST(OnlineList, TheOwnRowOpensNothing) {
-    List t;
-    t.reply({entry(1, "oyuncu", "u_me", 1, 300)});
-    t.s.press(t.row(0));
-    EXPECT_EQ(t.d.opponent, "");
-    EXPECT_FALSE(Screen::shown(t.d.düelloDavetp1));
 }
 
 TEST(OnlineList, AnErrorLeavesTheListEmptyAndEntriesWithoutValuesAreSkipped) {
@@ -73,8 +70,9 @@ TEST(OnlineList, AnErrorLeavesTheListEmptyAndEntriesWithoutValuesAreSkipped) {
     backend::LeaderboardEntry noDp = entry(1, "Ali", "u_ali", 1, 0);
     noDp.values.erase("dp");
     t.reply({noDp, entry(2, "Cem", "u_cem", 1, 10)});
-    EXPECT_FALSE(t.shown(t.row(0)));
-    EXPECT_TRUE(t.shown(t.row(1)));
+    EXPECT_TRUE(t.shown(t.row(0)));
+    EXPECT_EQ(t.s.text("düelloPanel/düelloDavetMain/onlineListGO[0]/name"), "Cem");
+    EXPECT_FALSE(t.shown(t.row(1)));
 }
 
 TEST(OnlineList, TheRefreshButtonRestsFor5Seconds) {
@@ -134,14 +132,34 @@ TEST(InvitationSetting, TextsAndTheOneButtonByLanguageAndSetting) {
     }
 }
 
-TEST(InvitationSetting, TheButtonsTurnInvitationsOnAndOff) {
+// The "online" of the last presence event.
+std::int32_t onlineFlag(Duel& t) {
+    const auto events = t.s.events("onlinePlayers");
+    if (events.empty()) return -1;
+    for (const auto& a : events.back().attributes)
+        if (a.name == "online") return std::get<std::int32_t>(a.value);
+    return -1;
+}
+
+// The switch is kept (a restart or another language's screen reads it back), and the presence
+// says whether the player is listed among the players online.
+TEST(InvitationSetting, TheButtonsTurnInvitationsOnAndOffAndTheChoiceIsKept) {
     Duel t;
+    gsmanager::setSignedIn("oyuncu");
     t.s.panels.settings.root->setActive(true);
     t.s.drive.frames(1);
     t.s.press("bKapat");
     EXPECT_FALSE(t.p.duelOnOff);
+    EXPECT_EQ(onlineFlag(t), 0);
+    t.p.duelOnOff = true;
+    t.p.LoadDuel();
+    EXPECT_FALSE(t.p.duelOnOff) << "read back from its file";
     t.s.drive.frames(1);
     t.s.press("bAç");
+    EXPECT_TRUE(t.p.duelOnOff);
+    EXPECT_EQ(onlineFlag(t), 1);
+    t.p.duelOnOff = false;
+    t.p.LoadDuel();
     EXPECT_TRUE(t.p.duelOnOff);
 }
 

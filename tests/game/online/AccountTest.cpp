@@ -274,8 +274,8 @@ TEST(SignUp, ASuccessfulRegistrationSignsInStoresTheAccountAndOpensTheGamePanel)
     EXPECT_TRUE(o.p.yeniOyuncu);
     EXPECT_TRUE(o.fileExists(saves::kCredentialsFile));
     EXPECT_NE(o.openEvent("c"), nullptr);
-    // A new account downloads nothing: the game panel opens and the player is reported online.
-    EXPECT_TRUE(o.open(RequestKind::kAccountDetails).empty());
+    // A new account downloads its wallet only: the game panel opens and the player is reported online.
+    EXPECT_EQ(o.open(RequestKind::kAccountDetails).size(), 1u);
     EXPECT_TRUE(o.openBoards().empty());
     EXPECT_TRUE(o.shown("menu"));
     EXPECT_FALSE(o.shown("mainPanel"));

@@ -158,14 +158,16 @@ TEST(SessionStart, TheGamePanelOpensAfterThreeSecondsBeforeAllHaveArrived) {
     EXPECT_EQ(t.sent("onlinePlayers"), 1u);
 }
 
-TEST(SessionStart, TheServerDayIsAskedOnlyWhileUnknown) {
+// Signed in, the session start asks the server day again, known or not: its reply brings the
+// account's day stamps.
+TEST(SessionStart, TheServerDayIsAskedAgainAtTheSessionStart) {
     for (std::int64_t day : {std::int64_t{0}, std::int64_t{20444}}) {
         SCOPED_TRACE(day);
         Online o;
         o.answerOpening(day);
         const std::size_t before = o.s.events("dene").size();
         o.s.call(&o.p, &RegisterPlayer::Yenioyun);
-        EXPECT_EQ(o.s.events("dene").size(), before + (day == 0 ? 1u : 0u));
+        EXPECT_EQ(o.s.events("dene").size(), before + 1u);
     }
 }
 
@@ -195,8 +197,9 @@ TEST(SessionStart, AFailedDownloadIsAskedAgainAndTheSubmissionsWait) {
     EXPECT_EQ(t.p.playerLevel, 2);
     // The game panel opens with the server day known: the main panel's daily login reward goes out.
     EXPECT_EQ(t.s.eventLines(),
-              (std::vector<std::string>{"dene g=int:0", "update updt=string:000", "levelLed lvl=int:2 levelPuan=int:10",
-                                        "bp p=int:10", "onlinePlayers online=int:1 dp=int:0",
+              (std::vector<std::string>{"dene g=int:0", "update updt=string:000", "dene g=int:0",
+                                        "levelLed lvl=int:2 levelPuan=int:10", "bp p=int:10",
+                                        "onlinePlayers online=int:1 dp=int:0",
                                         "setDT gy=long:0 go=long:20444 sy=long:0 gb=long:0", "addS1 s1=int:100"}));
 }
 
@@ -214,16 +217,27 @@ TEST(SessionStart, AHigherStoredLevelWinsOverOneReachedMeanwhile) {
     EXPECT_EQ(t.sent("levelLed"), 0u) << "the stored level is not overwritten with a lower one";
 }
 
-TEST(SessionStart, ANewAccountDownloadsNothingAndOpensAtOnce) {
+// A new account opens at once; only its wallet comes down (the server sets its starting lives),
+// and the lives shown become the account's when it comes.
+TEST(SessionStart, ANewAccountOpensAtOnceAndShowsTheAccountsLives) {
     Online o;
     o.answerOpening();
     o.p.yeniOyuncu = true;
+    o.p.hak = 5;
     o.s.call(&o.p, &RegisterPlayer::Yenioyun);
-    EXPECT_TRUE(o.open(RequestKind::kAccountDetails).empty());
     EXPECT_TRUE(o.openBoards().empty());
-    EXPECT_TRUE(o.p.profileLoaded) << "a new account holds the starting values";
+    EXPECT_TRUE(o.p.profileLoaded) << "a new account has no points, levels or bests to wait for";
     EXPECT_TRUE(o.shown("menu"));
     EXPECT_EQ(o.s.events("onlinePlayers").size(), 1u);
+    const auto details = o.open(RequestKind::kAccountDetails);
+    ASSERT_EQ(details.size(), 1u);
+    backend::AccountDetailsResponse r;
+    r.currency1 = 0;
+    r.currency2 = 40;
+    o.fake.answer(details[0]->id, r);
+    o.s.drive.frames(1);
+    EXPECT_EQ(o.p.hak, 0);
+    EXPECT_EQ(o.p.stars, 40);
 }
 
 // Another language's screen, loaded while the connection is signed in, goes on with the session.

@@ -145,12 +145,24 @@ TEST_F(Events, BoardsRankBestFirstAndTiesKeepTheEarlierEntry) {
 TEST_F(Events, ScriptDataOfDateAndUpdate) {
     auto c = client();
     registerOn(*c, "dated");
+    // Signed in, the day comes with the player's day stamps (none yet, then the stored ones; also
+    // found again on another connection, as after a restart of the game).
     for (const char* key : {"dene", "dene2"}) {
         auto r = event(*c, key, {{"g", I{0}}});
         auto* reply = std::get_if<protocol::LogEventReply>(&r->body);
         ASSERT_NE(reply, nullptr);
-        EXPECT_EQ(reply->scriptData, (Values{{"g", I{20444}}})) << key;  // 2025-12-22
+        EXPECT_EQ(reply->scriptData, (Values{{"g", I{20444}}, {"gb", I{0}}, {"go", I{0}}, {"gy", I{0}}, {"sy", I{0}}}))
+            << key;  // 2025-12-22
     }
+    ASSERT_FALSE(errorOf(*event(*c, "setDT", {{"gy", I{20444}}, {"go", I{20443}}, {"sy", I{7}}, {"gb", I{1}}})));
+    auto later = client();
+    auto in = later->call(protocol::Authenticate{"dated", "pw-12345"});
+    ASSERT_TRUE(in && std::holds_alternative<protocol::SessionReply>(in->body));
+    auto r = event(*later, "dene", {{"g", I{0}}});
+    auto* stamped = std::get_if<protocol::LogEventReply>(&r->body);
+    ASSERT_NE(stamped, nullptr);
+    EXPECT_EQ(stamped->scriptData,
+              (Values{{"g", I{20444}}, {"gb", I{1}}, {"go", I{20443}}, {"gy", I{20444}}, {"sy", I{7}}}));
     auto u = event(*c, "update", {{"updt", std::string("000")}});
     auto* reply = std::get_if<protocol::LogEventReply>(&u->body);
     ASSERT_NE(reply, nullptr);

@@ -160,17 +160,27 @@ TEST_F(StorageFailure, ARefusedWriteNeverBecomesDurableLaterAndReadsShowWhatIsCo
 }
 
 TEST_F(StorageFailure, PendingWritesOfAPlayerAddUpAndShowOnceCommitted) {
-    auto a = client();
-    registerOn(*a, "cem");
+    auto a = client(), b = client();
+    const std::string cem = registerOn(*a, "cem").userId;
+    registerOn(*b, "cemil");
     hold();
     const I first = a->sendOnly(protocol::LogEvent{"addS1", {{"s1", I{5}}}});
     const I second = a->sendOnly(protocol::LogEvent{"addS1", {{"s1", I{3}}}});
     const I best = a->sendOnly(protocol::LogEvent{"5soru", {{"p", I{90}}}});
     const I worse = a->sendOnly(protocol::LogEvent{"5soru", {{"p", I{40}}}});  // kept out by the pending 90
     EXPECT_EQ(details(*a).currency2, 0);
-    EXPECT_EQ(own(*a, "5soru"), std::nullopt);
+    // Another player reads what is committed; the player's own read waits for their writes.
+    EXPECT_EQ(own(*b, "5soru", cem), std::nullopt);
+    const I ownRead = a->sendOnly(protocol::LeaderboardEntries{{"5soru"}, std::nullopt});
     release();
     for (I id : {first, second, best, worse}) EXPECT_EQ(outcome(*a, id), std::nullopt) << id;
+    auto read = a->waitReply(ownRead);
+    ASSERT_TRUE(read);
+    const auto* entries = std::get_if<protocol::LeaderboardEntriesReply>(&read->body);
+    ASSERT_NE(entries, nullptr);
+    ASSERT_EQ(entries->entries.count("5soru"), 1u) << "the player's own read sees their own pending write";
+    EXPECT_EQ(entries->entries.at("5soru").rank, 1);
+    EXPECT_EQ(entries->entries.at("5soru").values, (protocol::Values{{"p", I{90}}}));
     EXPECT_EQ(details(*a).currency2, 8);
     auto entry = own(*a, "5soru");
     ASSERT_TRUE(entry);
