@@ -18,8 +18,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "server/core/GameService.hpp"
 #include "server/core/Result.hpp"

@@ -185,15 +185,19 @@ ParsedServerOptions parseServerOptions(const std::vector<std::string>& args) {
     whole(app, "--web-send-timeout-ms", c.web.sendWithin, 1000, kNoCap,
           "A file not sent by then: the connection is cut");
 
-    app.add_option("--tls-cert", c.tlsCert, "PEM certificate chain: the port speaks TLS only (https, wss); reloaded on SIGHUP")
+    app.add_option("--tls-cert", c.tlsCert,
+                   "PEM certificate chain: the port speaks TLS only (https, wss); reloaded on SIGHUP")
         ->type_name("FILE")
         ->envname("TEBRUN_TLS_CERT");
-    app.add_option("--tls-key", c.tlsKey, "PEM private key of --tls-cert")->type_name("FILE")->envname("TEBRUN_TLS_KEY");
+    app.add_option("--tls-key", c.tlsKey, "PEM private key of --tls-cert")
+        ->type_name("FILE")
+        ->envname("TEBRUN_TLS_KEY");
     app.add_option("--trusted-proxy", c.trustedProxies,
                    "A proxy (CIDR) whose X-Forwarded-For or PROXY header names the client; repeatable; none by default")
         ->type_name("CIDR")
         ->envname("TEBRUN_TRUSTED_PROXY");
-    app.add_flag("--proxy-protocol", c.proxyProtocol, "Trusted proxies begin each connection with a PROXY header (v1 or v2)")
+    app.add_flag("--proxy-protocol", c.proxyProtocol,
+                 "Trusted proxies begin each connection with a PROXY header (v1 or v2)")
         ->envname("TEBRUN_PROXY_PROTOCOL");
 
     CLI::App* backup = app.add_subcommand(

@@ -24,8 +24,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
 public:
     // `viaProxy`: the peer is a trusted proxy, whose slot counts in the total only until the
     // client it stands in for is known.
-    HttpSession(SessionHost& host, Listener::Serves serves, tcp::socket socket, std::shared_ptr<ssl::context> tls, std::size_t home,
-                const asio::ip::address& peer, bool viaProxy, ConnectionSlot slot)
+    HttpSession(SessionHost& host, Listener::Serves serves, tcp::socket socket, std::shared_ptr<ssl::context> tls,
+                std::size_t home, const asio::ip::address& peer, bool viaProxy, ConnectionSlot slot)
         : host_(host),
           serves_(serves),
           tls_(std::move(tls)),
@@ -353,8 +353,8 @@ void Listener::accept() {
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
         if (const TlsContext* tls = host_.tls())
-            std::make_shared<HttpSession<TlsStream>>(host_, serves_, std::move(socket), tls->current(), home, peer.address(),
-                                                     viaProxy, std::move(slot))
+            std::make_shared<HttpSession<TlsStream>>(host_, serves_, std::move(socket), tls->current(), home,
+                                                     peer.address(), viaProxy, std::move(slot))
                 ->run();
         else
             std::make_shared<HttpSession<PlainStream>>(host_, serves_, std::move(socket), nullptr, home, peer.address(),
