@@ -268,7 +268,8 @@ TEST(WebSocketSettings, ParsesServerUrls) {
         {"ws://localhost:9000", true, "localhost", 9000, "/ws"},
         {"ws://[::1]:81/x", true, "::1", 81, "/x"},
         {"http://127.0.0.1:7350/ws", false, "", 0, ""},
-        {"ws://127.0.0.1/ws", false, "", 0, ""},
+        {"ws://127.0.0.1/ws", true, "127.0.0.1", 80, "/ws"},  // a URL's own default ports
+        {"wss://play.example.org/ws", true, "play.example.org", 443, "/ws"},
         {"ws://127.0.0.1:0/ws", false, "", 0, ""},
         {"ws://127.0.0.1:70000/ws", false, "", 0, ""},
         {"ws://127.0.0.1:12ab/ws", false, "", 0, ""},

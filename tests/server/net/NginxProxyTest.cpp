@@ -123,7 +123,7 @@ TEST_F(NginxInFront, AWebSocketOverTlsThroughTheProxy) {
                      << "; nginx's log: " << nginxDir_.file("error.log");
     for (const std::string frame : {R"({"id":1,"type":"hello","version":1})",
                                     R"({"id":2,"type":"register","userName":"proxied","displayName":"P",)"
-                                    R"("password":"pw-123"})"}) {
+                                    R"("password":"pw-123456"})"}) {
         ws.write(net::buffer(frame));
         beast::flat_buffer buffer;
         ws.read(buffer);

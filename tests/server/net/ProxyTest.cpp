@@ -31,7 +31,7 @@ protected:
     static Preamble forwardedFor(const std::string& value) { return Preamble{"", {{"X-Forwarded-For", value}}}; }
 
     bool signsUp(TestClient& c, const std::string& name) {
-        auto r = c.call(protocol::Register{name, "D " + name, "pw-123"});
+        auto r = c.call(protocol::Register{name, "D " + name, "pw-12345"});
         return r && std::holds_alternative<protocol::SessionReply>(r->body);
     }
 };
