@@ -40,10 +40,12 @@ done
 unit=$root/usr/lib/systemd/system/tebrun-server.service
 [ -e "$unit" ] || unit=$root/lib/systemd/system/tebrun-server.service
 
-# The game's own strings hold no path of the build or the source tree.
+# The game looks for nothing in the build or the source tree: no folder of either is among its
+# strings. (Source file names alone may be: the sanitizers keep them for their reports.)
 objcopy -O binary --only-section=.rodata "$root/usr/bin/tebrun" "$work/rodata"
-! grep -qF "$source" "$work/rodata" || fail "the game has the source path $source baked in"
-! grep -qF "$build" "$work/rodata" || fail "the game has the build path $build baked in"
+for dir in "$source/assets" "$build/share" "$build/app"; do
+  ! grep -qF "$dir" "$work/rodata" || fail "the game has the path $dir baked in"
+done
 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$root/usr/share/applications/org.tebrun.Tebrun.desktop" || fail "the .desktop file"
