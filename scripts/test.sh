@@ -4,6 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
 jobs=${TEBRUN_JOBS:-$(nproc)}
+# Tests at most eight at a time: the server tests wait on real processes, which a machine kept
+# full by the browser and the sanitizers slows past their limits.
+test_jobs=${TEBRUN_TEST_JOBS:-$((jobs < 8 ? jobs : 8))}
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 # The web player (emscripten), which the browser tests play in headless Chromium; here they fail
@@ -29,7 +32,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 # In the background, so that a signal to this script is handled at once rather than after the
 # last test.
-ctest --preset asan -j "$jobs" --timeout 300 "$@" &
+ctest --preset asan -j "$test_jobs" --timeout 300 "$@" &
 ctest_pid=$!
 status=0
 wait "$ctest_pid" || status=$?
